@@ -1,0 +1,82 @@
+#pragma once
+
+// The two INI facilities: TIniFile goes to the file on every call, TMemIniFile reads the whole
+// file once and writes it back only on UpdateFile. Section, key and value texts are Windows-1251
+// bytes; file names are the operating system's.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <vector>
+
+using TStrings = QList<QByteArray>;
+
+class TIniFile {
+public:
+    explicit TIniFile(QString fileName);
+
+    const QString &FileName() const { return m_fileName; }
+
+    QByteArray ReadString(const QByteArray &section, const QByteArray &key,
+                          const QByteArray &def) const;
+    int ReadInteger(const QByteArray &section, const QByteArray &key, int def) const;
+    bool ReadBool(const QByteArray &section, const QByteArray &key, bool def) const;
+    TStrings ReadSection(const QByteArray &section) const;
+    TStrings ReadSectionValues(const QByteArray &section) const;
+
+    // Each write changes the file at once; a refused write raises "Unable to write to <path>".
+    void WriteString(const QByteArray &section, const QByteArray &key, const QByteArray &value);
+    void WriteInteger(const QByteArray &section, const QByteArray &key, int value);
+    void WriteBool(const QByteArray &section, const QByteArray &key, bool value);
+    void EraseSection(const QByteArray &section);
+
+private:
+    QString m_fileName;
+};
+
+class TMemIniFile {
+public:
+    // Reads the file; a missing file or a folder gives no sections, an unreadable one raises.
+    explicit TMemIniFile(QString fileName);
+    ~TMemIniFile();
+    TMemIniFile(const TMemIniFile &) = delete;
+    TMemIniFile &operator=(const TMemIniFile &) = delete;
+
+    // Parses the given bytes as if they were the file's content.
+    static std::unique_ptr<TMemIniFile> fromBytes(const QByteArray &content,
+                                                  QString fileName = {});
+
+    const QString &FileName() const { return m_fileName; }
+
+    QByteArray ReadString(const QByteArray &section, const QByteArray &key,
+                          const QByteArray &def) const;
+    int ReadInteger(const QByteArray &section, const QByteArray &key, int def) const;
+    TStrings ReadSectionValues(const QByteArray &section) const;
+    TStrings ReadSections() const;
+    QByteArray ReadBinaryStream(const QByteArray &section, const QByteArray &key) const;
+
+    void WriteString(const QByteArray &section, const QByteArray &key, const QByteArray &value);
+    void WriteInteger(const QByteArray &section, const QByteArray &key, int value);
+    void EraseSection(const QByteArray &section);
+
+    // Writes the whole content; the target is replaced only once the new file is complete.
+    void UpdateFile() const;
+
+private:
+    struct Section;
+    TMemIniFile();
+    void parse(const QByteArray &content);
+    const Section *findSection(const QByteArray &name) const;
+    Section *findSection(const QByteArray &name);
+
+    QString m_fileName;
+    std::vector<Section> m_sections;
+};
+
+namespace ini {
+// Whole numbers as both INI classes read them: decimal, or hexadecimal after "0x", "0X" or "$".
+bool parseInteger(const QByteArray &text, int &value);
+// Hexadecimal text to bytes: stops before the first pair that is not two hex digits.
+QByteArray decodeHex(const QByteArray &text);
+} // namespace ini

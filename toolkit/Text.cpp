@@ -1,0 +1,141 @@
+#include "toolkit/Text.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QStringDecoder>
+#include <array>
+
+namespace text {
+namespace {
+
+struct CodePage {
+    std::array<char16_t, 256> toUnicode{};
+    QHash<char16_t, char> fromUnicode;
+    std::array<char, 256> upper{};
+    std::array<char, 256> lower{};
+
+    CodePage()
+    {
+        QStringDecoder decoder("windows-1251");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString ch = decoder.decode(QByteArrayView(&byte, 1));
+            toUnicode[b] = ch.size() == 1 && !ch.at(0).isNull() ? ch.at(0).unicode()
+                           : b == 0                             ? u'\0'
+                                                                : u'?';
+            upper[b] = lower[b] = byte;
+        }
+        for (int b = 0; b < 256; ++b) {
+            if (toUnicode[b] != u'?' || b == '?')
+                fromUnicode.insert(toUnicode[b], char(b));
+        }
+        for (int b = 0; b < 256; ++b) {
+            const QChar ch(toUnicode[b]);
+            if (!ch.isLetter())
+                continue;
+            upper[b] = fromUnicode.value(ch.toUpper().unicode(), char(b));
+            lower[b] = fromUnicode.value(ch.toLower().unicode(), char(b));
+        }
+    }
+};
+
+const CodePage &codePage()
+{
+    static const CodePage page;
+    return page;
+}
+
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+QByteArray mapBytes(const QByteArray &s, const std::array<char, 256> &table)
+{
+    QByteArray out(s.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i)
+        out[i] = table[static_cast<unsigned char>(s[i])];
+    return out;
+}
+
+} // namespace
+
+QString toScreen(const QByteArray &cp1251)
+{
+    const auto &page = codePage();
+    QString out(cp1251.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < cp1251.size(); ++i)
+        out[i] = QChar(page.toUnicode[static_cast<unsigned char>(cp1251[i])]);
+    return out;
+}
+
+QByteArray fromScreen(const QString &screen)
+{
+    const auto &page = codePage();
+    QByteArray out(screen.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < screen.size(); ++i)
+        out[i] = page.fromUnicode.value(screen[i].unicode(), '?');
+    return out;
+}
+
+QByteArray cp(const char *utf8) { return fromScreen(QString::fromUtf8(utf8)); }
+
+QByteArray trimmedLeft(const QByteArray &s)
+{
+    qsizetype begin = 0;
+    while (begin < s.size() && isBlank(s[begin]))
+        ++begin;
+    return s.mid(begin);
+}
+
+QByteArray trimmedRight(const QByteArray &s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && isBlank(s[end - 1]))
+        --end;
+    return s.left(end);
+}
+
+QByteArray trimmed(const QByteArray &s) { return trimmedRight(trimmedLeft(s)); }
+
+QByteArray upperLatin(const QByteArray &s)
+{
+    QByteArray out = s;
+    for (char &c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return out;
+}
+
+bool equalsLatinCase(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    return upperLatin(a) == upperLatin(b);
+}
+
+QByteArray upperAll(const QByteArray &s) { return mapBytes(s, codePage().upper); }
+
+QByteArray lowerAll(const QByteArray &s) { return mapBytes(s, codePage().lower); }
+
+bool equalsIgnoreCase(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto &upper = codePage().upper;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])])
+            return false;
+    }
+    return true;
+}
+
+int collate(const QByteArray &a, const QByteArray &b)
+{
+    static const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(toScreen(a), toScreen(b));
+}
+
+} // namespace text

@@ -1,0 +1,36 @@
+#pragma once
+
+// Rules for the program's text. Model text is Windows-1251 bytes in QByteArray; it turns into
+// QString only where it meets the screen or a file name of the operating system.
+
+#include <QByteArray>
+#include <QString>
+
+namespace text {
+
+// 1251 bytes to screen text and back; characters 1251 cannot hold become '?'.
+QString toScreen(const QByteArray &cp1251);
+QByteArray fromScreen(const QString &screen);
+
+// A constant of the program's own (written in UTF-8 source) as 1251 bytes.
+QByteArray cp(const char *utf8);
+
+// Codes 0 to 32 removed at both ends; 160 (no-break space) stays.
+QByteArray trimmed(const QByteArray &s);
+QByteArray trimmedLeft(const QByteArray &s);
+QByteArray trimmedRight(const QByteArray &s);
+
+// Comparison kind used for model and field names: only Latin a-z are raised.
+QByteArray upperLatin(const QByteArray &s);
+bool equalsLatinCase(const QByteArray &a, const QByteArray &b);
+
+// Comparison kind used for item lists, INI section and key names: case ignored for every 1251
+// letter, Latin and Cyrillic, ё/Ё included.
+QByteArray upperAll(const QByteArray &s);
+QByteArray lowerAll(const QByteArray &s);
+bool equalsIgnoreCase(const QByteArray &a, const QByteArray &b);
+
+// Sorting: the user's locale collation, case-insensitive. Negative, zero or positive.
+int collate(const QByteArray &a, const QByteArray &b);
+
+} // namespace text
