@@ -44,8 +44,7 @@ public:
     TMemIniFile &operator=(const TMemIniFile &) = delete;
 
     // Parses the given bytes as if they were the file's content.
-    static std::unique_ptr<TMemIniFile> fromBytes(const QByteArray &content,
-                                                  QString fileName = {});
+    static std::unique_ptr<TMemIniFile> fromBytes(const QByteArray &content, QString fileName = {});
 
     const QString &FileName() const { return m_fileName; }
 
