@@ -22,6 +22,7 @@ public:
                           const QByteArray &def) const;
     int ReadInteger(const QByteArray &section, const QByteArray &key, int def) const;
     bool ReadBool(const QByteArray &section, const QByteArray &key, bool def) const;
+    TStrings ReadSections() const;
     TStrings ReadSection(const QByteArray &section) const;
     TStrings ReadSectionValues(const QByteArray &section) const;
 
@@ -59,6 +60,8 @@ public:
     void WriteInteger(const QByteArray &section, const QByteArray &key, int value);
     void EraseSection(const QByteArray &section);
 
+    // The whole content as UpdateFile writes it.
+    QByteArray ToText() const;
     // Writes the whole content; the target is replaced only once the new file is complete.
     void UpdateFile() const;
 

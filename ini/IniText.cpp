@@ -13,7 +13,8 @@
 
 namespace ini {
 
-QList<Line> splitLines(const QByteArray &content) {
+QList<Line> splitLines(const QByteArray &content)
+{
     QList<Line> lines;
     qsizetype start = 0;
     const qsizetype size = content.size();
@@ -31,14 +32,16 @@ QList<Line> splitLines(const QByteArray &content) {
     return lines;
 }
 
-bool sectionName(const QByteArray &trimmedLine, QByteArray &name) {
+bool sectionName(const QByteArray &trimmedLine, QByteArray &name)
+{
     if (trimmedLine.size() < 2 || !trimmedLine.startsWith('[') || !trimmedLine.endsWith(']'))
         return false;
     name = text::trimmed(trimmedLine.mid(1, trimmedLine.size() - 2));
     return true;
 }
 
-QByteArray readWholeFile(const QString &fileName) {
+QByteArray readWholeFile(const QString &fileName)
+{
     const QFileInfo info(fileName);
     if (!info.exists() || info.isDir())
         return {};
@@ -49,14 +52,16 @@ QByteArray readWholeFile(const QString &fileName) {
     return file.readAll();
 }
 
-QString writeWholeFile(const QString &fileName, const QByteArray &content) {
+QString writeWholeFile(const QString &fileName, const QByteArray &content)
+{
     QSaveFile file(fileName);
     if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
         return {};
     return file.errorString();
 }
 
-bool parseInteger(const QByteArray &textValue, int &value) {
+bool parseInteger(const QByteArray &textValue, int &value)
+{
     QByteArray digits = textValue;
     bool negative = false;
     if (digits.startsWith('-') || digits.startsWith('+')) {
@@ -99,7 +104,8 @@ bool parseInteger(const QByteArray &textValue, int &value) {
     return true;
 }
 
-QByteArray decodeHex(const QByteArray &textValue) {
+QByteArray decodeHex(const QByteArray &textValue)
+{
     const auto nibble = [](char c) -> int {
         if (c >= '0' && c <= '9')
             return c - '0';

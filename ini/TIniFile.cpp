@@ -15,7 +15,8 @@ constexpr qsizetype SectionKeysBufferSize = 16384;
 
 class Profile {
 public:
-    explicit Profile(const QString &fileName) {
+    explicit Profile(const QString &fileName)
+    {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             return;
@@ -23,7 +24,8 @@ public:
     }
 
     // Index of the first section line of that name, or -1.
-    qsizetype findSection(const QByteArray &section) const {
+    qsizetype findSection(const QByteArray &section) const
+    {
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             QByteArray name;
             if (ini::sectionName(text::trimmed(m_lines[i].text), name) &&
@@ -33,8 +35,20 @@ public:
         return -1;
     }
 
+    TStrings sections() const
+    {
+        TStrings names;
+        for (const ini::Line &line : m_lines) {
+            QByteArray name;
+            if (ini::sectionName(text::trimmed(line.text), name))
+                names.append(name);
+        }
+        return names;
+    }
+
     // Index just past the last line of the section that starts at header.
-    qsizetype sectionEnd(qsizetype header) const {
+    qsizetype sectionEnd(qsizetype header) const
+    {
         for (qsizetype i = header + 1; i < m_lines.size(); ++i) {
             QByteArray name;
             if (ini::sectionName(text::trimmed(m_lines[i].text), name))
@@ -44,7 +58,8 @@ public:
     }
 
     // The key of a key line; false for empty lines, comments and section lines.
-    static bool keyOf(const QByteArray &line, QByteArray &key) {
+    static bool keyOf(const QByteArray &line, QByteArray &key)
+    {
         const QByteArray trimmedLine = text::trimmed(line);
         QByteArray ignored;
         if (trimmedLine.isEmpty() || trimmedLine.startsWith(';') ||
@@ -55,7 +70,8 @@ public:
         return true;
     }
 
-    qsizetype findKey(qsizetype header, const QByteArray &key) const {
+    qsizetype findKey(qsizetype header, const QByteArray &key) const
+    {
         const qsizetype end = sectionEnd(header);
         for (qsizetype i = header + 1; i < end; ++i) {
             QByteArray name;
@@ -65,7 +81,8 @@ public:
         return -1;
     }
 
-    QByteArray valueAt(qsizetype index) const {
+    QByteArray valueAt(qsizetype index) const
+    {
         const QByteArray &line = m_lines[index].text;
         const qsizetype eq = line.indexOf('=');
         if (eq < 0)
@@ -77,7 +94,8 @@ public:
         return value.left(MaxValueLength);
     }
 
-    TStrings keys(qsizetype header) const {
+    TStrings keys(qsizetype header) const
+    {
         TStrings result;
         qsizetype used = 1; // the list's closing terminator
         const qsizetype end = sectionEnd(header);
@@ -94,7 +112,8 @@ public:
     }
 
     // Index after the last non-blank line of the section, where a new key goes.
-    qsizetype insertionPoint(qsizetype header) const {
+    qsizetype insertionPoint(qsizetype header) const
+    {
         qsizetype at = sectionEnd(header);
         while (at > header + 1 && text::trimmed(m_lines[at - 1].text).isEmpty())
             --at;
@@ -103,7 +122,8 @@ public:
 
     void setLine(qsizetype index, const QByteArray &textLine) { m_lines[index].text = textLine; }
 
-    void insertLine(qsizetype index, const QByteArray &textLine) {
+    void insertLine(qsizetype index, const QByteArray &textLine)
+    {
         if (index > 0 && m_lines[index - 1].eol.isEmpty())
             m_lines[index - 1].eol = "\r\n";
         m_lines.insert(index, ini::Line{textLine, "\r\n"});
@@ -114,7 +134,8 @@ public:
     qsizetype lineCount() const { return m_lines.size(); }
     const QByteArray &lineText(qsizetype index) const { return m_lines[index].text; }
 
-    QByteArray content() const {
+    QByteArray content() const
+    {
         QByteArray out;
         for (const ini::Line &line : m_lines)
             out += line.text + line.eol;
@@ -125,11 +146,13 @@ private:
     QList<ini::Line> m_lines;
 };
 
-[[noreturn]] void refuseWrite(const QString &fileName) {
+[[noreturn]] void refuseWrite(const QString &fileName)
+{
     throw AppError(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
-void save(const QString &fileName, const Profile &profile) {
+void save(const QString &fileName, const Profile &profile)
+{
     if (!ini::writeWholeFile(fileName, profile.content()).isEmpty())
         refuseWrite(fileName);
 }
@@ -137,10 +160,12 @@ void save(const QString &fileName, const Profile &profile) {
 } // namespace
 
 TIniFile::TIniFile(QString fileName)
-    : m_fileName(std::move(fileName)) {}
+    : m_fileName(std::move(fileName))
+{}
 
 QByteArray TIniFile::ReadString(const QByteArray &section, const QByteArray &key,
-                                const QByteArray &def) const {
+                                const QByteArray &def) const
+{
     const Profile profile(m_fileName);
     const qsizetype header = profile.findSection(section);
     if (header < 0)
@@ -149,22 +174,32 @@ QByteArray TIniFile::ReadString(const QByteArray &section, const QByteArray &key
     return line < 0 ? def : profile.valueAt(line);
 }
 
-int TIniFile::ReadInteger(const QByteArray &section, const QByteArray &key, int def) const {
+int TIniFile::ReadInteger(const QByteArray &section, const QByteArray &key, int def) const
+{
     int value = def;
     return ini::parseInteger(ReadString(section, key, {}), value) ? value : def;
 }
 
-bool TIniFile::ReadBool(const QByteArray &section, const QByteArray &key, bool def) const {
+bool TIniFile::ReadBool(const QByteArray &section, const QByteArray &key, bool def) const
+{
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-TStrings TIniFile::ReadSection(const QByteArray &section) const {
+TStrings TIniFile::ReadSections() const
+{
+    const Profile profile(m_fileName);
+    return profile.sections();
+}
+
+TStrings TIniFile::ReadSection(const QByteArray &section) const
+{
     const Profile profile(m_fileName);
     const qsizetype header = profile.findSection(section);
     return header < 0 ? TStrings{} : profile.keys(header);
 }
 
-TStrings TIniFile::ReadSectionValues(const QByteArray &section) const {
+TStrings TIniFile::ReadSectionValues(const QByteArray &section) const
+{
     const Profile profile(m_fileName);
     const qsizetype header = profile.findSection(section);
     if (header < 0)
@@ -176,7 +211,8 @@ TStrings TIniFile::ReadSectionValues(const QByteArray &section) const {
 }
 
 void TIniFile::WriteString(const QByteArray &section, const QByteArray &key,
-                           const QByteArray &value) {
+                           const QByteArray &value)
+{
     Profile profile(m_fileName);
     qsizetype header = profile.findSection(section);
     if (header < 0) {
@@ -196,15 +232,18 @@ void TIniFile::WriteString(const QByteArray &section, const QByteArray &key,
     save(m_fileName, profile);
 }
 
-void TIniFile::WriteInteger(const QByteArray &section, const QByteArray &key, int value) {
+void TIniFile::WriteInteger(const QByteArray &section, const QByteArray &key, int value)
+{
     WriteString(section, key, QByteArray::number(value));
 }
 
-void TIniFile::WriteBool(const QByteArray &section, const QByteArray &key, bool value) {
+void TIniFile::WriteBool(const QByteArray &section, const QByteArray &key, bool value)
+{
     WriteString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::EraseSection(const QByteArray &section) {
+void TIniFile::EraseSection(const QByteArray &section)
+{
     Profile profile(m_fileName);
     const qsizetype header = profile.findSection(section);
     if (header < 0)

@@ -13,7 +13,8 @@ struct TMemIniFile::Section {
 
 namespace {
 
-QByteArray storedForm(const QByteArray &trimmedLine) {
+QByteArray storedForm(const QByteArray &trimmedLine)
+{
     const qsizetype eq = trimmedLine.indexOf('=');
     if (eq < 0)
         return trimmedLine;
@@ -21,7 +22,8 @@ QByteArray storedForm(const QByteArray &trimmedLine) {
 }
 
 // The line's key when it holds "=".
-bool keyOf(const QByteArray &line, QByteArray &key) {
+bool keyOf(const QByteArray &line, QByteArray &key)
+{
     const qsizetype eq = line.indexOf('=');
     if (eq < 0)
         return false;
@@ -29,7 +31,8 @@ bool keyOf(const QByteArray &line, QByteArray &key) {
     return true;
 }
 
-qsizetype findLastKey(const TStrings &lines, const QByteArray &key) {
+qsizetype findLastKey(const TStrings &lines, const QByteArray &key)
+{
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         QByteArray name;
         if (keyOf(lines[i], name) && text::equalsIgnoreCase(name, key))
@@ -44,18 +47,21 @@ TMemIniFile::TMemIniFile() = default;
 TMemIniFile::~TMemIniFile() = default;
 
 TMemIniFile::TMemIniFile(QString fileName)
-    : m_fileName(std::move(fileName)) {
+    : m_fileName(std::move(fileName))
+{
     parse(ini::readWholeFile(m_fileName));
 }
 
-std::unique_ptr<TMemIniFile> TMemIniFile::fromBytes(const QByteArray &content, QString fileName) {
+std::unique_ptr<TMemIniFile> TMemIniFile::fromBytes(const QByteArray &content, QString fileName)
+{
     std::unique_ptr<TMemIniFile> file(new TMemIniFile);
     file->m_fileName = std::move(fileName);
     file->parse(content);
     return file;
 }
 
-void TMemIniFile::parse(const QByteArray &content) {
+void TMemIniFile::parse(const QByteArray &content)
+{
     const qsizetype nul = content.indexOf('\0');
     Section *current = nullptr;
     for (const ini::Line &line : ini::splitLines(nul < 0 ? content : content.left(nul))) {
@@ -72,7 +78,8 @@ void TMemIniFile::parse(const QByteArray &content) {
     }
 }
 
-const TMemIniFile::Section *TMemIniFile::findSection(const QByteArray &name) const {
+const TMemIniFile::Section *TMemIniFile::findSection(const QByteArray &name) const
+{
     for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
         if (text::equalsIgnoreCase(it->name, name))
             return &*it;
@@ -80,12 +87,14 @@ const TMemIniFile::Section *TMemIniFile::findSection(const QByteArray &name) con
     return nullptr;
 }
 
-TMemIniFile::Section *TMemIniFile::findSection(const QByteArray &name) {
+TMemIniFile::Section *TMemIniFile::findSection(const QByteArray &name)
+{
     return const_cast<Section *>(std::as_const(*this).findSection(name));
 }
 
 QByteArray TMemIniFile::ReadString(const QByteArray &section, const QByteArray &key,
-                                   const QByteArray &def) const {
+                                   const QByteArray &def) const
+{
     const Section *found = findSection(section);
     if (!found)
         return def;
@@ -96,29 +105,34 @@ QByteArray TMemIniFile::ReadString(const QByteArray &section, const QByteArray &
     return stored.mid(stored.indexOf('=') + 1);
 }
 
-int TMemIniFile::ReadInteger(const QByteArray &section, const QByteArray &key, int def) const {
+int TMemIniFile::ReadInteger(const QByteArray &section, const QByteArray &key, int def) const
+{
     int value = def;
     return ini::parseInteger(ReadString(section, key, {}), value) ? value : def;
 }
 
-TStrings TMemIniFile::ReadSectionValues(const QByteArray &section) const {
+TStrings TMemIniFile::ReadSectionValues(const QByteArray &section) const
+{
     const Section *found = findSection(section);
     return found ? found->lines : TStrings{};
 }
 
-TStrings TMemIniFile::ReadSections() const {
+TStrings TMemIniFile::ReadSections() const
+{
     TStrings names;
     for (const Section &section : m_sections)
         names.append(section.name);
     return names;
 }
 
-QByteArray TMemIniFile::ReadBinaryStream(const QByteArray &section, const QByteArray &key) const {
+QByteArray TMemIniFile::ReadBinaryStream(const QByteArray &section, const QByteArray &key) const
+{
     return ini::decodeHex(ReadString(section, key, {}));
 }
 
 void TMemIniFile::WriteString(const QByteArray &section, const QByteArray &key,
-                              const QByteArray &value) {
+                              const QByteArray &value)
+{
     Section *target = findSection(section);
     if (!target) {
         m_sections.push_back(Section{section, {}});
@@ -132,16 +146,19 @@ void TMemIniFile::WriteString(const QByteArray &section, const QByteArray &key,
         target->lines[existing] = line;
 }
 
-void TMemIniFile::WriteInteger(const QByteArray &section, const QByteArray &key, int value) {
+void TMemIniFile::WriteInteger(const QByteArray &section, const QByteArray &key, int value)
+{
     WriteString(section, key, QByteArray::number(value));
 }
 
-void TMemIniFile::EraseSection(const QByteArray &section) {
+void TMemIniFile::EraseSection(const QByteArray &section)
+{
     std::erase_if(m_sections,
                   [&](const Section &s) { return text::equalsIgnoreCase(s.name, section); });
 }
 
-void TMemIniFile::UpdateFile() const {
+QByteArray TMemIniFile::ToText() const
+{
     QByteArray content;
     for (const Section &section : m_sections) {
         content += '[' + section.name + "]\r\n";
@@ -149,7 +166,12 @@ void TMemIniFile::UpdateFile() const {
             content += line + "\r\n";
         content += "\r\n";
     }
-    const QString reason = ini::writeWholeFile(m_fileName, content);
+    return content;
+}
+
+void TMemIniFile::UpdateFile() const
+{
+    const QString reason = ini::writeWholeFile(m_fileName, ToText());
     if (!reason.isEmpty())
         throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(m_fileName, reason));
 }

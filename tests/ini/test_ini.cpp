@@ -9,16 +9,19 @@
 
 namespace {
 
-QByteArray cp(const char *utf8) {
+QByteArray cp(const char *utf8)
+{
     return text::cp(utf8);
 }
 
-QByteArray readFile(const QString &name) {
+QByteArray readFile(const QString &name)
+{
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void writeFile(const QString &name, const QByteArray &content) {
+void writeFile(const QString &name, const QByteArray &content)
+{
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
@@ -31,7 +34,8 @@ class TestIni : public QObject {
 private Q_SLOTS:
     void init() { QVERIFY(m_dir.isValid()); }
 
-    void memReadString_data() {
+    void memReadString_data()
+    {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QByteArray>("section");
         QTest::addColumn<QByteArray>("key");
@@ -71,7 +75,8 @@ private Q_SLOTS:
                                                 << QByteArray("a") << QByteArray("1");
     }
 
-    void memReadString() {
+    void memReadString()
+    {
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, section);
         QFETCH(QByteArray, key);
@@ -80,7 +85,8 @@ private Q_SLOTS:
         QCOMPARE(ini->ReadString(section, key, "<default>"), expected);
     }
 
-    void integers_data() {
+    void integers_data()
+    {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<int>("expected");
         QTest::newRow("decimal") << QByteArray("42") << 42;
@@ -97,7 +103,8 @@ private Q_SLOTS:
         QTest::newRow("too long hex") << QByteArray("$123456789") << -99;
     }
 
-    void integers() {
+    void integers()
+    {
         QFETCH(QByteArray, value);
         QFETCH(int, expected);
         const auto mem = TMemIniFile::fromBytes("[s]\nk=" + value + '\n');
@@ -109,7 +116,8 @@ private Q_SLOTS:
         QCOMPARE(profile.ReadBool("s", "k", true), expected == -99 ? true : expected != 0);
     }
 
-    void binaryStream_data() {
+    void binaryStream_data()
+    {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("mixed case") << QByteArray("0aFf10") << QByteArray("\x0a\xff\x10", 3);
@@ -119,7 +127,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << QByteArray();
     }
 
-    void binaryStream() {
+    void binaryStream()
+    {
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, expected);
         QCOMPARE(
@@ -129,7 +138,8 @@ private Q_SLOTS:
                  QByteArray());
     }
 
-    void memSectionValuesAndWrites() {
+    void memSectionValuesAndWrites()
+    {
         const QString name = m_dir.filePath(QStringLiteral("mem.ini"));
         writeFile(name, "[a]\r\n x = 1 \r\nplain line\r\n\r\n[b]\r\ny=2\r\n");
         TMemIniFile ini(name);
@@ -144,14 +154,16 @@ private Q_SLOTS:
         QCOMPARE(TMemIniFile(name).ReadString("a", "x", {}), QByteArray("new"));
     }
 
-    void memMissingFileOrFolderGivesNoSections() {
+    void memMissingFileOrFolderGivesNoSections()
+    {
         QVERIFY(TMemIniFile(m_dir.filePath(QStringLiteral("none.ini"))).ReadSections().isEmpty());
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.ini")));
         QVERIFY(TMemIniFile(m_dir.filePath(QStringLiteral("folder.ini"))).ReadSections().isEmpty());
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.ini"))));
     }
 
-    void memUpdateFileFailureRaisesAndKeepsTarget() {
+    void memUpdateFileFailureRaisesAndKeepsTarget()
+    {
         const QString folder = m_dir.filePath(QStringLiteral("taken.ini"));
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("taken.ini")));
         TMemIniFile ini(folder);
@@ -162,7 +174,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(AppError, orphan.UpdateFile());
     }
 
-    void profileReadString_data() {
+    void profileReadString_data()
+    {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("expected");
@@ -188,7 +201,8 @@ private Q_SLOTS:
             << QByteArray("[s]\na=1\n") << QByteArray("k") << QByteArray("<d>");
     }
 
-    void profileReadString() {
+    void profileReadString()
+    {
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, expected);
@@ -197,7 +211,8 @@ private Q_SLOTS:
         QCOMPARE(TIniFile(name).ReadString("s", key, "<d>"), expected);
     }
 
-    void profileReadingNeverCreatesAFile() {
+    void profileReadingNeverCreatesAFile()
+    {
         const QString name = m_dir.filePath(QStringLiteral("absent.ini"));
         const TIniFile ini(name);
         QCOMPARE(ini.ReadString("s", "k", "d"), QByteArray("d"));
@@ -206,7 +221,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(name));
     }
 
-    void profileSections() {
+    void profileSections()
+    {
         const QString name = m_dir.filePath(QStringLiteral("sec.ini"));
         writeFile(name, "[s]\r\nb = \"2\"\r\n;c=x\r\na=1\r\n\r\n[t]\r\nz=9\r\n");
         const TIniFile ini(name);
@@ -214,7 +230,8 @@ private Q_SLOTS:
         QCOMPARE(ini.ReadSectionValues("s"), (TStrings{"b=2", "a=1"}));
     }
 
-    void profileSectionKeysLimitedTo16384Bytes() {
+    void profileSectionKeysLimitedTo16384Bytes()
+    {
         const QString name = m_dir.filePath(QStringLiteral("big.ini"));
         QByteArray content = "[s]\n";
         for (int i = 0; i < 2000; ++i)
@@ -228,7 +245,8 @@ private Q_SLOTS:
         QCOMPARE(keys.size(), (16384 - 1) / 9);
     }
 
-    void profileWrites_data() {
+    void profileWrites_data()
+    {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("section");
         QTest::addColumn<QByteArray>("key");
@@ -248,7 +266,8 @@ private Q_SLOTS:
                                               << QByteArray("k") << QByteArray("[s]\r\nk=new\r\n");
     }
 
-    void profileWrites() {
+    void profileWrites()
+    {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, section);
         QFETCH(QByteArray, key);
@@ -263,7 +282,8 @@ private Q_SLOTS:
         QCOMPARE(ini.ReadString(section, key, {}), QByteArray("new"));
     }
 
-    void profileIntegerBoolAndErase() {
+    void profileIntegerBoolAndErase()
+    {
         const QString name = m_dir.filePath(QStringLiteral("erase.ini"));
         writeFile(name, "[a]\r\nx=1\r\n[b]\r\ny=2\r\n[c]\r\nz=3\r\n");
         TIniFile ini(name);
@@ -277,13 +297,15 @@ private Q_SLOTS:
         QCOMPARE(readFile(name), QByteArray("[a]\r\nx=1\r\n[c]\r\nz=3\r\n"));
     }
 
-    void profileRefusedWrite_data() {
+    void profileRefusedWrite_data()
+    {
         QTest::addColumn<QString>("relative");
         QTest::newRow("folder in the way") << QStringLiteral("taken.ini");
         QTest::newRow("missing parent folder") << QStringLiteral("no/such/file.ini");
     }
 
-    void profileRefusedWrite() {
+    void profileRefusedWrite()
+    {
         QFETCH(QString, relative);
         QDir(m_dir.path()).mkdir(QStringLiteral("taken.ini"));
         const QString name = m_dir.filePath(relative);
