@@ -75,16 +75,7 @@ public:
     }
 
     // Offset of item i's start when nothing scrolls; i may be count() (the end of the grid).
-    int start(int i) const {
-        if (m_dirty) {
-            m_starts.resize(m_sizes.size() + 1);
-            m_starts[0] = 0;
-            for (size_t k = 0; k < m_sizes.size(); ++k)
-                m_starts[k + 1] = m_starts[k] + m_sizes[k] + m_line;
-            m_dirty = false;
-        }
-        return m_starts[std::clamp(i, 0, count())];
-    }
+    int start(int i) const { return starts()[std::clamp(i, 0, count())]; }
     int fixedExtent() const { return start(m_fixed); }
     // Viewport position of item i, for a fixed item or one at or after the first in view.
     int position(int i) const {
@@ -103,8 +94,7 @@ public:
         const int offset = p < fixedEnd ? p : p - fixedEnd + start(m_first);
         const int lowest = p < fixedEnd ? 0 : m_first;
         const int highest = p < fixedEnd ? m_fixed : count();
-        start(0); // brings the starts up to date
-        const auto begin = m_starts.begin();
+        const auto begin = starts().begin();
         const auto found = std::upper_bound(begin + lowest, begin + highest + 1, offset);
         const int item = int(found - begin) - 1;
         return item < highest ? item : -1;
@@ -117,18 +107,30 @@ public:
     // Scrolling items from the first in view that are shown whole, at least 1.
     int wholeShownCount(int extent) const {
         const int limit = start(m_first) + extent - fixedExtent();
-        start(0);
-        const auto begin = m_starts.begin();
+        const auto begin = starts().begin();
         const auto found = std::upper_bound(begin + m_first, begin + count() + 1, limit);
         return std::max(1, int(found - begin) - 1 - m_first);
     }
     // The highest first item that still shows the last item whole (when it fits at all).
     int maxFirst(int extent) const {
         const int needed = start(count()) - (extent - fixedExtent());
-        start(0);
-        const auto begin = m_starts.begin();
+        const auto begin = starts().begin();
         const auto found = std::lower_bound(begin + m_fixed, begin + count(), needed);
         return std::max(m_fixed, std::min(int(found - begin), count() - 1));
+    }
+
+    // The first item to show so that item i is in view whole (as far as it fits), scrolling as
+    // little as possible.
+    int firstShowing(int i, int extent) const {
+        if (i < m_fixed || !isValid(i))
+            return m_first;
+        if (i < m_first)
+            return i;
+        const int needed = start(i + 1) - (extent - fixedExtent());
+        if (start(m_first) >= needed)
+            return m_first;
+        const auto begin = starts().begin();
+        return int(std::lower_bound(begin + m_first, begin + i, needed) - begin);
     }
 
     template <typename T> static void rotateOne(std::vector<T> &items, int from, int to) {
@@ -139,6 +141,17 @@ public:
     }
 
 private:
+    // starts()[i] is the offset of item i when nothing scrolls; count() + 1 entries.
+    const std::vector<int> &starts() const {
+        if (m_dirty) {
+            m_starts.resize(m_sizes.size() + 1);
+            m_starts[0] = 0;
+            for (size_t k = 0; k < m_sizes.size(); ++k)
+                m_starts[k + 1] = m_starts[k] + m_sizes[k] + m_line;
+            m_dirty = false;
+        }
+        return m_starts;
+    }
     void invalidate() { m_dirty = true; }
     void clampFirst() { m_first = std::clamp(m_first, m_fixed, count() - 1); }
 
@@ -274,22 +287,9 @@ struct TStringGrid::Private {
         q->viewport()->update();
     }
 
-    // The first item to show so that item i is in view whole (as far as it fits).
-    static int firstShowing(const Axis &axis, int i, int extent) {
-        if (i < axis.fixed())
-            return axis.first();
-        if (i < axis.first())
-            return i;
-        const int available = extent - axis.fixedExtent();
-        int first = axis.first();
-        while (first < i && axis.start(i + 1) - axis.start(first) > available)
-            ++first;
-        return first;
-    }
-
     void showCell(int col, int row) {
-        scrollTo(cols, firstShowing(cols, col, viewSize().width()));
-        scrollTo(rows, firstShowing(rows, row, viewSize().height()));
+        scrollTo(cols, cols.firstShowing(col, viewSize().width()));
+        scrollTo(rows, rows.firstShowing(row, viewSize().height()));
     }
 
     QRect rectOf(int col, int row) const {
@@ -1367,7 +1367,7 @@ bool TStringGrid::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool TStringGrid::focusNextPrevChild(bool next) {
-    if (testOption(Option::Tabs) && d->hasFocusWithin() && d->tabStep(next))
+    if (testOption(Option::Tabs) && d->tabStep(next))
         return true;
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
