@@ -22,6 +22,7 @@ public:
                           const QByteArray &def) const;
     int ReadInteger(const QByteArray &section, const QByteArray &key, int def) const;
     bool ReadBool(const QByteArray &section, const QByteArray &key, bool def) const;
+    TStrings ReadSections() const;
     TStrings ReadSection(const QByteArray &section) const;
     TStrings ReadSectionValues(const QByteArray &section) const;
 
@@ -44,8 +45,7 @@ public:
     TMemIniFile &operator=(const TMemIniFile &) = delete;
 
     // Parses the given bytes as if they were the file's content.
-    static std::unique_ptr<TMemIniFile> fromBytes(const QByteArray &content,
-                                                  QString fileName = {});
+    static std::unique_ptr<TMemIniFile> fromBytes(const QByteArray &content, QString fileName = {});
 
     const QString &FileName() const { return m_fileName; }
 
@@ -60,6 +60,8 @@ public:
     void WriteInteger(const QByteArray &section, const QByteArray &key, int value);
     void EraseSection(const QByteArray &section);
 
+    // The whole content as UpdateFile writes it.
+    QByteArray ToText() const;
     // Writes the whole content; the target is replaced only once the new file is complete.
     void UpdateFile() const;
 

@@ -45,7 +45,10 @@ const CodePage &codePage()
     return page;
 }
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 QByteArray mapBytes(const QByteArray &s, const std::array<char, 256> &table)
 {
@@ -75,7 +78,10 @@ QByteArray fromScreen(const QString &screen)
     return out;
 }
 
-QByteArray cp(const char *utf8) { return fromScreen(QString::fromUtf8(utf8)); }
+QByteArray cp(const char *utf8)
+{
+    return fromScreen(QString::fromUtf8(utf8));
+}
 
 QByteArray trimmedLeft(const QByteArray &s)
 {
@@ -93,7 +99,10 @@ QByteArray trimmedRight(const QByteArray &s)
     return s.left(end);
 }
 
-QByteArray trimmed(const QByteArray &s) { return trimmedRight(trimmedLeft(s)); }
+QByteArray trimmed(const QByteArray &s)
+{
+    return trimmedRight(trimmedLeft(s));
+}
 
 QByteArray upperLatin(const QByteArray &s)
 {
@@ -112,9 +121,15 @@ bool equalsLatinCase(const QByteArray &a, const QByteArray &b)
     return upperLatin(a) == upperLatin(b);
 }
 
-QByteArray upperAll(const QByteArray &s) { return mapBytes(s, codePage().upper); }
+QByteArray upperAll(const QByteArray &s)
+{
+    return mapBytes(s, codePage().upper);
+}
 
-QByteArray lowerAll(const QByteArray &s) { return mapBytes(s, codePage().lower); }
+QByteArray lowerAll(const QByteArray &s)
+{
+    return mapBytes(s, codePage().lower);
+}
 
 bool equalsIgnoreCase(const QByteArray &a, const QByteArray &b)
 {

@@ -1,0 +1,130 @@
+#include "ini/IniText.h"
+
+#include "ini/IniFiles.h"
+#include "toolkit/Error.h"
+#include "toolkit/Text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cctype>
+#include <limits>
+
+namespace ini {
+
+QList<Line> splitLines(const QByteArray &content)
+{
+    QList<Line> lines;
+    qsizetype start = 0;
+    const qsizetype size = content.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = content[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        const qsizetype eolLength = c == '\r' && i + 1 < size && content[i + 1] == '\n' ? 2 : 1;
+        lines.append(Line{content.mid(start, i - start), content.mid(i, eolLength)});
+        i += eolLength - 1;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(Line{content.mid(start), {}});
+    return lines;
+}
+
+bool sectionName(const QByteArray &trimmedLine, QByteArray &name)
+{
+    if (trimmedLine.size() < 2 || !trimmedLine.startsWith('[') || !trimmedLine.endsWith(']'))
+        return false;
+    name = text::trimmed(trimmedLine.mid(1, trimmedLine.size() - 2));
+    return true;
+}
+
+QByteArray readWholeFile(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.isDir())
+        return {};
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    return file.readAll();
+}
+
+QString writeWholeFile(const QString &fileName, const QByteArray &content)
+{
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        return {};
+    return file.errorString();
+}
+
+bool parseInteger(const QByteArray &textValue, int &value)
+{
+    QByteArray digits = textValue;
+    bool negative = false;
+    if (digits.startsWith('-') || digits.startsWith('+')) {
+        negative = digits.startsWith('-');
+        digits = digits.mid(1);
+    }
+    int base = 10;
+    if (digits.startsWith('$')) {
+        base = 16;
+        digits = digits.mid(1);
+    } else if (digits.startsWith("0x") || digits.startsWith("0X")) {
+        base = 16;
+        digits = digits.mid(2);
+    }
+    if (digits.isEmpty())
+        return false;
+    for (const char c : digits) {
+        const bool ok =
+            base == 10 ? (c >= '0' && c <= '9') : std::isxdigit(static_cast<unsigned char>(c));
+        if (!ok)
+            return false;
+    }
+    bool ok = false;
+    qint64 magnitude = 0;
+    if (base == 16) {
+        // Hexadecimal takes up to 32 bits and wraps into the signed range: "$FFFFFFFF" is -1.
+        const quint64 raw = digits.toULongLong(&ok, 16);
+        if (!ok || raw > 0xFFFFFFFFull)
+            return false;
+        magnitude = static_cast<qint32>(static_cast<quint32>(raw));
+    } else {
+        magnitude = digits.toLongLong(&ok, 10);
+        if (!ok)
+            return false;
+    }
+    const qint64 result = negative ? -magnitude : magnitude;
+    if (result < std::numeric_limits<int>::min() || result > std::numeric_limits<int>::max())
+        return false;
+    value = static_cast<int>(result);
+    return true;
+}
+
+QByteArray decodeHex(const QByteArray &textValue)
+{
+    const auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    QByteArray bytes;
+    bytes.reserve(textValue.size() / 2);
+    for (qsizetype i = 0; i + 1 < textValue.size(); i += 2) {
+        const int high = nibble(textValue[i]);
+        const int low = nibble(textValue[i + 1]);
+        if (high < 0 || low < 0)
+            break;
+        bytes.append(char(high << 4 | low));
+    }
+    return bytes;
+}
+
+} // namespace ini

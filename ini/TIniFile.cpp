@@ -1,0 +1,253 @@
+#include "ini/IniFiles.h"
+#include "ini/IniText.h"
+#include "toolkit/Error.h"
+#include "toolkit/Text.h"
+
+#include <QFile>
+
+// A profile INI file: every call reads the file anew, every write rewrites it at once. Of two
+// sections or keys of the same name the first one counts, as with the system's profile functions.
+
+namespace {
+
+constexpr qsizetype MaxValueLength = 2047;
+constexpr qsizetype SectionKeysBufferSize = 16384;
+
+class Profile {
+public:
+    explicit Profile(const QString &fileName)
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        m_lines = ini::splitLines(file.readAll());
+    }
+
+    // Index of the first section line of that name, or -1.
+    qsizetype findSection(const QByteArray &section) const
+    {
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            QByteArray name;
+            if (ini::sectionName(text::trimmed(m_lines[i].text), name) &&
+                text::equalsIgnoreCase(name, section))
+                return i;
+        }
+        return -1;
+    }
+
+    TStrings sections() const
+    {
+        TStrings names;
+        for (const ini::Line &line : m_lines) {
+            QByteArray name;
+            if (ini::sectionName(text::trimmed(line.text), name))
+                names.append(name);
+        }
+        return names;
+    }
+
+    // Index just past the last line of the section that starts at header.
+    qsizetype sectionEnd(qsizetype header) const
+    {
+        for (qsizetype i = header + 1; i < m_lines.size(); ++i) {
+            QByteArray name;
+            if (ini::sectionName(text::trimmed(m_lines[i].text), name))
+                return i;
+        }
+        return m_lines.size();
+    }
+
+    // The key of a key line; false for empty lines, comments and section lines.
+    static bool keyOf(const QByteArray &line, QByteArray &key)
+    {
+        const QByteArray trimmedLine = text::trimmed(line);
+        QByteArray ignored;
+        if (trimmedLine.isEmpty() || trimmedLine.startsWith(';') ||
+            ini::sectionName(trimmedLine, ignored))
+            return false;
+        const qsizetype eq = trimmedLine.indexOf('=');
+        key = eq < 0 ? trimmedLine : text::trimmed(trimmedLine.left(eq));
+        return true;
+    }
+
+    qsizetype findKey(qsizetype header, const QByteArray &key) const
+    {
+        const qsizetype end = sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            QByteArray name;
+            if (keyOf(m_lines[i].text, name) && text::equalsIgnoreCase(name, key))
+                return i;
+        }
+        return -1;
+    }
+
+    QByteArray valueAt(qsizetype index) const
+    {
+        const QByteArray &line = m_lines[index].text;
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            return {};
+        QByteArray value = text::trimmed(line.mid(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value.left(MaxValueLength);
+    }
+
+    TStrings keys(qsizetype header) const
+    {
+        TStrings result;
+        qsizetype used = 1; // the list's closing terminator
+        const qsizetype end = sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i) {
+            QByteArray name;
+            if (!keyOf(m_lines[i].text, name))
+                continue;
+            used += name.size() + 1;
+            if (used > SectionKeysBufferSize)
+                break;
+            result.append(name);
+        }
+        return result;
+    }
+
+    // Index after the last non-blank line of the section, where a new key goes.
+    qsizetype insertionPoint(qsizetype header) const
+    {
+        qsizetype at = sectionEnd(header);
+        while (at > header + 1 && text::trimmed(m_lines[at - 1].text).isEmpty())
+            --at;
+        return at;
+    }
+
+    void setLine(qsizetype index, const QByteArray &textLine) { m_lines[index].text = textLine; }
+
+    void insertLine(qsizetype index, const QByteArray &textLine)
+    {
+        if (index > 0 && m_lines[index - 1].eol.isEmpty())
+            m_lines[index - 1].eol = "\r\n";
+        m_lines.insert(index, ini::Line{textLine, "\r\n"});
+    }
+
+    void removeLines(qsizetype from, qsizetype to) { m_lines.remove(from, to - from); }
+
+    qsizetype lineCount() const { return m_lines.size(); }
+    const QByteArray &lineText(qsizetype index) const { return m_lines[index].text; }
+
+    QByteArray content() const
+    {
+        QByteArray out;
+        for (const ini::Line &line : m_lines)
+            out += line.text + line.eol;
+        return out;
+    }
+
+private:
+    QList<ini::Line> m_lines;
+};
+
+[[noreturn]] void refuseWrite(const QString &fileName)
+{
+    throw AppError(QStringLiteral("Unable to write to %1").arg(fileName));
+}
+
+void save(const QString &fileName, const Profile &profile)
+{
+    if (!ini::writeWholeFile(fileName, profile.content()).isEmpty())
+        refuseWrite(fileName);
+}
+
+} // namespace
+
+TIniFile::TIniFile(QString fileName)
+    : m_fileName(std::move(fileName))
+{}
+
+QByteArray TIniFile::ReadString(const QByteArray &section, const QByteArray &key,
+                                const QByteArray &def) const
+{
+    const Profile profile(m_fileName);
+    const qsizetype header = profile.findSection(section);
+    if (header < 0)
+        return def;
+    const qsizetype line = profile.findKey(header, key);
+    return line < 0 ? def : profile.valueAt(line);
+}
+
+int TIniFile::ReadInteger(const QByteArray &section, const QByteArray &key, int def) const
+{
+    int value = def;
+    return ini::parseInteger(ReadString(section, key, {}), value) ? value : def;
+}
+
+bool TIniFile::ReadBool(const QByteArray &section, const QByteArray &key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+TStrings TIniFile::ReadSections() const
+{
+    const Profile profile(m_fileName);
+    return profile.sections();
+}
+
+TStrings TIniFile::ReadSection(const QByteArray &section) const
+{
+    const Profile profile(m_fileName);
+    const qsizetype header = profile.findSection(section);
+    return header < 0 ? TStrings{} : profile.keys(header);
+}
+
+TStrings TIniFile::ReadSectionValues(const QByteArray &section) const
+{
+    const Profile profile(m_fileName);
+    const qsizetype header = profile.findSection(section);
+    if (header < 0)
+        return {};
+    TStrings lines;
+    for (const QByteArray &key : profile.keys(header))
+        lines.append(key + '=' + profile.valueAt(profile.findKey(header, key)));
+    return lines;
+}
+
+void TIniFile::WriteString(const QByteArray &section, const QByteArray &key,
+                           const QByteArray &value)
+{
+    Profile profile(m_fileName);
+    qsizetype header = profile.findSection(section);
+    if (header < 0) {
+        header = profile.lineCount();
+        profile.insertLine(header, '[' + section + ']');
+    }
+    const qsizetype line = profile.findKey(header, key);
+    if (line >= 0) {
+        QByteArray fileKey;
+        Profile::keyOf(profile.lineText(line), fileKey);
+        const QByteArray &old = profile.lineText(line);
+        const QByteArray indent = old.left(old.size() - text::trimmedLeft(old).size());
+        profile.setLine(line, indent + fileKey + '=' + value);
+    } else {
+        profile.insertLine(profile.insertionPoint(header), key + '=' + value);
+    }
+    save(m_fileName, profile);
+}
+
+void TIniFile::WriteInteger(const QByteArray &section, const QByteArray &key, int value)
+{
+    WriteString(section, key, QByteArray::number(value));
+}
+
+void TIniFile::WriteBool(const QByteArray &section, const QByteArray &key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::EraseSection(const QByteArray &section)
+{
+    Profile profile(m_fileName);
+    const qsizetype header = profile.findSection(section);
+    if (header < 0)
+        return;
+    profile.removeLines(header, profile.sectionEnd(header));
+    save(m_fileName, profile);
+}

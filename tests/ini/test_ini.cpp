@@ -1,0 +1,326 @@
+#include "ini/IniFiles.h"
+#include "toolkit/Error.h"
+#include "toolkit/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray cp(const char *utf8)
+{
+    return text::cp(utf8);
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &name, const QByteArray &content)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class TestIni : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void memReadString_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray def = "<default>";
+        QTest::newRow("crlf") << QByteArray("[s]\r\na=1\r\nb=2\r\n") << QByteArray("s")
+                              << QByteArray("b") << QByteArray("2");
+        QTest::newRow("lone lf") << QByteArray("[s]\na=1\nb=2") << QByteArray("s")
+                                 << QByteArray("b") << QByteArray("2");
+        QTest::newRow("lone cr") << QByteArray("[s]\ra=1\rb=2") << QByteArray("s")
+                                 << QByteArray("b") << QByteArray("2");
+        QTest::newRow("nul ends the text")
+            << QByteArray("[s]\na=1\0\nb=2", 12) << QByteArray("s") << QByteArray("b") << def;
+        QTest::newRow("trimmed around first =")
+            << QByteArray("[s]\n\t a \t= x = y \n") << QByteArray("s") << QByteArray("a")
+            << QByteArray("x = y");
+        QTest::newRow("no-break space stays") << QByteArray("[s]\na=\xa0x\xa0\n") << QByteArray("s")
+                                              << QByteArray("a") << QByteArray("\xa0x\xa0");
+        QTest::newRow("comment dropped")
+            << QByteArray("[s]\n;a=1\n") << QByteArray("s") << QByteArray(";a") << def;
+        QTest::newRow("before first section dropped")
+            << QByteArray("a=1\n[s]\n") << QByteArray("s") << QByteArray("a") << def;
+        QTest::newRow("last key counts") << QByteArray("[s]\na=1\na=2\n") << QByteArray("s")
+                                         << QByteArray("a") << QByteArray("2");
+        QTest::newRow("last section counts")
+            << QByteArray("[s]\na=1\nb=1\n[t]\n[s]\na=2\n") << QByteArray("s") << QByteArray("a")
+            << QByteArray("2");
+        QTest::newRow("earlier section of the name is not read")
+            << QByteArray("[s]\nb=1\n[s]\na=2\n") << QByteArray("s") << QByteArray("b") << def;
+        QTest::newRow("cyrillic case with yo") << cp("[ОБЩИЕ]\nНАЗВАНИЕ ЁЖ=x\n") << cp("общие")
+                                               << cp("название ёж") << QByteArray("x");
+        QTest::newRow("line without = never matches")
+            << QByteArray("[s]\nabc\n") << QByteArray("s") << QByteArray("abc") << def;
+        QTest::newRow("empty value")
+            << QByteArray("[s]\na=\n") << QByteArray("s") << QByteArray("a") << QByteArray();
+        QTest::newRow("bracketed name trimmed") << QByteArray("  [ s ]  \na=1\n") << QByteArray("s")
+                                                << QByteArray("a") << QByteArray("1");
+    }
+
+    void memReadString()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, expected);
+        const auto ini = TMemIniFile::fromBytes(content);
+        QCOMPARE(ini->ReadString(section, key, "<default>"), expected);
+    }
+
+    void integers_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << QByteArray("42") << 42;
+        QTest::newRow("negative") << QByteArray("-7") << -7;
+        QTest::newRow("0x") << QByteArray("0x1F") << 31;
+        QTest::newRow("0X") << QByteArray("0Xa") << 10;
+        QTest::newRow("dollar") << QByteArray("$ff") << 255;
+        QTest::newRow("hex wraps to signed") << QByteArray("$FFFFFFFF") << -1;
+        QTest::newRow("text") << QByteArray("abc") << -99;
+        QTest::newRow("trailing text") << QByteArray("12abc") << -99;
+        QTest::newRow("empty") << QByteArray() << -99;
+        QTest::newRow("sign only") << QByteArray("-") << -99;
+        QTest::newRow("too large") << QByteArray("99999999999") << -99;
+        QTest::newRow("too long hex") << QByteArray("$123456789") << -99;
+    }
+
+    void integers()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, expected);
+        const auto mem = TMemIniFile::fromBytes("[s]\nk=" + value + '\n');
+        QCOMPARE(mem->ReadInteger("s", "k", -99), expected);
+        const QString name = m_dir.filePath(QStringLiteral("int.ini"));
+        writeFile(name, "[s]\r\nk=" + value + "\r\n");
+        const TIniFile profile(name);
+        QCOMPARE(profile.ReadInteger("s", "k", -99), expected);
+        QCOMPARE(profile.ReadBool("s", "k", true), expected == -99 ? true : expected != 0);
+    }
+
+    void binaryStream_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("mixed case") << QByteArray("0aFf10") << QByteArray("\x0a\xff\x10", 3);
+        QTest::newRow("odd last digit ignored") << QByteArray("abc") << QByteArray("\xab");
+        QTest::newRow("stops at bad pair") << QByteArray("12zz34") << QByteArray("\x12");
+        QTest::newRow("bad first pair") << QByteArray("0g12") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+
+    void binaryStream()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(
+            TMemIniFile::fromBytes("[File]\nFoto_1=" + value)->ReadBinaryStream("file", "FOTO_1"),
+            expected);
+        QCOMPARE(TMemIniFile::fromBytes("[File]\n")->ReadBinaryStream("File", "Foto_1"),
+                 QByteArray());
+    }
+
+    void memSectionValuesAndWrites()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("mem.ini"));
+        writeFile(name, "[a]\r\n x = 1 \r\nplain line\r\n\r\n[b]\r\ny=2\r\n");
+        TMemIniFile ini(name);
+        QCOMPARE(ini.ReadSectionValues("A"), (TStrings{"x=1", "plain line"}));
+        ini.WriteString("a", "X", " new ");
+        ini.WriteString("a", "z", "3");
+        ini.WriteInteger("c", "n", -4);
+        QCOMPARE(readFile(name), QByteArray("[a]\r\n x = 1 \r\nplain line\r\n\r\n[b]\r\ny=2\r\n"));
+        ini.UpdateFile();
+        QCOMPARE(readFile(name), QByteArray("[a]\r\nX= new \r\nplain line\r\nz=3\r\n\r\n"
+                                            "[b]\r\ny=2\r\n\r\n[c]\r\nn=-4\r\n\r\n"));
+        QCOMPARE(TMemIniFile(name).ReadString("a", "x", {}), QByteArray("new"));
+    }
+
+    void memMissingFileOrFolderGivesNoSections()
+    {
+        QVERIFY(TMemIniFile(m_dir.filePath(QStringLiteral("none.ini"))).ReadSections().isEmpty());
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.ini")));
+        QVERIFY(TMemIniFile(m_dir.filePath(QStringLiteral("folder.ini"))).ReadSections().isEmpty());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.ini"))));
+    }
+
+    void memUpdateFileFailureRaisesAndKeepsTarget()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("taken.ini"));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("taken.ini")));
+        TMemIniFile ini(folder);
+        ini.WriteString("s", "k", "v");
+        QVERIFY_THROWS_EXCEPTION(AppError, ini.UpdateFile());
+        QVERIFY(QFileInfo(folder).isDir());
+        TMemIniFile orphan(m_dir.filePath(QStringLiteral("no/such/dir.ini")));
+        QVERIFY_THROWS_EXCEPTION(AppError, orphan.UpdateFile());
+    }
+
+    void profileReadString_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("trimmed") << QByteArray("[s]\r\n k =  v v \t\r\n") << QByteArray("k")
+                                 << QByteArray("v v");
+        QTest::newRow("double quotes")
+            << QByteArray("[s]\r\nk=\" v \"\r\n") << QByteArray("k") << QByteArray(" v ");
+        QTest::newRow("single quotes")
+            << QByteArray("[s]\r\nk='v'\r\n") << QByteArray("k") << QByteArray("v");
+        QTest::newRow("unmatched quotes stay")
+            << QByteArray("[s]\r\nk='v\"\r\n") << QByteArray("k") << QByteArray("'v\"");
+        QTest::newRow("first section and key count")
+            << QByteArray("[s]\nk=1\nk=2\n[s]\nk=3\n") << QByteArray("k") << QByteArray("1");
+        QTest::newRow("key in reopened section")
+            << QByteArray("[s]\na=1\n[s]\nk=3\n") << QByteArray("k") << QByteArray("<d>");
+        QTest::newRow("cyrillic case") << cp("[S]\nКОЛ-ВО=2\n") << cp("кол-во") << QByteArray("2");
+        QTest::newRow("comment") << QByteArray("[s]\n;k=1\n") << QByteArray(";k")
+                                 << QByteArray("<d>");
+        QTest::newRow("long value cut to 2047")
+            << QByteArray("[s]\nk=" + QByteArray(3000, 'x') + "\n") << QByteArray("k")
+            << QByteArray(2047, 'x');
+        QTest::newRow("missing key")
+            << QByteArray("[s]\na=1\n") << QByteArray("k") << QByteArray("<d>");
+    }
+
+    void profileReadString()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, expected);
+        const QString name = m_dir.filePath(QStringLiteral("read.ini"));
+        writeFile(name, content);
+        QCOMPARE(TIniFile(name).ReadString("s", key, "<d>"), expected);
+    }
+
+    void profileReadingNeverCreatesAFile()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("absent.ini"));
+        const TIniFile ini(name);
+        QCOMPARE(ini.ReadString("s", "k", "d"), QByteArray("d"));
+        QVERIFY(ini.ReadSection("s").isEmpty());
+        QVERIFY(ini.ReadSectionValues("s").isEmpty());
+        QVERIFY(!QFile::exists(name));
+    }
+
+    void profileSections()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("sec.ini"));
+        writeFile(name, "[s]\r\nb = \"2\"\r\n;c=x\r\na=1\r\n\r\n[t]\r\nz=9\r\n");
+        const TIniFile ini(name);
+        QCOMPARE(ini.ReadSection("S"), (TStrings{"b", "a"}));
+        QCOMPARE(ini.ReadSectionValues("s"), (TStrings{"b=2", "a=1"}));
+    }
+
+    void profileSectionKeysLimitedTo16384Bytes()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("big.ini"));
+        QByteArray content = "[s]\n";
+        for (int i = 0; i < 2000; ++i)
+            content += "key" + QByteArray::number(i).rightJustified(5, '0') + "=1\n";
+        writeFile(name, content);
+        const TStrings keys = TIniFile(name).ReadSection("s");
+        qsizetype bytes = 1;
+        for (const QByteArray &key : keys)
+            bytes += key.size() + 1;
+        QVERIFY(bytes <= 16384);
+        QCOMPARE(keys.size(), (16384 - 1) / 9);
+    }
+
+    void profileWrites_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("existing key in place")
+            << QByteArray("; top\r\n[s]\r\n  K = old\r\nb=2\r\n") << QByteArray("s")
+            << QByteArray("k") << QByteArray("; top\r\n[s]\r\n  K=new\r\nb=2\r\n");
+        QTest::newRow("new key at end of its section")
+            << QByteArray("[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n") << QByteArray("S") << QByteArray("k")
+            << QByteArray("[s]\r\na=1\r\nk=new\r\n\r\n[t]\r\nb=2\r\n");
+        QTest::newRow("new section at end")
+            << QByteArray("[s]\na=1") << QByteArray("u") << QByteArray("k")
+            << QByteArray("[s]\na=1\r\n[u]\r\nk=new\r\n");
+        QTest::newRow("lf line ends kept") << QByteArray("[s]\na=1\nb=2\n") << QByteArray("s")
+                                           << QByteArray("a") << QByteArray("[s]\na=new\nb=2\n");
+        QTest::newRow("missing file created") << QByteArray("<missing>") << QByteArray("s")
+                                              << QByteArray("k") << QByteArray("[s]\r\nk=new\r\n");
+    }
+
+    void profileWrites()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, after);
+        const QString name = m_dir.filePath(QStringLiteral("write.ini"));
+        QFile::remove(name);
+        if (before != "<missing>")
+            writeFile(name, before);
+        TIniFile ini(name);
+        ini.WriteString(section, key, "new");
+        QCOMPARE(readFile(name), after);
+        QCOMPARE(ini.ReadString(section, key, {}), QByteArray("new"));
+    }
+
+    void profileIntegerBoolAndErase()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("erase.ini"));
+        writeFile(name, "[a]\r\nx=1\r\n[b]\r\ny=2\r\n[c]\r\nz=3\r\n");
+        TIniFile ini(name);
+        ini.WriteInteger("b", "n", -12);
+        ini.WriteBool("b", "t", true);
+        ini.WriteBool("b", "f", false);
+        QCOMPARE(ini.ReadSectionValues("b"), (TStrings{"y=2", "n=-12", "t=1", "f=0"}));
+        ini.EraseSection("B");
+        QCOMPARE(readFile(name), QByteArray("[a]\r\nx=1\r\n[c]\r\nz=3\r\n"));
+        ini.EraseSection("none");
+        QCOMPARE(readFile(name), QByteArray("[a]\r\nx=1\r\n[c]\r\nz=3\r\n"));
+    }
+
+    void profileRefusedWrite_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("folder in the way") << QStringLiteral("taken.ini");
+        QTest::newRow("missing parent folder") << QStringLiteral("no/such/file.ini");
+    }
+
+    void profileRefusedWrite()
+    {
+        QFETCH(QString, relative);
+        QDir(m_dir.path()).mkdir(QStringLiteral("taken.ini"));
+        const QString name = m_dir.filePath(relative);
+        TIniFile ini(name);
+        try {
+            ini.WriteString("s", "k", "v");
+            QFAIL("the write should have been refused");
+        } catch (const AppError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(name));
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestIni)
+#include "test_ini.moc"
