@@ -1,9 +1,574 @@
+// The list window as a whole: its components, its creation, the model list and its search.
+
 #include "listwindow/flist.h"
+
+#include "app/Actions.h"
+#include "app/MAIN.h"
+#include "catalogue/udmData.h"
+#include "ini/IniFiles.h"
+#include "listwindow/CheckList.h"
+#include "listwindow/FieldCatalogue.h"
+#include "listwindow/ListTexts.h"
+#include "listwindow/PhoneFilter.h"
+#include "listwindow/PhoneIndex.h"
+#include "toolkit/Error.h"
+#include "toolkit/Guard.h"
+#include "toolkit/Text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr int PageControlWidth = 170;
+constexpr int ToolButtonHeight = 25;
+
+// A grid handler run behind the guard, like every other handler of the window.
+template <class Handler> auto guarded(Handler handler)
+{
+    return [handler = std::move(handler)](auto &&...args) {
+        guard::run([&] { handler(args...); });
+    };
+}
+
+// A strip at the top of a page whose components sit at fixed places.
+QWidget *newStrip(QWidget *parent, int height)
+{
+    auto *strip = new QWidget(parent);
+    strip->setFixedHeight(height);
+    return strip;
+}
+
+QVBoxLayout *newColumn(QWidget *page)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+// An editable drop-down box that keeps its items as the program sets them.
+QComboBox *newEditableBox(QWidget *parent, const QString &objectName)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    return box;
+}
+
+// Whether haystack contains needle when only Latin a-z of haystack are raised; needle is raised
+// already.
+bool containsLatinCase(QByteArrayView haystack, QByteArrayView upperNeedle)
+{
+    const auto raised = [](char c, char upper) {
+        return (c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) == upper;
+    };
+    return std::search(haystack.begin(), haystack.end(), upperNeedle.begin(), upperNeedle.end(),
+                       raised) != haystack.end();
+}
+
+// The positions of names in ascending collation order, case ignored.
+std::vector<qsizetype> collationOrder(const QList<QByteArray> &names)
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(names.size()));
+    for (const QByteArray &name : names)
+        keys.push_back(text::collationKey(name));
+    std::vector<qsizetype> order(size_t(names.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+    return order;
+}
+
+int comboIndexIgnoringCase(const QComboBox &box, const QByteArray &wanted)
+{
+    for (int i = 0; i < box.count(); ++i) {
+        if (text::equalsIgnoreCase(text::fromScreen(box.itemText(i)), wanted))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
 
 TfmList::TfmList(TMainForm &owner)
     : TMDIChild(owner)
+    , m_phoneIndex(std::make_unique<PhoneIndex>(Phones()))
 {
     setObjectName(QStringLiteral("fmList"));
     setWindowTitle(QStringLiteral("Список телефонов"));
+    resize(644, 564);
+
+    CreateActions();
+    CreateToolBar();
+
+    auto *split = new QSplitter(Qt::Horizontal, ClientArea());
+    split->setObjectName(QStringLiteral("Splitter1"));
+    split->setChildrenCollapsible(false);
+    PageControl1 = new QTabWidget(split);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(CreateListPage(), QStringLiteral("Список"));
+    PageControl1->addTab(CreateFilterPage(), QStringLiteral("Фильтр"));
+    PageControl1->addTab(CreateFieldPage(), QStringLiteral("Поля"));
+    PageControl1->setCurrentIndex(0);
+    split->addWidget(PageControl1);
+    split->addWidget(CreateTableSide());
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({PageControlWidth, width() - PageControlWidth});
+    newColumn(ClientArea())->addWidget(split);
+
+    ConnectHandlers();
+    guard::run([this] { FormCreate(); });
+    sgList->setFocus();
+}
+
+TfmList::~TfmList() = default;
+
+void TfmList::CreateActions()
+{
+    acAddPhone = NewAction(this, QStringLiteral("acAddPhone"), {});
+    acAddPhone->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    acRemovePhone = NewAction(this, QStringLiteral("acRemovePhone"), QStringLiteral("Убрать"),
+                              QStringLiteral("Убрать аппарат из выбранных"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    acFind = NewAction(this, QStringLiteral("acFind"), {}, {}, QKeySequence(Qt::Key_F3));
+    acFindFocus =
+        NewAction(this, QStringLiteral("acFindFocus"), {}, {}, QKeySequence(Qt::CTRL | Qt::Key_F3));
+    acVidChange = NewAction(this, QStringLiteral("acVidChange"), QStringLiteral("Вид"),
+                            QStringLiteral("Переключение вида"), QKeySequence(Qt::Key_F12));
+    acTab = NewAction(this, QStringLiteral("acTab"), {});
+    acTab->setShortcuts(
+        {QKeySequence(Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::SHIFT | Qt::Key_Enter)});
+    acF5 = NewAction(this, QStringLiteral("acF5"), {}, {}, QKeySequence(Qt::Key_F5));
+    acF6 = NewAction(this, QStringLiteral("acF6"), {}, {}, QKeySequence(Qt::Key_F6));
+    acF7 = NewAction(this, QStringLiteral("acF7"), {}, {}, QKeySequence(Qt::Key_F7));
+    acF8 = NewAction(this, QStringLiteral("acF8"), {}, {}, QKeySequence(Qt::Key_F8));
+}
+
+void TfmList::CreateToolBar()
+{
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction *action : {acVidChange, acRemovePhone}) {
+        ToolBar1->addAction(action);
+        ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
+    }
+    Image3 = new QLabel(ToolBar1);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setPixmap(QPixmap::fromImage(NoMark()));
+    Image3->hide();
+    Image2 = new QLabel(ToolBar1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(QPixmap::fromImage(YesMark()));
+    Image2->hide();
+}
+
+QWidget *TfmList::CreateListPage()
+{
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    auto *split = new QSplitter(Qt::Vertical, TabSheet1);
+    split->setObjectName(QStringLiteral("Splitter2"));
+    split->setChildrenCollapsible(false);
+
+    auto *strip = new QWidget(split);
+    strip->setMinimumHeight(8);
+    cbFind = newEditableBox(strip, QStringLiteral("cbFind"));
+    cbFind->setFocusPolicy(Qt::NoFocus); // its edit part lies under edFind
+    cbFind->setGeometry(8, 8, 145, 21);
+    cbFind->addItems({QStringLiteral("Nokia 3230"), QStringLiteral("Motorola c350")});
+    cbFind->setCurrentIndex(-1);
+    edFind = new QLineEdit(QStringLiteral("Поиск"), strip);
+    edFind->setObjectName(QStringLiteral("edFind"));
+    edFind->setGeometry(8, 8, 127, 21);
+    edFind->raise();
+
+    sgList = new TStringGrid(split);
+    sgList->setObjectName(QStringLiteral("sgList"));
+    sgList->setColCount(2);
+    sgList->setRowCount(2);
+    sgList->setFixedCols(1);
+    sgList->setFixedRows(1);
+    sgList->setDefaultRowHeight(18);
+    sgList->setColWidth(0, 30);
+    sgList->setColWidth(1, 227);
+    sgList->setOptions(TStringGrid::Option::RowSelect);
+
+    split->addWidget(strip);
+    split->addWidget(sgList);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({34, height()});
+    newColumn(TabSheet1)->addWidget(split);
+    return TabSheet1;
+}
+
+QWidget *TfmList::CreateFilterPage()
+{
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    QVBoxLayout *column = newColumn(TabSheet2);
+
+    QWidget *strip = newStrip(TabSheet2, 28);
+    CheckBox2 = new QCheckBox(QStringLiteral("Фильтр телефонов"), strip);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->move(8, 8);
+    CheckBox2->adjustSize();
+    column->addWidget(strip);
+
+    auto *split = new QSplitter(Qt::Vertical, TabSheet2);
+    split->setObjectName(QStringLiteral("Splitter3"));
+    split->setChildrenCollapsible(false);
+    clb2 = new TCheckListBox(split);
+    clb2->setObjectName(QStringLiteral("clb2"));
+    Panel9 = new QWidget(split);
+    Panel9->setObjectName(QStringLiteral("Panel9"));
+    newColumn(Panel9);
+    split->addWidget(clb2);
+    split->addWidget(Panel9);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({236, height()});
+    column->addWidget(split, 1);
+    return TabSheet2;
+}
+
+QWidget *TfmList::CreateFieldPage()
+{
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    QVBoxLayout *column = newColumn(TabSheet3);
+
+    QWidget *strip = newStrip(TabSheet3, 41);
+    ComboBox1 = newEditableBox(strip, QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(8, 8, 145, 21);
+    CheckBox1 = new QCheckBox(QStringLiteral("Фильтр полей"), strip);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->hide();
+    column->addWidget(strip);
+
+    clb1 = new TCheckListBox(TabSheet3);
+    clb1->setObjectName(QStringLiteral("clb1"));
+    column->addWidget(clb1, 1);
+    Memo2 = new QPlainTextEdit(TabSheet3);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->hide();
+    return TabSheet3;
+}
+
+void TfmList::ConnectHandlers()
+{
+    guard::connect(acAddPhone, &QAction::triggered, this, &TfmList::acAddPhoneExecute);
+    guard::connect(acRemovePhone, &QAction::triggered, this, &TfmList::acRemovePhoneExecute);
+    guard::connect(acFind, &QAction::triggered, this, &TfmList::acFindExecute);
+    guard::connect(acFindFocus, &QAction::triggered, this, &TfmList::acFindFocusExecute);
+    guard::connect(acVidChange, &QAction::triggered, this, &TfmList::acVidChangeExecute);
+    guard::connect(acTab, &QAction::triggered, this, &TfmList::acTabExecute);
+    guard::connect(acF5, &QAction::triggered, this, &TfmList::acF5Execute);
+    guard::connect(acF6, &QAction::triggered, this, &TfmList::acF6Execute);
+    guard::connect(acF7, &QAction::triggered, this, &TfmList::acF7Execute);
+    guard::connect(acF8, &QAction::triggered, this, &TfmList::acF8Execute);
+
+    edFind->installEventFilter(this);
+    guard::connect(cbFind, &QComboBox::activated, this, &TfmList::cbFindClick);
+    sgList->onSelectCell = guarded(
+        [this](int col, int row, bool &canSelect) { sgListSelectCell(col, row, canSelect); });
+    sgList->onDblClick = guarded([this] { sgListDblClick(); });
+
+    sgPhone->onDrawCell = guarded(
+        [this](QPainter &painter, int col, int row, const QRect &rect,
+               TStringGrid::CellState state) { sgPhoneDrawCell(painter, col, row, rect, state); });
+    sgPhone->onMouseMove = guarded([this](const QPoint &pos) { sgPhoneMouseMove(pos); });
+    sgPhone->onKeyPress = guarded([this](QChar &key) { sgPhoneKeyPress(key); });
+    sgPhone->viewport()->installEventFilter(this);
+    sgPhoneVid->onDrawCell =
+        guarded([this](QPainter &painter, int col, int row, const QRect &rect,
+                       TStringGrid::CellState) { sgPhoneVidDrawCell(painter, col, row, rect); });
+    sgPhoneVid->onSelectCell = guarded(
+        [this](int col, int row, bool &canSelect) { sgPhoneVidSelectCell(col, row, canSelect); });
+    sgPhoneVid->onDblClick = guarded([this] { sgPhoneVidDblClick(); });
+
+    guard::connect(clb1, &TCheckListBox::clickCheck, this, &TfmList::clb1ClickCheck);
+    guard::connect(ComboBox1, &QComboBox::textActivated, this, &TfmList::ComboBox1Change);
+    guard::connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TfmList::ComboBox1Change);
+    ComboBox1->lineEdit()->installEventFilter(this);
+    guard::connect(CheckBox2, &QCheckBox::toggled, this, &TfmList::CheckBox2Click);
+    guard::connect(clb2, &TCheckListBox::clickCheck, this, &TfmList::clb2ClickCheck);
+    guard::connect(clb2, &QListWidget::currentRowChanged, this, &TfmList::clb2Click);
+}
+
+void TfmList::FormCreate()
+{
+    // The base window's creation ran in its constructor.
+    StatusPanel(1)->setText(QStringLiteral("Всего ") + QString::number(Phones().size()));
+    PhotoViewDrivesList = true;
+    ListDrivesPhotoView = true;
+    FieldListsPending = true;
     WindowType = ListWindowType;
+    RebuildModelList();
+    RebuildTable();
+    sgPhone->setHint(QStringLiteral("0 0"));
+    sgPhone->setShowHint(true);
+    FillFieldSetBox(AppDir() + QStringLiteral("config"));
+}
+
+QString TfmList::AppDir() const
+{
+    return Owner().AppDir;
+}
+
+const TPhoneList &TfmList::Phones() const
+{
+    static const TPhoneList none;
+    return dmData ? dmData->Phones : none;
+}
+
+void TfmList::showEvent(QShowEvent *event)
+{
+    TMDIChild::showEvent(event);
+    // A new window opens centred in the frame; a restored one is moved afterwards.
+    QMdiSubWindow *frame = SubWindow();
+    if (m_placed || !frame)
+        return;
+    m_placed = true;
+    QRect bounds = frame->geometry();
+    bounds.moveCenter(Owner().MdiArea()->viewport()->rect().center());
+    frame->move(std::max(0, bounds.left()), std::max(0, bounds.top()));
+}
+
+bool TfmList::eventFilter(QObject *watched, QEvent *event)
+{
+    bool handled = false;
+    guard::run([&] {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // An edit box would keep keys such as Ctrl+Del for itself; the window's actions
+            // come first, as everywhere else in the window.
+            handled = IsWindowShortcut(*static_cast<QKeyEvent *>(event));
+            break;
+        case QEvent::FocusIn:
+            if (watched == edFind)
+                edFindEnter();
+            break;
+        case QEvent::KeyPress:
+            if (watched == edFind)
+                handled = edFindKeyDown(*static_cast<QKeyEvent *>(event));
+            break;
+        case QEvent::ChildPolished:
+            // The table's cell editor shows values but never changes them.
+            if (watched == sgPhone->viewport()) {
+                auto *child = static_cast<QChildEvent *>(event)->child();
+                if (auto *editor = qobject_cast<QLineEdit *>(child)) {
+                    editor->setReadOnly(true);
+                    editor->installEventFilter(this);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    return handled || TMDIChild::eventFilter(watched, event);
+}
+
+bool TfmList::IsWindowShortcut(const QKeyEvent &event) const
+{
+    const QKeySequence pressed(
+        QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    for (const QAction *action : actions()) {
+        if (action->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
+}
+
+// ---- model list ----
+
+std::unique_ptr<TMemIniFile> TfmList::OpenFieldCatalogue() const
+{
+    const QString path = AppDir() + QLatin1StringView(fieldcatalogue::FileName);
+    try {
+        return std::make_unique<TMemIniFile>(path);
+    } catch (const AppError &) {
+        // An unreadable field catalogue gives empty field lists; the model list is built.
+        return TMemIniFile::fromBytes({}, path);
+    }
+}
+
+void TfmList::RebuildModelList()
+{
+    const std::unique_ptr<TMemIniFile> fieldCatalogue = OpenFieldCatalogue();
+    sgList->setColCount(2);
+    sgList->setRowCount(2);
+
+    QList<QByteArray> names;
+    const PhoneFilter filter = CurrentFilter();
+    for (const auto &phone : Phones()) {
+        if (filter.passes(*phone))
+            names.append(phone->ModelName);
+    }
+    m_listedCount = int(names.size());
+    sgList->setRowCount(std::max(2, m_listedCount + 1));
+    if (names.isEmpty())
+        sgList->clearCells({0, 1, 1, 1});
+
+    const bool developerBuild = dmData && dmData->DeveloperMode;
+    LoadFieldLists(*fieldCatalogue, developerBuild);
+
+    const std::vector<qsizetype> order = collationOrder(names);
+    for (int row = 1; row <= m_listedCount; ++row) {
+        sgList->setCell(0, row, QByteArray::number(row));
+        sgList->setCell(1, row, names[order[size_t(row - 1)]]);
+    }
+    FieldListsPending = false;
+    RebuildPhotoView();
+
+    if (dmData)
+        dmData->DeveloperMode = false;
+    if (developerBuild)
+        fieldCatalogue->UpdateFile();
+    StatusPanel(0)->setText(QStringLiteral("Показано ") + QString::number(m_listedCount));
+    ShowCurrentModel();
+}
+
+// The grid keeps its selected row through a rebuild without a selection event; the table and
+// the photo view are brought to the model that row now holds.
+void TfmList::ShowCurrentModel()
+{
+    bool canSelect = true;
+    sgListSelectCell(sgList->col(), sgList->row(), canSelect);
+}
+
+void TfmList::ShowListPage()
+{
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+// ---- search ----
+
+void TfmList::acFindExecute()
+{
+    const QByteArray wanted = text::fromScreen(edFind->text());
+    if (wanted.isEmpty()) {
+        acFindFocusExecute();
+        return;
+    }
+    int start = 0;
+    if (wanted != LastFindText)
+        LastFindText = wanted;
+    else
+        start = sgList->row() + 1;
+    if (comboIndexIgnoringCase(*cbFind, wanted) < 0)
+        cbFind->addItem(text::toScreen(wanted));
+
+    const QByteArray raised = text::upperLatin(wanted);
+    const int last = sgList->rowCount() - 1;
+    for (int row = std::max(start, 1); row <= last; ++row) {
+        if (!containsLatinCase(sgList->cell(1, row), raised))
+            continue;
+        sgList->setRow(row);
+        ShowListPage();
+        sgList->setFocus();
+        if (row == last)
+            LastFindText.clear();
+        return;
+    }
+}
+
+void TfmList::acFindFocusExecute()
+{
+    ShowListPage();
+    edFind->setFocus();
+}
+
+void TfmList::edFindEnter()
+{
+    if (text::fromScreen(edFind->text()) == listtext::texts().search)
+        edFind->clear();
+}
+
+bool TfmList::edFindKeyDown(const QKeyEvent &event)
+{
+    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
+        return false;
+    acFindExecute();
+    return true;
+}
+
+void TfmList::cbFindClick()
+{
+    edFind->setText(cbFind->currentText());
+    acFindExecute();
+}
+
+// ---- adding the selected model ----
+
+void TfmList::acAddPhoneExecute()
+{
+    PutPhoneColumn(sgList->cell(1, sgList->row()), *sgPhone, false);
+}
+
+void TfmList::sgListDblClick()
+{
+    acAddPhoneExecute();
+}
+
+// ---- focus keys ----
+
+void TfmList::FocusTableSide()
+{
+    if (!sgPhoneVid->isHidden())
+        sgPhoneVid->setFocus();
+    else if (!sgPhone->isHidden())
+        sgPhone->setFocus();
+}
+
+void TfmList::acTabExecute()
+{
+    if (sgList->hasFocus()) {
+        FocusTableSide();
+        return;
+    }
+    acF5Execute();
+}
+
+void TfmList::acF5Execute()
+{
+    ShowListPage();
+    sgList->setFocus();
+}
+
+void TfmList::acF6Execute()
+{
+    PageControl1->setCurrentWidget(TabSheet2);
+    CheckBox2->setFocus();
+}
+
+void TfmList::acF7Execute()
+{
+    PageControl1->setCurrentWidget(TabSheet3);
+    clb1->setFocus();
+}
+
+void TfmList::acF8Execute()
+{
+    FocusTableSide();
 }

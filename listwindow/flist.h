@@ -1,11 +1,194 @@
 #pragma once
 
-// The phone list window, the program's working window.
+// The phone list window, the program's working window. On the left a page control with the model
+// list and its search ("Список"), the phone filter ("Фильтр") and the field choice with its field
+// sets ("Поля"); on the right the comparison table sgPhone, over which the photo view sgPhoneVid
+// can be laid. Every list window reads the one catalogue of dmData.
+//
+// The comparison table: row 0 the model names, column 0 the shown field names, column 1 the
+// model selected in the model list, columns 2 onward the chosen models. Printing takes the table
+// apart and puts it back with ChosenModelsText, AddChosenModels, PutPhoneColumn and DeleteColumn
+// (GridFunc.h); its two tool bar buttons go in front of the others:
+//
+//     window->ToolBar1->insertAction(window->acVidChange, acPrintAll);
 
 #include "app/CHILDWIN.h"
+#include "toolkit/TStringGrid.h"
+
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+class PhoneFilter;
+class PhoneIndex;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QImage;
+class QLineEdit;
+class QPainter;
+class QPlainTextEdit;
+class QTabWidget;
+class TCheckListBox;
+class TMemIniFile;
+class TPhone;
+struct FieldEntry;
+using FieldList = std::vector<FieldEntry>;
 
 class TfmList : public TMDIChild {
     Q_OBJECT
 public:
     explicit TfmList(TMainForm &owner);
+    ~TfmList() override;
+
+    // Actions; their shortcuts work while this is the active child window.
+    QAction *acAddPhone;    // Ctrl+Enter
+    QAction *acRemovePhone; // Ctrl+Del, "Убрать"
+    QAction *acFind;        // F3
+    QAction *acFindFocus;   // Ctrl+F3
+    QAction *acVidChange;   // F12, "Вид"
+    QAction *acTab;         // Shift+Enter
+    QAction *acF5;
+    QAction *acF6;
+    QAction *acF7;
+    QAction *acF8;
+
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1; // "Список"
+    QWidget *TabSheet2; // "Фильтр"
+    QWidget *TabSheet3; // "Поля"
+
+    QComboBox *cbFind; // the search history; edFind covers all of it but its drop-down button
+    QLineEdit *edFind;
+    TStringGrid *sgList; // the model list: row numbers in column 0, model names in column 1
+
+    QCheckBox *CheckBox2; // the phone filter switch
+    TCheckListBox *clb2;  // the filter's fields; each owns a value list shown in Panel9
+    QWidget *Panel9;
+
+    QComboBox *ComboBox1;  // the field sets
+    QCheckBox *CheckBox1;  // never shown: ticked when only the ticked fields of clb1 are shown
+    TCheckListBox *clb1;   // the fields of the comparison table
+    QPlainTextEdit *Memo2; // never shown
+
+    TStringGrid *sgPhone;    // the comparison table
+    TStringGrid *sgPhoneVid; // the photo view, nine photos to a row
+
+    QLabel *Image2; // the "yes" mark, never shown by itself
+    QLabel *Image3; // the "no" mark, never shown by itself
+
+    // The search text of the previous search.
+    QByteArray LastFindText;
+    // True until the first build of the model list has filled the field lists.
+    bool FieldListsPending = true;
+    // Cleared while a selection is copied from one of the two grids to the other.
+    bool PhotoViewDrivesList = true;
+    bool ListDrivesPhotoView = true;
+    // The table cell whose text is the table's hint.
+    int HintRow = 0;
+    int HintCol = 0;
+
+    // Fills the model list with the phones that pass the filter, sorted by name and numbered,
+    // and the photo view from it.
+    void RebuildModelList();
+    bool PhonePassesFilter(const TPhone &phone) const;
+
+    // Writes the phone named `name` into column 1 of grid when replace is true, else into a new
+    // last column: its model name in row 0 and its value for each field named in column 0. A
+    // name that no phone has changes nothing.
+    void PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace);
+    // The model names of columns 2 onward, each but the last followed by one CR.
+    QByteArray ChosenModelsText() const;
+    // Appends one column for every line of text (lines end at CR, LF or CR LF).
+    void AddChosenModels(const QByteArray &text);
+    // Rebuilds the rows from the shown fields and writes every column again.
+    void RebuildTable();
+    void RebuildPhotoView();
+
+    // Fills the field-set box: "Все поля", one entry per "*.txt" file of folder, "Сохранить
+    // как...".
+    void FillFieldSetBox(const QString &folder);
+    // Ticks exactly the fields that the field-set file fileName (of the folder "config") names.
+    void ApplyFieldSet(const QByteArray &fileName);
+
+    // The value list of field `index` of clb2; null for none.
+    TCheckListBox *ValueList(int index) const;
+
+    void RestoreLayout() override;
+    void SaveLayout() override;
+
+    // The pictures of Image2 and Image3.
+    static QImage YesMark();
+    static QImage NoMark();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateToolBar();
+    QWidget *CreateListPage();
+    QWidget *CreateFilterPage();
+    QWidget *CreateFieldPage();
+    QWidget *CreateTableSide();
+    void ConnectHandlers();
+    void FormCreate();
+
+    // Handlers.
+    void acAddPhoneExecute();
+    void acRemovePhoneExecute();
+    void acFindExecute();
+    void acFindFocusExecute();
+    void acVidChangeExecute();
+    void acTabExecute();
+    void acF5Execute();
+    void acF6Execute();
+    void acF7Execute();
+    void acF8Execute();
+    void edFindEnter();
+    // True when the key was the search box's own (Enter runs the search).
+    bool edFindKeyDown(const QKeyEvent &event);
+    void cbFindClick();
+    void sgListSelectCell(int col, int row, bool &canSelect);
+    void sgListDblClick();
+    void sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
+                         TStringGrid::CellState state);
+    void sgPhoneMouseMove(const QPoint &pos);
+    void sgPhoneKeyPress(QChar &key);
+    void sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRect &rect);
+    void sgPhoneVidSelectCell(int col, int row, bool &canSelect);
+    void sgPhoneVidDblClick();
+    void clb1ClickCheck();
+    void ComboBox1Change();
+    void CheckBox2Click();
+    void clb2ClickCheck();
+    void clb2Click();
+
+    // Model list.
+    QString AppDir() const;
+    const std::vector<std::unique_ptr<TPhone>> &Phones() const;
+    std::unique_ptr<TMemIniFile> OpenFieldCatalogue() const;
+    void LoadFieldLists(TMemIniFile &fieldCatalogue, bool developerBuild);
+    void ShowCurrentModel();
+    void ShowListPage();
+
+    // Table.
+    int PhotoViewCellOf(int listRow, int &photoRow) const;
+    void DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft) const;
+    void FocusTableSide();
+    bool IsWindowShortcut(const QKeyEvent &event) const;
+
+    // Fields and filter.
+    FieldList CurrentFieldLists() const;
+    void SetFieldLists(const FieldList &fields);
+    void AddFieldList(const FieldEntry &field);
+    PhoneFilter CurrentFilter() const;
+    void SaveFieldSet(const QByteArray &name);
+
+    std::unique_ptr<PhoneIndex> m_phoneIndex;
+    std::vector<TCheckListBox *> m_valueLists;
+    int m_listedCount = 0; // the phones in the model list
+    bool m_placed = false;
 };

@@ -143,14 +143,28 @@ bool equalsIgnoreCase(const QByteArray &a, const QByteArray &b)
     return true;
 }
 
-int collate(const QByteArray &a, const QByteArray &b)
+namespace {
+
+const QCollator &collator()
 {
     static const QCollator collator = [] {
         QCollator c;
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    return collator.compare(toScreen(a), toScreen(b));
+    return collator;
+}
+
+} // namespace
+
+int collate(const QByteArray &a, const QByteArray &b)
+{
+    return collator().compare(toScreen(a), toScreen(b));
+}
+
+QCollatorSortKey collationKey(const QByteArray &s)
+{
+    return collator().sortKey(toScreen(s));
 }
 
 } // namespace text

@@ -4,6 +4,7 @@
 // QString only where it meets the screen or a file name of the operating system.
 
 #include <QByteArray>
+#include <QCollatorSortKey>
 #include <QString>
 
 namespace text {
@@ -32,5 +33,8 @@ bool equalsIgnoreCase(const QByteArray &a, const QByteArray &b);
 
 // Sorting: the user's locale collation, case-insensitive. Negative, zero or positive.
 int collate(const QByteArray &a, const QByteArray &b);
+// The key of a text in that same order: keys compare as collate compares their texts. For
+// sorting many texts, where converting and collating each pair again would dominate.
+QCollatorSortKey collationKey(const QByteArray &s);
 
 } // namespace text

@@ -1,0 +1,349 @@
+// The comparison table and the photo view of the list window.
+
+#include "listwindow/flist.h"
+
+#include "catalogue/udmData.h"
+#include "listwindow/CheckList.h"
+#include "listwindow/GridFunc.h"
+#include "listwindow/ListTexts.h"
+#include "listwindow/PhoneIndex.h"
+#include "toolkit/Text.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPainter>
+#include <QScopedValueRollback>
+
+namespace {
+
+constexpr int PhotoRowHeight = 130;
+constexpr int PhotoViewColumns = 9;
+constexpr int MarkOffset = 3;  // a mark's distance from the text area's top-left corner
+constexpr int MarkSpace = 16;  // what a mark takes from each side of the text area
+constexpr int PhotoOffset = 3; // a photo's distance from the cell's left (and table top) edge
+constexpr int PhotoViewTextHeight = 19; // a photo-view photo starts below its name
+const QColor Aqua(0, 255, 255);
+
+// The lines of text, split at CR, LF or CR LF; a break at the very end adds no empty line.
+QList<QByteArray> lines(const QByteArray &text)
+{
+    QList<QByteArray> result;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        result.append(text.mid(start, end - start));
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return result;
+}
+
+// Draws text from the top-left corner of area, breaking lines between words at its width.
+void drawWrapped(QPainter &painter, const QRect &area, const QByteArray &text)
+{
+    if (text.isEmpty() || area.width() <= 0)
+        return;
+    const QString shown = text::toScreen(text);
+    const QFontMetrics metrics = painter.fontMetrics();
+    // Most values fit on one line; laying out a paragraph is needed only for the others.
+    if (!shown.contains(u'\n') && metrics.horizontalAdvance(shown) <= area.width())
+        painter.drawText(area.left(), area.top() + metrics.ascent(), shown);
+    else
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+}
+
+// The lighter top and left lines of a fixed cell, which filling the cell covered.
+void drawRaisedEdge(QPainter &painter, const QRect &rect, const QPalette &palette)
+{
+    painter.setPen(palette.color(QPalette::Light));
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+}
+
+QImage markCanvas(int size)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, size - 1, size - 1);
+    return image;
+}
+
+} // namespace
+
+QImage TfmList::YesMark()
+{
+    QImage image = markCanvas(13);
+    QPainter painter(&image);
+    painter.setPen(QColor(0, 255, 0));
+    // A tick two pixels thick: down to the right, then up to the right.
+    for (const int dy : {0, 1}) {
+        painter.drawLine(3, 5 + dy, 5, 7 + dy);
+        painter.drawLine(5, 7 + dy, 9, 3 + dy);
+    }
+    return image;
+}
+
+QImage TfmList::NoMark()
+{
+    QImage image = markCanvas(12);
+    QPainter painter(&image);
+    painter.setPen(QColor(255, 0, 0));
+    // Two crossing strokes, two pixels thick.
+    for (const int dx : {0, 1}) {
+        painter.drawLine(3 + dx, 3, 7 + dx, 8);
+        painter.drawLine(7 + dx, 3, 3 + dx, 8);
+    }
+    return image;
+}
+
+QWidget *TfmList::CreateTableSide()
+{
+    auto *side = new QWidget;
+    side->setObjectName(QStringLiteral("Panel1"));
+    auto *layout = new QGridLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    using Option = TStringGrid::Option;
+    sgPhone = new TStringGrid(side);
+    sgPhone->setObjectName(QStringLiteral("sgPhone"));
+    sgPhone->setDefaultColWidth(100);
+    sgPhone->setDefaultRowHeight(16);
+    sgPhone->setColCount(2);
+    sgPhone->setRowCount(1);
+    sgPhone->setFixedCols(1);
+    sgPhone->setColWidth(1, 121);
+    sgPhone->setOptions(Option::ColSizing | Option::RowSizing | Option::ColMoving |
+                        Option::RowMoving | Option::RangeSelect | Option::Editing |
+                        Option::DrawFocusSelected);
+
+    sgPhoneVid = new TStringGrid(side);
+    sgPhoneVid->setObjectName(QStringLiteral("sgPhoneVid"));
+    sgPhoneVid->setColCount(PhotoViewColumns);
+    sgPhoneVid->setFixedCols(0);
+    sgPhoneVid->setFixedRows(0);
+    sgPhoneVid->setOptions(Option::ColSizing | Option::RowSizing | Option::RangeSelect);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    sgPhoneVid->setFont(font);
+    sgPhoneVid->hide();
+
+    layout->addWidget(sgPhone, 0, 0);
+    layout->addWidget(sgPhoneVid, 0, 0);
+    return side;
+}
+
+// ---- the table's columns ----
+
+void TfmList::PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace)
+{
+    if (name.isEmpty())
+        return;
+    const TPhone *phone = m_phoneIndex->find(name);
+    if (!phone)
+        return;
+    int target = 1;
+    if (!replace) {
+        target = grid.colCount();
+        grid.setColCount(target + 1);
+    }
+    grid.setCell(target, 0, phone->ModelName);
+    for (int row = 1; row < grid.rowCount(); ++row)
+        grid.setCell(target, row, GetParamValue(*phone, grid.cell(0, row)));
+    if (grid.colCount() > 1 && grid.rowCount() > 2) {
+        grid.setFixedCols(1);
+        grid.setFixedRows(2);
+    }
+}
+
+QByteArray TfmList::ChosenModelsText() const
+{
+    QList<QByteArray> names;
+    for (int col = 2; col < sgPhone->colCount(); ++col)
+        names.append(sgPhone->cell(col, 0));
+    return names.join('\r');
+}
+
+void TfmList::AddChosenModels(const QByteArray &text)
+{
+    for (const QByteArray &name : lines(text))
+        PutPhoneColumn(name, *sgPhone, false);
+}
+
+void TfmList::RebuildTable()
+{
+    const QByteArray chosen = ChosenModelsText();
+    sgPhone->setRowCount(1);
+    sgPhone->setColCount(2);
+
+    const bool onlyTicked = CheckBox1->isChecked();
+    QList<QByteArray> fields;
+    for (int i = 0; i < clb1->count(); ++i) {
+        if (!onlyTicked || clb1->checked(i))
+            fields.append(clb1->text(i));
+    }
+    sgPhone->setRowCount(int(fields.size()) + 1);
+    for (int row = 1; row <= fields.size(); ++row) {
+        const QByteArray &field = fields[row - 1];
+        sgPhone->setCell(0, row, field);
+        if (field == listtext::texts().photo)
+            sgPhone->setRowHeight(row, PhotoRowHeight);
+    }
+
+    AddChosenModels(chosen);
+    PutPhoneColumn(sgList->cell(1, sgList->row()), *sgPhone, true);
+}
+
+void TfmList::acRemovePhoneExecute()
+{
+    if (sgPhone->col() >= 2)
+        DeleteColumn(*sgPhone, sgPhone->col());
+}
+
+// ---- the model list and the photo view, each following the other ----
+
+int TfmList::PhotoViewCellOf(int listRow, int &photoRow) const
+{
+    // RebuildPhotoView puts every list row at one place; look there first, then everywhere.
+    const int placedCol = (listRow - 1) % PhotoViewColumns;
+    const int placedRow = (listRow - 1) / PhotoViewColumns;
+    if (listRow >= 1 && sgPhoneVid->cellNumber(placedCol, placedRow) == listRow) {
+        photoRow = placedRow;
+        return placedCol;
+    }
+    for (int col = 0; col < sgPhoneVid->colCount(); ++col) {
+        for (int row = 0; row < sgPhoneVid->rowCount(); ++row) {
+            if (sgPhoneVid->cellNumber(col, row) == listRow) {
+                photoRow = row;
+                return col;
+            }
+        }
+    }
+    return -1;
+}
+
+void TfmList::sgListSelectCell(int, int row, bool &)
+{
+    PutPhoneColumn(sgList->cell(1, row), *sgPhone, true);
+    if (!ListDrivesPhotoView)
+        return;
+    int photoRow = 0;
+    const int photoCol = PhotoViewCellOf(row, photoRow);
+    if (photoCol < 0)
+        return;
+    const QScopedValueRollback quiet(PhotoViewDrivesList, false);
+    sgPhoneVid->setRow(photoRow);
+    sgPhoneVid->setCol(photoCol);
+}
+
+void TfmList::sgPhoneVidSelectCell(int col, int row, bool &)
+{
+    if (sgPhoneVid->cell(col, row).isEmpty() || !PhotoViewDrivesList)
+        return;
+    const QScopedValueRollback quiet(ListDrivesPhotoView, false);
+    sgList->setRow(sgPhoneVid->cellNumber(col, row));
+}
+
+void TfmList::sgPhoneVidDblClick()
+{
+    acAddPhoneExecute();
+}
+
+void TfmList::acVidChangeExecute()
+{
+    sgPhoneVid->setVisible(sgPhoneVid->isHidden());
+    if (!sgPhoneVid->isHidden())
+        sgPhoneVid->setFocus();
+}
+
+void TfmList::RebuildPhotoView()
+{
+    sgPhoneVid->setColCount(PhotoViewColumns);
+    sgPhoneVid->setRowCount(sgList->rowCount() / PhotoViewColumns + 1);
+    sgPhoneVid->clearCells({0, 0, sgPhoneVid->colCount() - 1, sgPhoneVid->rowCount() - 1});
+    sgPhoneVid->setDefaultColWidth(90);
+    sgPhoneVid->setDefaultRowHeight(140);
+    for (int listRow = 1; listRow <= m_listedCount; ++listRow) {
+        const int col = (listRow - 1) % PhotoViewColumns;
+        const int row = (listRow - 1) / PhotoViewColumns;
+        sgPhoneVid->setCell(col, row, sgList->cell(1, listRow));
+        sgPhoneVid->setCellNumber(col, row, listRow);
+    }
+}
+
+// ---- drawing ----
+
+void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft) const
+{
+    const TPhone *phone = m_phoneIndex->find(modelName);
+    if (!phone)
+        return;
+    const QImage &photo = phone->Photo->image();
+    if (!photo.isNull())
+        painter.drawImage(topLeft, photo);
+}
+
+void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
+                              TStringGrid::CellState state)
+{
+    const listtext::Texts &words = listtext::texts();
+    const QColor fill = row >= 2 && row % 2 == 0 && col >= 1 ? Aqua : painter.brush().color();
+    painter.fillRect(rect, fill);
+    if (state.testFlag(TStringGrid::CellStateFlag::Fixed)) {
+        const QPen textPen = painter.pen();
+        drawRaisedEdge(painter, rect, sgPhone->palette());
+        painter.setPen(textPen);
+    }
+
+    const QByteArray value = sgPhone->cell(col, row);
+    QRect area = rect;
+    const auto drawMark = [&](const QByteArray &mark, const QImage &picture) {
+        if (!value.contains(mark))
+            return;
+        painter.drawImage(area.topLeft() + QPoint(MarkOffset, MarkOffset), picture);
+        area.adjust(MarkSpace, 0, -MarkSpace, 0);
+    };
+    static const QImage yes = YesMark();
+    static const QImage no = NoMark();
+    drawMark(words.yesMark, yes);
+    drawMark(words.noMark, no);
+    drawWrapped(painter, area, ReplaceAll(ReplaceAll(value, words.yesMark, {}), words.noMark, {}));
+
+    const QByteArray model = sgPhone->cell(col, 0);
+    if (col >= 1 && !model.isEmpty() && sgPhone->cell(0, row) == words.photo) {
+        painter.setPen(sgPhone->gridLineColor());
+        painter.setBrush(Qt::white);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoOffset));
+    }
+}
+
+void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRect &rect)
+{
+    const QByteArray model = sgPhoneVid->cell(col, row);
+    if (!model.isEmpty())
+        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoViewTextHeight));
+}
+
+void TfmList::sgPhoneMouseMove(const QPoint &pos)
+{
+    const TStringGrid::Coord at = sgPhone->mouseToCell(pos);
+    if (!at.isValid() || (at.col == HintCol && at.row == HintRow))
+        return;
+    HintCol = at.col;
+    HintRow = at.row;
+    sgPhone->cancelHint();
+    sgPhone->setHint(text::toScreen(sgPhone->cell(at.col, at.row)));
+}
+
+void TfmList::sgPhoneKeyPress(QChar &key)
+{
+    // Escape still closes the cell editor; nothing typed reaches a cell.
+    if (key != QChar(0x1b))
+        key = QChar();
+}

@@ -1,0 +1,144 @@
+#include "listwindow/FieldCatalogue.h"
+
+#include "ini/IniFiles.h"
+#include "toolkit/Text.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+
+namespace fieldcatalogue {
+namespace {
+
+const QByteArray InfoSection = "info";
+const QByteArray CountKey = "count";
+const QByteArray NameKey = "name";
+const QByteArray MissingName = "ERROR!!!";
+const QByteArray MissingValue = "ERROR!!!!";
+
+QByteArray fieldSection(qsizetype i)
+{
+    return "AA" + QByteArray::number(i);
+}
+
+QByteArray valueKey(qsizetype j)
+{
+    return "bb" + QByteArray::number(j);
+}
+
+QByteArray lineName(const QByteArray &line)
+{
+    const qsizetype equals = line.indexOf('=');
+    return equals < 0 ? QByteArray() : text::trimmed(line.left(equals));
+}
+
+// GetParamValue for every name a phone holds, from one pass over its lines: the trimmed value of
+// the last line with that trimmed name, names compared with only Latin a-z raised.
+class PhoneValues {
+public:
+    explicit PhoneValues(const TPhone &phone)
+    {
+        m_values.reserve(phone.Params.size());
+        for (const QByteArray &line : phone.Params) {
+            const qsizetype equals = line.indexOf('=');
+            m_values.insert(text::upperLatin(lineName(line)),
+                            text::trimmed(equals < 0 ? line : line.mid(equals + 1)));
+        }
+    }
+    QByteArray value(const QByteArray &name) const
+    {
+        return m_values.value(text::upperLatin(name));
+    }
+
+private:
+    QHash<QByteArray, QByteArray> m_values;
+};
+
+void sortByCollation(TStrings &values)
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(values.size()));
+    for (const QByteArray &value : values)
+        keys.push_back(text::collationKey(value));
+    std::vector<qsizetype> order(size_t(values.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+    TStrings sorted;
+    sorted.reserve(values.size());
+    for (const qsizetype i : order)
+        sorted.append(values[i]);
+    values = std::move(sorted);
+}
+
+} // namespace
+
+FieldList Read(const TMemIniFile &file)
+{
+    FieldList fields;
+    const int count = std::min(file.ReadInteger(InfoSection, CountKey, 0), MaxFields);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray section = fieldSection(i);
+        FieldEntry field{file.ReadString(section, NameKey, MissingName), {}};
+        const int values = std::min(file.ReadInteger(section, CountKey, 0), MaxValues);
+        for (int j = 0; j < values; ++j)
+            field.values.append(file.ReadString(section, valueKey(j), MissingValue));
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+void Collect(FieldList &fields, const TPhoneList &phones)
+{
+    // Field and value texts with every letter raised, for the case-insensitive look-ups.
+    QHash<QByteArray, size_t> fieldIndex;
+    std::vector<QSet<QByteArray>> known(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fieldIndex.insert(text::upperAll(fields[i].name), i);
+        for (const QByteArray &value : fields[i].values)
+            known[i].insert(text::upperAll(value));
+    }
+    std::vector<bool> grown(fields.size(), false);
+
+    for (const auto &phone : phones) {
+        const PhoneValues values(*phone);
+        for (const QByteArray &line : phone->Params) {
+            const QByteArray name = lineName(line);
+            const QByteArray nameKey = text::upperAll(name);
+            auto found = fieldIndex.constFind(nameKey);
+            if (found == fieldIndex.constEnd()) {
+                found = fieldIndex.insert(nameKey, fields.size());
+                fields.push_back({name, {}});
+                known.emplace_back();
+                grown.push_back(false);
+            }
+            const size_t field = *found;
+            const QByteArray value = values.value(name);
+            const QByteArray valueKey = text::upperAll(value);
+            if (!known[field].contains(valueKey)) {
+                known[field].insert(valueKey);
+                fields[field].values.append(value);
+                grown[field] = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (grown[i])
+            sortByCollation(fields[i].values);
+    }
+}
+
+void Write(TMemIniFile &file, const FieldList &fields)
+{
+    file.WriteInteger(InfoSection, CountKey, int(fields.size()));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QByteArray section = fieldSection(qsizetype(i));
+        file.WriteString(section, NameKey, fields[i].name);
+        file.WriteInteger(section, CountKey, int(fields[i].values.size()));
+        for (qsizetype j = 0; j < fields[i].values.size(); ++j)
+            file.WriteString(section, valueKey(j), fields[i].values[j]);
+    }
+}
+
+} // namespace fieldcatalogue

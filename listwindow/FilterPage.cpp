@@ -1,0 +1,119 @@
+// The phone filter and the field lists it shares with the field choice.
+
+#include "listwindow/flist.h"
+
+#include "catalogue/udmData.h"
+#include "listwindow/CheckList.h"
+#include "listwindow/FieldCatalogue.h"
+#include "listwindow/PhoneFilter.h"
+
+#include <QCheckBox>
+#include <QLayout>
+
+void TfmList::LoadFieldLists(TMemIniFile &fieldCatalogue, bool developerBuild)
+{
+    if (developerBuild) {
+        FieldList fields = CurrentFieldLists();
+        fieldcatalogue::Collect(fields, Phones());
+        SetFieldLists(fields);
+        fieldcatalogue::Write(fieldCatalogue, fields);
+    } else if (FieldListsPending) {
+        SetFieldLists(fieldcatalogue::Read(fieldCatalogue));
+    }
+}
+
+FieldList TfmList::CurrentFieldLists() const
+{
+    FieldList fields;
+    for (int i = 0; i < clb2->count(); ++i) {
+        FieldEntry field{clb2->text(i), {}};
+        for (int j = 0; j < m_valueLists[size_t(i)]->count(); ++j)
+            field.values.append(m_valueLists[size_t(i)]->text(j));
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+void TfmList::SetFieldLists(const FieldList &fields)
+{
+    const FieldList current = CurrentFieldLists();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i >= current.size()) {
+            AddFieldList(fields[i]);
+            continue;
+        }
+        if (current[i].values == fields[i].values)
+            continue;
+        // A field that gained values: its list is filled again, the ticks kept by value.
+        TCheckListBox *values = m_valueLists[i];
+        const QList<QByteArray> ticked = values->checkedTexts();
+        values->clear();
+        for (const QByteArray &value : fields[i].values) {
+            values->addText(value);
+            if (ticked.contains(value))
+                values->setChecked(values->count() - 1, true);
+        }
+    }
+}
+
+void TfmList::AddFieldList(const FieldEntry &field)
+{
+    clb1->addText(field.name);
+    clb2->addText(field.name);
+    auto *values = new TCheckListBox(Panel9);
+    values->setObjectName(QStringLiteral("clbValues%1").arg(m_valueLists.size()));
+    for (const QByteArray &value : field.values)
+        values->addText(value);
+    values->hide();
+    Panel9->layout()->addWidget(values);
+    m_valueLists.push_back(values);
+}
+
+TCheckListBox *TfmList::ValueList(int index) const
+{
+    return index >= 0 && size_t(index) < m_valueLists.size() ? m_valueLists[size_t(index)]
+                                                             : nullptr;
+}
+
+PhoneFilter TfmList::CurrentFilter() const
+{
+    PhoneFilter filter(CheckBox2->isChecked());
+    if (!CheckBox2->isChecked())
+        return filter;
+    for (int i = 0; i < clb2->count(); ++i) {
+        if (!clb2->checked(i))
+            continue;
+        const TCheckListBox &values = *m_valueLists[size_t(i)];
+        TStrings texts;
+        QList<bool> ticks;
+        for (int j = 0; j < values.count(); ++j) {
+            texts.append(values.text(j));
+            ticks.append(values.checked(j));
+        }
+        filter.addField(clb2->text(i), texts, ticks);
+    }
+    return filter;
+}
+
+bool TfmList::PhonePassesFilter(const TPhone &phone) const
+{
+    return CurrentFilter().passes(phone);
+}
+
+void TfmList::CheckBox2Click()
+{
+    RebuildModelList();
+}
+
+void TfmList::clb2ClickCheck()
+{
+    RebuildModelList();
+}
+
+void TfmList::clb2Click()
+{
+    for (TCheckListBox *values : m_valueLists)
+        values->hide();
+    if (TCheckListBox *values = ValueList(clb2->currentRow()))
+        values->show();
+}

@@ -1,0 +1,21 @@
+#include "listwindow/ListTexts.h"
+
+#include "toolkit/Text.h"
+
+namespace listtext {
+
+const Texts &texts()
+{
+    static const Texts t{
+        text::cp("Фото"),
+        text::cp("#Да#"),
+        text::cp("#Нет#"),
+        text::cp("Все поля"),
+        text::cp("Сохранить как..."),
+        text::cp("Свой"),
+        text::cp("Поиск"),
+    };
+    return t;
+}
+
+} // namespace listtext
