@@ -1,3 +1,4 @@
+#include "ini/IniFiles.h"
 #include "toolkit/Text.h"
 #include "tools/gencatalogue/DemoCatalogue.h"
 #include "tools/gencatalogue/SyntheticCatalogue.h"
@@ -5,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -15,31 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The lines of every section of an INI text, by section name; later sections of the same name
-// add to the earlier ones.
-using Sections = QMap<QByteArray, QList<QByteArray>>;
-
-Sections sectionsOf(const QByteArray &ini)
+std::unique_ptr<TMemIniFile> iniOf(const QByteArray &bytes)
 {
-    Sections sections;
-    QByteArray current;
-    for (const QByteArray &line : ini.split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith('[') && trimmed.endsWith(']'))
-            current = trimmed.mid(1, trimmed.size() - 2);
-        else if (!trimmed.isEmpty())
-            sections[current].append(trimmed);
-    }
-    return sections;
-}
-
-QByteArray valueOf(const QList<QByteArray> &lines, const QByteArray &key)
-{
-    for (const QByteArray &line : lines) {
-        if (line.startsWith(key + '='))
-            return line.mid(key.size() + 1);
-    }
-    return {};
+    return TMemIniFile::fromBytes(bytes);
 }
 
 QByteArray fileBytes(const QList<CatalogueFile> &files, const QString &path)
@@ -63,7 +41,7 @@ QList<CatalogueFile> dataFiles(const QList<CatalogueFile> &files)
 
 QByteArray photoOf(const QByteArray &dataFile)
 {
-    return valueOf(sectionsOf(dataFile).value("File"), "Foto_1");
+    return iniOf(dataFile)->ReadString("File", "Foto_1", {});
 }
 
 void writeBytes(const QString &fileName, const QByteArray &bytes)
@@ -97,15 +75,17 @@ private Q_SLOTS:
         for (const CatalogueFile &file : data) {
             QVERIFY2(file.path.endsWith(u".txt"_s), qPrintable(file.path));
             QVERIFY2(!file.bytes.contains('?'), qPrintable(file.path)); // all text fits 1251
-            const QList<QByteArray> general = sectionsOf(file.bytes).value(text::cp("общие"));
-            QVERIFY(general.value(0).startsWith(text::cp("Название=")));
-            const qsizetype characteristics = general.size() - 1;
+            const auto ini = iniOf(file.bytes);
+            const QByteArray general = text::cp("общие");
+            const TStrings lines = ini->ReadSectionValues(general);
+            QVERIFY(lines.value(0).startsWith(text::cp("Название=")));
+            const qsizetype characteristics = lines.size() - 1;
             QVERIFY2(characteristics >= 40 && characteristics <= 80, qPrintable(file.path));
-            names.insert(valueOf(general, text::cp("Название")));
-            makers.insert(valueOf(general, text::cp("Производитель")));
+            names.insert(ini->ReadString(general, text::cp("Название"), {}));
+            makers.insert(ini->ReadString(general, text::cp("Производитель"), {}));
             const QByteArray hex = photoOf(file.bytes);
             QVERIFY2(upperHex.match(QString::fromLatin1(hex)).hasMatch(), qPrintable(file.path));
-            const QImage photo = QImage::fromData(QByteArray::fromHex(hex), "JPEG");
+            const QImage photo = QImage::fromData(ini->ReadBinaryStream("File", "Foto_1"), "JPEG");
             QCOMPARE(photo.size(), QSize(100, 130));
         }
         QCOMPARE(names.size(), data.size());
@@ -155,28 +135,38 @@ private Q_SLOTS:
 
     void demoFieldCatalogueListsEveryFieldOnce()
     {
-        const Sections catalogue = sectionsOf(fileBytes(m_demo, u"filter_pole_list.ini"_s));
-        const int count = valueOf(catalogue.value("info"), "count").toInt();
+        const auto catalogue = iniOf(fileBytes(m_demo, u"filter_pole_list.ini"_s));
+        const int count = catalogue->ReadInteger("info", "count", 0);
         QStringList fields;
         for (int i = 0; i < count; ++i) {
-            const QList<QByteArray> field = catalogue.value("AA" + QByteArray::number(i));
-            fields.append(text::toScreen(valueOf(field, "name")));
-            QVERIFY(valueOf(field, "count").toInt() >= 1);
+            const QByteArray section = "AA" + QByteArray::number(i);
+            fields.append(text::toScreen(catalogue->ReadString(section, "name", {})));
+            QVERIFY(catalogue->ReadInteger(section, "count", 0) >= 1);
         }
         QCOMPARE(fields.mid(0, 4),
                  (QStringList{u"Фото"_s, u"Закупочная цена"_s, u"Цена б/у"_s, u"Цена нового"_s}));
         QCOMPARE(QSet<QString>(fields.begin(), fields.end()).size(), fields.size());
         for (const CatalogueFile &file : dataFiles(m_demo)) {
-            for (const QByteArray &line : sectionsOf(file.bytes).value(text::cp("общие")))
+            for (const QByteArray &line : iniOf(file.bytes)->ReadSectionValues(text::cp("общие")))
                 QVERIFY(fields.contains(text::toScreen(line.left(line.indexOf('=')))));
         }
         for (const CatalogueFile &file : m_demo) {
             if (!file.path.startsWith(u"config/"_s))
                 continue;
-            const QByteArray filter = valueOf(sectionsOf(file.bytes).value("main"), "filter");
+            const QByteArray filter = iniOf(file.bytes)->ReadString("main", "filter", {});
             QVERIFY(filter.endsWith('#'));
             for (const QByteArray &field : filter.chopped(1).split('#'))
                 QVERIFY2(fields.contains(text::toScreen(field)), qPrintable(text::toScreen(field)));
+        }
+    }
+
+    // The program writes these files the same way, so a file read and written back unchanged
+    // shows that the demo holds nothing the program would not write itself.
+    void demoIniFilesReadBackUnchanged()
+    {
+        for (const CatalogueFile &file : m_demo) {
+            if (file.path != u"Price.csv"_s)
+                QVERIFY2(iniOf(file.bytes)->ToText() == file.bytes, qPrintable(file.path));
         }
     }
 
@@ -239,7 +229,7 @@ private Q_SLOTS:
         const QList<CatalogueFile> data = dataFiles(files);
         QCOMPARE(data.size(), 20);
         for (const CatalogueFile &file : data) {
-            QCOMPARE(sectionsOf(file.bytes).value(text::cp("общие")).size(), 1 + 7);
+            QCOMPARE(iniOf(file.bytes)->ReadSectionValues(text::cp("общие")).size(), 1 + 7);
             const QByteArray photo = QByteArray::fromHex(photoOf(file.bytes));
             QVERIFY2(photo.size() > 3000 * 2 / 3 && photo.size() < 3000 * 4 / 3,
                      qPrintable(QString::number(photo.size())));
