@@ -182,11 +182,14 @@ void DemoPhoneBuilder::addGeneral()
     add(u"Название"_s, maker + u' ' + QString::fromUtf8(s.model));
     add(u"Производитель"_s, maker);
     add(u"Модель"_s, QString::fromUtf8(s.model));
-    add(u"Дата анонса"_s, u"%1 квартал %2"_s.arg(r.between(1, 4)).arg(year(s.year)));
-    add(u"Начало продаж"_s,
-        r.chance(50)
-            ? u"%1 полугодие %2"_s.arg(r.between(1, 2)).arg(year(s.year))
-            : r.pick({u"март "_s, u"июнь "_s, u"сентябрь "_s, u"ноябрь "_s}) + year(s.year));
+    const int quarter = r.between(1, 3);
+    add(u"Дата анонса"_s, u"%1 квартал %2"_s.arg(quarter).arg(year(s.year)));
+    const QStringList months{u"январь"_s,   u"февраль"_s, u"март"_s,   u"апрель"_s,
+                             u"май"_s,      u"июнь"_s,    u"июль"_s,   u"август"_s,
+                             u"сентябрь"_s, u"октябрь"_s, u"ноябрь"_s, u"декабрь"_s};
+    const QString sales = r.chance(40) ? u"%1 полугодие"_s.arg(quarter == 1 ? r.between(1, 2) : 2)
+                                       : months.at(r.between(quarter * 3, 11));
+    add(u"Начало продаж"_s, sales + u' ' + year(s.year));
     QString standard = r.chance(s.year >= 2005 ? 70 : 30) ? u"GSM 900, GSM 1800, GSM 1900"_s
                                                           : u"GSM 900, GSM 1800"_s;
     if (s.threeG)
