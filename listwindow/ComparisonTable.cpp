@@ -127,7 +127,10 @@ QWidget *TfmList::CreateTableSide()
     sgPhoneVid->setColCount(PhotoViewColumns);
     sgPhoneVid->setFixedCols(0);
     sgPhoneVid->setFixedRows(0);
-    sgPhoneVid->setOptions(Option::ColSizing | Option::RowSizing | Option::RangeSelect);
+    // The photo covers most of its cell: the current one is marked by the selection colour
+    // around it, which a focus frame alone would not show.
+    sgPhoneVid->setOptions(Option::ColSizing | Option::RowSizing | Option::RangeSelect |
+                           Option::DrawFocusSelected);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     sgPhoneVid->setFont(font);

@@ -24,7 +24,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -36,6 +38,19 @@ namespace {
 
 constexpr int PageControlWidth = 170;
 constexpr int ToolButtonHeight = 25;
+
+// Tabs with less room around their captions, so that the three pages' tabs fit the page
+// control's width.
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 // A grid handler run behind the guard, like every other handler of the window.
 template <class Handler> auto guarded(Handler handler)
@@ -124,6 +139,9 @@ TfmList::TfmList(TMainForm &owner)
     split->setChildrenCollapsible(false);
     PageControl1 = new QTabWidget(split);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto *tabStyle = new CompactTabStyle;
+    tabStyle->setParent(PageControl1);
+    PageControl1->tabBar()->setStyle(tabStyle);
     PageControl1->addTab(CreateListPage(), QStringLiteral("Список"));
     PageControl1->addTab(CreateFilterPage(), QStringLiteral("Фильтр"));
     PageControl1->addTab(CreateFieldPage(), QStringLiteral("Поля"));
@@ -137,7 +155,6 @@ TfmList::TfmList(TMainForm &owner)
 
     ConnectHandlers();
     guard::run([this] { FormCreate(); });
-    sgList->setFocus();
 }
 
 TfmList::~TfmList() = default;
@@ -344,11 +361,13 @@ const TPhoneList &TfmList::Phones() const
 void TfmList::showEvent(QShowEvent *event)
 {
     TMDIChild::showEvent(event);
-    // A new window opens centred in the frame; a restored one is moved afterwards.
+    // A new window opens centred in the frame (a restored one is moved afterwards) with the
+    // model list focused. Taking it into the frame cleared any focus given before.
     QMdiSubWindow *frame = SubWindow();
     if (m_placed || !frame)
         return;
     m_placed = true;
+    sgList->setFocus();
     QRect bounds = frame->geometry();
     bounds.moveCenter(Owner().MdiArea()->viewport()->rect().center());
     frame->move(std::max(0, bounds.left()), std::max(0, bounds.top()));

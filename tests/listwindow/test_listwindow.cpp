@@ -1,0 +1,553 @@
+#include "ListHarness.h"
+
+#include "ini/IniFiles.h"
+#include "listwindow/CheckList.h"
+#include "toolkit/Text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<PhoneSpec> named(const QStringList &names)
+{
+    QList<PhoneSpec> phones;
+    for (const QString &name : names)
+        phones.append({name, {}, {}});
+    return phones;
+}
+
+QStringList listNames(const TfmList &window)
+{
+    QStringList names;
+    for (int row = 1; row < window.sgList->rowCount(); ++row)
+        names.append(text::toScreen(window.sgList->cell(1, row)));
+    return names;
+}
+
+QStringList rowTexts(const TStringGrid &grid, int row)
+{
+    QStringList texts;
+    for (const QByteArray &cell : grid.rowTexts(row))
+        texts.append(text::toScreen(cell));
+    return texts;
+}
+
+QStringList colTexts(const TStringGrid &grid, int col)
+{
+    QStringList texts;
+    for (const QByteArray &cell : grid.colTexts(col))
+        texts.append(text::toScreen(cell));
+    return texts;
+}
+
+// The models of the table's phone columns, column 1 first.
+QStringList tableModels(const TfmList &window)
+{
+    return rowTexts(*window.sgPhone, 0).mid(1);
+}
+
+// Types text as key presses, Cyrillic letters included.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+void typeSearch(TfmList &window, const QString &text)
+{
+    QTest::mouseClick(window.edFind, Qt::LeftButton);
+    window.edFind->selectAll();
+    QTest::keyClick(window.edFind, Qt::Key_Delete);
+    typeText(window.edFind, text);
+}
+
+void selectModel(TfmList &window, const QString &name)
+{
+    for (int row = 1; row < window.sgList->rowCount(); ++row) {
+        if (window.sgList->cell(1, row) == text::fromScreen(name)) {
+            window.sgList->setRow(row);
+            return;
+        }
+    }
+    QFAIL(qPrintable(u"no list row holds "_s + name));
+}
+
+// A double click as a user makes it: the first click selects, the second one double-clicks.
+void doubleClick(TStringGrid &grid, int col, int row)
+{
+    const QPoint at = grid.cellRect(col, row).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+}
+
+QImage grabGrid(TStringGrid &grid)
+{
+    return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool isColor(QRgb pixel, const QColor &color, int tolerance = 24)
+{
+    return std::abs(qRed(pixel) - color.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - color.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - color.blue()) <= tolerance;
+}
+
+// How many pixels of the image inside area pass the test.
+int countPixels(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &test)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 100;
+}
+
+const QColor Aqua(0, 255, 255);
+
+} // namespace
+
+class TestListWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void windowComponents();
+    void modelListSortedAndNumbered_data();
+    void modelListSortedAndNumbered();
+    void search_data();
+    void search();
+    void searchBoxAndHistory();
+    void addingTheSelectedModel();
+    void chosenModelsTextAndBack();
+    void stripes();
+    void marksAndWrappedText();
+    void photoRow();
+    void photoViewGeometry_data();
+    void photoViewGeometry();
+    void photoViewAndListFollowEachOther();
+    void typingChangesNoCell();
+    void hintShowsTheRawText();
+};
+
+void TestListWindow::initTestCase()
+{
+    // Sorting follows the user's locale; the tests sort as a Russian desktop does.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+void TestListWindow::windowComponents()
+{
+    ListHarness program(named({u"A"_s, u"B"_s}));
+    TfmList &window = program.start();
+    QCOMPARE(window.windowTitle(), u"Список телефонов"_s);
+    QCOMPARE(window.WindowType, 1);
+    QCOMPARE(window.PageControl1->count(), 3);
+    QCOMPARE(window.PageControl1->tabText(0), u"Список"_s);
+    QCOMPARE(window.PageControl1->tabText(1), u"Фильтр"_s);
+    QCOMPARE(window.PageControl1->tabText(2), u"Поля"_s);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet1);
+    QCOMPARE(window.edFind->text(), u"Поиск"_s);
+    QCOMPARE(window.edFind->geometry(), QRect(8, 8, 127, 21));
+    QCOMPARE(window.cbFind->geometry(), QRect(8, 8, 145, 21));
+    QCOMPARE(window.cbFind->count(), 2);
+    QCOMPARE(window.cbFind->itemText(1), u"Motorola c350"_s);
+    QCOMPARE(window.CheckBox2->text(), u"Фильтр телефонов"_s);
+    QVERIFY(window.CheckBox1->isHidden());
+    QVERIFY(window.sgPhoneVid->isHidden());
+    QCOMPARE(window.Image2->pixmap().size(), QSize(13, 13));
+    QCOMPARE(window.Image3->pixmap().size(), QSize(12, 12));
+
+    QStringList buttons;
+    for (QAction *action : window.ToolBar1->actions())
+        buttons.append(action->text());
+    QCOMPARE(buttons, (QStringList{u"Вид"_s, u"Убрать"_s}));
+    QCOMPARE(window.acRemovePhone->statusTip(), u"Убрать аппарат из выбранных"_s);
+    QCOMPARE(window.acVidChange->statusTip(), u"Переключение вида"_s);
+    QCOMPARE(window.sgPhone->hint(), u"0 0"_s);
+    QVERIFY(window.sgPhone->showHint());
+    QCOMPARE(window.StatusPanel(1)->text(), u"Всего 2"_s);
+}
+
+void TestListWindow::modelListSortedAndNumbered_data()
+{
+    QTest::addColumn<QStringList>("loaded");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("case ignored") << QStringList{u"b"_s, u"A"_s, u"c"_s}
+                                  << QStringList{u"A"_s, u"b"_s, u"c"_s};
+    QTest::newRow("cyrillic") << QStringList{u"ягода"_s, u"Ель"_s, u"ёж"_s, u"Ива"_s}
+                              << QStringList{u"ёж"_s, u"Ель"_s, u"Ива"_s, u"ягода"_s};
+    QTest::newRow("empty catalogue") << QStringList{} << QStringList{u""_s};
+}
+
+void TestListWindow::modelListSortedAndNumbered()
+{
+    QFETCH(QStringList, loaded);
+    QFETCH(QStringList, listed);
+    ListHarness program(named(loaded));
+    TfmList &window = program.start();
+    QCOMPARE(listNames(window), listed);
+    QStringList numbers = colTexts(*window.sgList, 0).mid(1);
+    QStringList expectedNumbers;
+    for (qsizetype i = 1; i <= loaded.size(); ++i)
+        expectedNumbers.append(QString::number(i));
+    QCOMPARE(numbers, loaded.isEmpty() ? QStringList{u""_s} : expectedNumbers);
+    QCOMPARE(window.StatusPanel(0)->text(), u"Показано %1"_s.arg(loaded.size()));
+    QCOMPARE(window.sgList->fixedCols(), 1);
+    QCOMPARE(window.sgList->fixedRows(), 1);
+    QCOMPARE(window.sgList->rowHeight(1), 18);
+    // The current-model column shows the first listed model; with none it stays empty.
+    QCOMPARE(text::toScreen(window.sgPhone->cell(1, 0)), listed.value(0));
+}
+
+// Each step types a text (or keeps the one typed before when it is empty), presses F3 and
+// expects the selected list row.
+using SearchSteps = QList<std::pair<QString, int>>;
+
+void TestListWindow::search_data()
+{
+    QTest::addColumn<QStringList>("models");
+    QTest::addColumn<SearchSteps>("steps");
+    const QStringList nokias{u"Alpha"_s, u"Nokia 3230"_s, u"Nokia 6600"_s, u"Nokia N70"_s};
+    QTest::newRow("latin letters of any case")
+        << nokias << SearchSteps{{u"nok"_s, 2}, {u"N70"_s, 4}, {u"alpha"_s, 1}};
+    QTest::newRow("walks down, starts over after the last row")
+        << nokias << SearchSteps{{u"nok"_s, 2}, {{}, 3}, {{}, 4}, {{}, 2}};
+    QTest::newRow("after the last match above the end nothing more")
+        << (nokias + QStringList{u"Zeta"_s})
+        << SearchSteps{{u"nok"_s, 2}, {{}, 3}, {{}, 4}, {{}, 4}, {{}, 4}};
+    QTest::newRow("a new letter case starts at the top")
+        << nokias << SearchSteps{{u"nok"_s, 2}, {{}, 3}, {u"NOK"_s, 2}};
+    QTest::newRow("cyrillic letters keep their case")
+        << QStringList{u"Альфа"_s, u"ТЕЛЕФОН Один"_s}
+        << SearchSteps{{u"телефон"_s, 1}, {u"ТЕЛЕФОН"_s, 2}};
+    QTest::newRow("nothing found changes nothing")
+        << nokias << SearchSteps{{u"N70"_s, 4}, {u"xyz"_s, 4}};
+}
+
+void TestListWindow::search()
+{
+    QFETCH(QStringList, models);
+    QFETCH(SearchSteps, steps);
+    ListHarness program(named(models));
+    TfmList &window = program.start();
+    for (const auto &[typed, row] : steps) {
+        if (!typed.isEmpty())
+            typeSearch(window, typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QCOMPARE(window.sgList->row(), row);
+        QCOMPARE(window.sgPhone->cell(1, 0), window.sgList->cell(1, row));
+    }
+}
+
+void TestListWindow::searchBoxAndHistory()
+{
+    ListHarness program(named({u"Alpha"_s, u"Nokia 3230"_s, u"Motorola c350"_s}));
+    TfmList &window = program.start();
+
+    // Entering the box clears the word "Поиск" once.
+    QTest::mouseClick(window.edFind, Qt::LeftButton);
+    QVERIFY(window.edFind->text().isEmpty());
+    // F3 with an empty box only focuses the box.
+    window.sgList->setFocus();
+    QTest::keyClick(window.sgList, Qt::Key_F3);
+    QVERIFY(window.edFind->hasFocus());
+    QCOMPARE(window.cbFind->count(), 2);
+
+    // Enter in the box searches; a text is added to the history once, case ignored.
+    QTest::keyClicks(window.edFind, u"Nokia"_s);
+    QTest::keyClick(window.edFind, Qt::Key_Return);
+    QCOMPARE(window.sgList->row(), 3);
+    QVERIFY(window.sgList->hasFocus());
+    typeSearch(window, u"NOKIA"_s);
+    QTest::keyClick(window.edFind, Qt::Key_F3);
+    QCOMPARE(window.cbFind->count(), 3);
+    QCOMPARE(window.cbFind->itemText(2), u"Nokia"_s);
+
+    // Picking an entry of the history copies it into the box and searches.
+    window.cbFind->setCurrentIndex(1);
+    Q_EMIT window.cbFind->activated(1);
+    QCOMPARE(window.edFind->text(), u"Motorola c350"_s);
+    QCOMPARE(window.sgList->row(), 2);
+
+    // Ctrl+F3 focuses the box from the other pages too.
+    window.PageControl1->setCurrentIndex(2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3, Qt::ControlModifier);
+    QCOMPARE(window.PageControl1->currentIndex(), 0);
+    QVERIFY(window.edFind->hasFocus());
+}
+
+void TestListWindow::addingTheSelectedModel()
+{
+    ListHarness program(named({u"Alpha"_s, u"Beta"_s, u"Gamma"_s}));
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Цена нового"_s, {}}});
+    TfmList &window = program.start();
+    QTest::keyClick(window.sgList, Qt::Key_Down);
+    QTest::keyClick(window.sgList, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.sgList, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.sgList, Qt::Key_Down);
+    doubleClick(*window.sgList, 1, 1);
+    QCOMPARE(tableModels(window), (QStringList{u"Alpha"_s, u"Beta"_s, u"Beta"_s, u"Alpha"_s}));
+    QCOMPARE(colTexts(*window.sgPhone, 0), (QStringList{{}, u"Фото"_s, u"Цена нового"_s}));
+    QCOMPARE(colTexts(*window.sgPhone, 2), (QStringList{u"Beta"_s, {}, u"120"_s}));
+    QCOMPARE(window.sgPhone->fixedRows(), 2);
+    QCOMPARE(window.sgPhone->fixedCols(), 1);
+    QCOMPARE(window.sgPhone->rowHeight(1), 130);
+    QCOMPARE(window.sgPhone->rowHeight(2), 16);
+    QCOMPARE(window.sgPhone->colWidth(1), 121);
+    QCOMPARE(window.sgPhone->colWidth(2), 100);
+
+    // Removing works on the column of the current cell, from column 2 on.
+    window.sgPhone->setFocus();
+    window.sgPhone->selectCell(1, 2);
+    QTest::keyClick(window.sgPhone, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(tableModels(window).size(), 4);
+    window.sgPhone->selectCell(3, 2);
+    QTest::keyClick(window.sgPhone, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(tableModels(window), (QStringList{u"Alpha"_s, u"Beta"_s, u"Alpha"_s}));
+    QTest::mouseClick(window.ToolBar1->widgetForAction(window.acRemovePhone), Qt::LeftButton);
+    QCOMPARE(tableModels(window), (QStringList{u"Alpha"_s, u"Beta"_s}));
+}
+
+void TestListWindow::chosenModelsTextAndBack()
+{
+    ListHarness program(named({u"Alpha"_s, u"Beta"_s, u"Gamma"_s}));
+    TfmList &window = program.start();
+    window.AddChosenModels("Gamma\r\nbeta\rnone\n\nalpha\n");
+    QCOMPARE(tableModels(window), (QStringList{u"Alpha"_s, u"Gamma"_s, u"Beta"_s, u"Alpha"_s}));
+    const QByteArray chosen = window.ChosenModelsText();
+    QCOMPARE(chosen, QByteArray("Gamma\rBeta\rAlpha"));
+    window.AddChosenModels(chosen);
+    QCOMPARE(tableModels(window).mid(4), (QStringList{u"Gamma"_s, u"Beta"_s, u"Alpha"_s}));
+    window.PutPhoneColumn("gamma", *window.sgPhone, true);
+    QCOMPARE(tableModels(window).value(0), u"Gamma"_s);
+    window.PutPhoneColumn("", *window.sgPhone, false);
+    QCOMPARE(tableModels(window).size(), 7);
+}
+
+void TestListWindow::stripes()
+{
+    ListHarness program(named({u"Alpha"_s}));
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"A"_s, {}}, {u"B"_s, {}}, {u"C"_s, {}}});
+    TfmList &window = program.start();
+    window.AddChosenModels("Alpha");
+    const QImage image = grabGrid(*window.sgPhone);
+    for (int row = 1; row <= 4; ++row) {
+        for (int col = 0; col <= 2; ++col) {
+            const QRect cell = window.sgPhone->cellRect(col, row);
+            const bool aqua = col >= 1 && row % 2 == 0;
+            // The cell's upper left corner, clear of any text.
+            QCOMPARE(isColor(image.pixel(cell.topLeft() + QPoint(1, 1)), Aqua, 0), aqua);
+        }
+    }
+}
+
+void TestListWindow::marksAndWrappedText()
+{
+    ListHarness program({{u"Alpha"_s,
+                          {u"Один=#Да# слово"_s, u"Два=#Да##Нет#"_s, u"Три=#Нет#"_s,
+                           u"Четыре=длинное значение, которое не помещается в одну строку"_s},
+                          {}}});
+    program.writeFieldCatalogue(
+        {{u"Фото"_s, {}}, {u"Один"_s, {}}, {u"Два"_s, {}}, {u"Три"_s, {}}, {u"Четыре"_s, {}}});
+    TfmList &window = program.start();
+    window.AddChosenModels("Alpha");
+    window.sgPhone->setRowHeight(5, 60);
+    const QImage image = grabGrid(*window.sgPhone);
+    const auto inCell = [&](int row, int left, int right) {
+        const QRect cell = window.sgPhone->cellRect(2, row);
+        return QRect(cell.left() + left, cell.top(), right - left, cell.height());
+    };
+    const auto green = [](QRgb p) {
+        return isColor(p, QColor(0, 255, 0), 8);
+    };
+    const auto red = [](QRgb p) {
+        return isColor(p, QColor(255, 0, 0), 8);
+    };
+
+    // "#Да# слово": the tick 3 pixels in, the word after the mark's 16 pixels.
+    QCOMPARE(image.pixel(inCell(2, 3, 4).topLeft() + QPoint(0, 3)), qRgb(0, 0, 0));
+    QVERIFY(countPixels(image, inCell(2, 3, 16), green) > 4);
+    QCOMPARE(countPixels(image, inCell(2, 0, 3), isDark), 0);
+    QVERIFY(countPixels(image, inCell(2, 20, 60), isDark) > 10);
+    QCOMPARE(countPixels(image, inCell(2, 0, 100), red), 0);
+
+    // "#Да##Нет#": both marks side by side and no text.
+    QVERIFY(countPixels(image, inCell(3, 3, 16), green) > 4);
+    QVERIFY(countPixels(image, inCell(3, 19, 31), red) > 4);
+    QCOMPARE(countPixels(image, inCell(3, 32, 100), isDark), 0);
+
+    // "#Нет#" alone: the cross where the tick would be.
+    QVERIFY(countPixels(image, inCell(4, 3, 15), red) > 4);
+
+    // A long value breaks between words inside the cell.
+    const QRect tall = window.sgPhone->cellRect(2, 5);
+    const QRect secondLine(tall.left(), tall.top() + 18, tall.width(), 14);
+    QVERIFY(countPixels(image, secondLine, isDark) > 10);
+
+    // The hint keeps the marks.
+    QCOMPARE(window.sgPhone->cell(2, 2), cp("#Да# слово"));
+}
+
+void TestListWindow::photoRow()
+{
+    const QSize size(40, 60);
+    ListHarness program({{u"Blue"_s, {}, solidJpeg(size, Qt::blue)}, {u"None"_s, {}, {}}});
+    program.writeFieldCatalogue({{u"Цена б/у"_s, {}}, {u"Фото"_s, {}}});
+    TfmList &window = program.start();
+    window.AddChosenModels("None");
+    QCOMPARE(window.sgPhone->rowHeight(2), 130);
+    const QImage image = grabGrid(*window.sgPhone);
+    const QRect photoCell = window.sgPhone->cellRect(1, 2);
+    const QRect photo(photoCell.topLeft() + QPoint(3, 3), size);
+    QVERIFY(isColor(image.pixel(photo.topLeft() + QPoint(1, 1)), Qt::blue));
+    QVERIFY(isColor(image.pixel(photo.bottomRight() - QPoint(1, 1)), Qt::blue));
+    QCOMPARE(image.pixel(photo.topLeft() - QPoint(1, 1)), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(photo.bottomRight() + QPoint(2, 2)), qRgb(255, 255, 255));
+    // A phone without a photo leaves its photo cell white; column 0 keeps the field name.
+    const QRect emptyCell = window.sgPhone->cellRect(2, 2);
+    QCOMPARE(countPixels(image, emptyCell.adjusted(1, 1, -1, -1),
+                         [](QRgb p) { return p != qRgb(255, 255, 255); }),
+             0);
+    QCOMPARE(window.sgPhone->cell(0, 2), cp("Фото"));
+}
+
+void TestListWindow::photoViewGeometry_data()
+{
+    QTest::addColumn<int>("models");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("7 models") << 7 << 1;
+    QTest::newRow("8 models") << 8 << 2;
+    QTest::newRow("10 models") << 10 << 2;
+    QTest::newRow("none") << 0 << 1;
+}
+
+void TestListWindow::photoViewGeometry()
+{
+    QFETCH(int, models);
+    QFETCH(int, rows);
+    QStringList names;
+    for (int i = 1; i <= models; ++i)
+        names.append(u"Model %1"_s.arg(i, 2, 10, QChar(u'0')));
+    ListHarness program(named(names));
+    TfmList &window = program.start();
+    const TStringGrid &view = *window.sgPhoneVid;
+    QCOMPARE(view.colCount(), 9);
+    QCOMPARE(view.rowCount(), rows);
+    QCOMPARE(view.fixedCols(), 0);
+    QCOMPARE(view.fixedRows(), 0);
+    QCOMPARE(view.colWidth(8), 90);
+    QCOMPARE(view.rowHeight(0), 140);
+    for (int i = 1; i <= 9 * rows; ++i) {
+        const int col = (i - 1) % 9, row = (i - 1) / 9;
+        QCOMPARE(view.cellNumber(col, row), i <= models ? i : 0);
+        QCOMPARE(view.cell(col, row), i <= models ? window.sgList->cell(1, i) : QByteArray());
+    }
+}
+
+void TestListWindow::photoViewAndListFollowEachOther()
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names.append(u"Model %1"_s.arg(i, 2, 10, QChar(u'0')));
+    ListHarness program(named(names));
+    TfmList &window = program.start();
+    TStringGrid &list = *window.sgList;
+    TStringGrid &view = *window.sgPhoneVid;
+
+    QTest::keyClick(&list, Qt::Key_F12);
+    QVERIFY(view.isVisible());
+    QVERIFY(view.hasFocus());
+    QCOMPARE(view.rowHeight(0), 140);
+
+    // A photo picked with the mouse selects its list row and the current-model column.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cellRect(1, 1).center());
+    QCOMPARE(list.row(), 11);
+    QCOMPARE(tableModels(window).value(0), u"Model 11"_s);
+    QVERIFY(window.ListDrivesPhotoView);
+
+    // A list row chosen by key moves the photo view's selection, and only that.
+    window.sgList->setFocus();
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(list.row(), 10);
+    QCOMPARE(TStringGrid::Coord(view.col(), view.row()), TStringGrid::Coord(0, 1));
+    QCOMPARE(view.selection(), (TStringGrid::Range{0, 1, 0, 1}));
+    QVERIFY(window.PhotoViewDrivesList);
+
+    // An empty photo cell may be selected and moves nothing.
+    view.setFocus();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cellRect(5, 1).center());
+    QCOMPARE(TStringGrid::Coord(view.col(), view.row()), TStringGrid::Coord(5, 1));
+    QCOMPARE(list.row(), 10);
+
+    // A double click on a photo appends its model.
+    doubleClick(view, 2, 0);
+    QCOMPARE(tableModels(window), (QStringList{u"Model 03"_s, u"Model 03"_s}));
+
+    QTest::keyClick(&view, Qt::Key_F12);
+    QVERIFY(view.isHidden());
+    QVERIFY(window.sgPhone->isVisible());
+}
+
+void TestListWindow::typingChangesNoCell()
+{
+    ListHarness program({{u"Alpha"_s, {u"A=один"_s}, {}}});
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"A"_s, {}}, {u"B"_s, {}}});
+    TfmList &window = program.start();
+    TStringGrid &table = *window.sgPhone;
+    table.setFocus();
+    table.selectCell(1, 2);
+    QTest::keyClicks(&table, u"xy"_s);
+    QTest::keyClick(&table, Qt::Key_Return);
+    QVERIFY(!table.isEditing());
+    QTest::keyClick(&table, Qt::Key_F2);
+    QVERIFY(table.isEditing());
+    QTest::keyClicks(table.editor(), u"zz"_s);
+    QTest::keyClick(table.editor(), Qt::Key_Backspace);
+    QTest::keyClick(table.editor(), Qt::Key_Home);
+    QTest::keyClick(table.editor(), Qt::Key_Delete);
+    QTest::keyClick(table.editor(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(table.cell(1, 2), cp("один"));
+    QCOMPARE(table.editor()->text(), u"один"_s);
+    // Keys without a character keep their effect: the editor moves between cells.
+    QTest::keyClick(table.editor(), Qt::Key_Down);
+    QCOMPARE(table.row(), 3);
+    QCOMPARE(table.cell(1, 3), QByteArray());
+}
+
+void TestListWindow::hintShowsTheRawText()
+{
+    ListHarness program({{u"Alpha"_s, {u"A=#Да# есть"_s}, {}}});
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"A"_s, {}}});
+    TfmList &window = program.start();
+    TStringGrid &table = *window.sgPhone;
+    QTest::mouseMove(table.viewport(), table.cellRect(0, 0).center());
+    QCOMPARE(table.hint(), u"0 0"_s);
+    QTest::mouseMove(table.viewport(), table.cellRect(1, 2).center());
+    QCOMPARE(table.hint(), u"#Да# есть"_s);
+    QCOMPARE(std::pair(window.HintCol, window.HintRow), std::pair(1, 2));
+    QTest::mouseMove(table.viewport(), table.cellRect(0, 0).center());
+    QCOMPARE(table.hint(), QString());
+}
+
+QTEST_MAIN(TestListWindow)
+#include "test_listwindow.moc"
