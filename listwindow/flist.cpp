@@ -469,9 +469,12 @@ void TfmList::RebuildModelList()
 }
 
 // The grid keeps its selected row through a rebuild without a selection event; the table and
-// the photo view are brought to the model that row now holds.
+// the photo view are brought to the model that row now holds. An empty list leaves no current
+// model.
 void TfmList::ShowCurrentModel()
 {
+    if (m_listedCount == 0)
+        sgPhone->clearCells({1, 0, 1, sgPhone->rowCount() - 1});
     bool canSelect = true;
     sgListSelectCell(sgList->col(), sgList->row(), canSelect);
 }

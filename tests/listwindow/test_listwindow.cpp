@@ -95,6 +95,64 @@ void doubleClick(TStringGrid &grid, int col, int row)
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
 }
 
+// Ticks or unticks item `index` of a check list as the user does, with the space bar.
+void toggle(TCheckListBox &list, int index)
+{
+    list.setFocus();
+    list.setCurrentRow(index);
+    QTest::keyClick(&list, Qt::Key_Space);
+}
+
+void toggle(TCheckListBox &list, const QString &text)
+{
+    const int index = list.indexOf(text::fromScreen(text));
+    QVERIFY2(index >= 0, qPrintable(text));
+    toggle(list, index);
+}
+
+QStringList checkedTexts(const TCheckListBox &list)
+{
+    QStringList texts;
+    for (const QByteArray &checked : list.checkedTexts())
+        texts.append(text::toScreen(checked));
+    return texts;
+}
+
+QStringList entries(const QComboBox &box)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts.append(box.itemText(i));
+    return texts;
+}
+
+// Picks an entry of a drop-down box as the user does.
+void choose(QComboBox &box, const QString &entry)
+{
+    const int index = box.findText(entry);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    box.setCurrentIndex(index);
+    Q_EMIT box.activated(index);
+    Q_EMIT box.textActivated(entry);
+}
+
+// The field names the table shows, in row order.
+QStringList shownFields(const TfmList &window)
+{
+    return colTexts(*window.sgPhone, 0).mid(1);
+}
+
+QString iniValue(const ListHarness &program, const QString &file, const QString &section,
+                 const QString &key)
+{
+    const TIniFile ini(program.appDir() + file);
+    return text::toScreen(
+        ini.ReadString(text::fromScreen(section), text::fromScreen(key), "(missing)"));
+}
+
+const QList<std::pair<QString, QStringList>> FourFields{
+    {u"Фото"_s, {}}, {u"A"_s, {}}, {u"B"_s, {}}, {u"C"_s, {}}};
+
 QImage grabGrid(TStringGrid &grid)
 {
     return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -147,6 +205,21 @@ private Q_SLOTS:
     void photoViewAndListFollowEachOther();
     void typingChangesNoCell();
     void hintShowsTheRawText();
+    void fieldVisibility();
+    void fieldSetSavedAndApplied();
+    void fieldSetFileContent();
+    void refusedFieldSetNames_data();
+    void refusedFieldSetNames();
+    void typedNameWithSeparatorNamesNoFile();
+    void fieldSetThatCannotBeWritten();
+    void fieldSetBoxEntries();
+    void phoneFilter_data();
+    void phoneFilter();
+    void filterValueTicksWaitForTheNextBuild();
+    void developerModeWritesTheFieldCatalogue();
+    void savedStateRoundTrip();
+    void restoreFromADamagedSection();
+    void focusKeys();
 };
 
 void TestListWindow::initTestCase()
@@ -547,6 +620,377 @@ void TestListWindow::hintShowsTheRawText()
     QCOMPARE(std::pair(window.HintCol, window.HintRow), std::pair(1, 2));
     QTest::mouseMove(table.viewport(), table.cellRect(0, 0).center());
     QCOMPARE(table.hint(), QString());
+}
+
+void TestListWindow::fieldVisibility()
+{
+    ListHarness program(named({u"Alpha"_s}));
+    program.writeFieldCatalogue(FourFields);
+    TfmList &window = program.start();
+    QCOMPARE(window.ComboBox1->currentText(), QString());
+    QCOMPARE(shownFields(window), (QStringList{u"Фото"_s, u"A"_s, u"B"_s, u"C"_s}));
+
+    toggle(*window.clb1, u"B"_s);
+    QCOMPARE(shownFields(window), QStringList{u"B"_s});
+    QCOMPARE(window.ComboBox1->currentText(), u"Свой"_s);
+    QVERIFY(window.CheckBox1->isChecked());
+    // One shown field: no fixed row, also after column 1 is written.
+    QCOMPARE(window.sgPhone->fixedRows(), 0);
+    QCOMPARE(tableModels(window), QStringList{u"Alpha"_s});
+
+    toggle(*window.clb1, u"C"_s);
+    choose(*window.ComboBox1, u"Все поля"_s);
+    QVERIFY(!window.CheckBox1->isChecked());
+    QCOMPARE(shownFields(window).size(), 4);
+    toggle(*window.clb1, u"Фото"_s);
+    QCOMPARE(shownFields(window), (QStringList{u"Фото"_s, u"B"_s, u"C"_s}));
+    QCOMPARE(window.sgPhone->fixedRows(), 2);
+}
+
+void TestListWindow::fieldSetSavedAndApplied()
+{
+    ListHarness program(named({u"Alpha"_s}));
+    program.writeFieldCatalogue(FourFields);
+    program.write(u"config/other.txt"_s, cp("[main]\r\nfilter=c#unknown#фото#\r\n"));
+    TfmList &window = program.start();
+    toggle(*window.clb1, u"A"_s);
+    toggle(*window.clb1, u"B"_s);
+    program.dialogs.inputAnswers = {u"x"_s};
+    choose(*window.ComboBox1, u"Сохранить как..."_s);
+    QCOMPARE(program.dialogs.inputRequests.size(), 1);
+    QCOMPARE(program.dialogs.inputRequests[0].title, u"Сохранение набора полей"_s);
+    QCOMPARE(program.dialogs.inputRequests[0].prompt, u"Введите название"_s);
+    QCOMPARE(program.dialogs.inputRequests[0].initial, QString());
+    QCOMPARE(iniValue(program, u"config/x.txt"_s, u"main"_s, u"filter"_s), u"A#B#"_s);
+    QCOMPARE(entries(*window.ComboBox1).last(), u"x"_s);
+    QCOMPARE(window.ComboBox1->currentText(), u"x"_s);
+    QCOMPARE(shownFields(window), (QStringList{u"A"_s, u"B"_s}));
+
+    // Another window lists the set and applies it; names match in any letter case.
+    TfmList &other = program.openAnother();
+    QCOMPARE(entries(*other.ComboBox1),
+             (QStringList{u"Все поля"_s, u"other"_s, u"x"_s, u"Сохранить как..."_s}));
+    choose(*other.ComboBox1, u"x"_s);
+    QCOMPARE(checkedTexts(*other.clb1), (QStringList{u"A"_s, u"B"_s}));
+    QCOMPARE(shownFields(other), (QStringList{u"A"_s, u"B"_s}));
+    choose(*other.ComboBox1, u"other"_s);
+    QCOMPARE(shownFields(other), (QStringList{u"Фото"_s, u"C"_s}));
+
+    // Typing a name applies the set of every text on the way.
+    other.ComboBox1->lineEdit()->clear();
+    typeText(other.ComboBox1->lineEdit(), u"xy"_s);
+    QCOMPARE(checkedTexts(*other.clb1), QStringList{});
+    QCOMPARE(shownFields(other), QStringList{});
+    QTest::keyClick(other.ComboBox1->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(shownFields(other), (QStringList{u"A"_s, u"B"_s}));
+
+    // Cancelling the dialog writes nothing and keeps the field filter on.
+    choose(*other.ComboBox1, u"Все поля"_s);
+    choose(*other.ComboBox1, u"Сохранить как..."_s);
+    QVERIFY(other.CheckBox1->isChecked());
+    QCOMPARE(shownFields(other).size(), 4);
+    QCOMPARE(other.ComboBox1->currentText(), u"Сохранить как..."_s);
+}
+
+void TestListWindow::fieldSetFileContent()
+{
+    ListHarness program(named({u"Alpha"_s}));
+    program.writeFieldCatalogue(FourFields);
+    program.write(u"config/kept.txt"_s, "[other]\r\nkey=value\r\n[main]\r\nfilter=C#\r\n");
+    TfmList &window = program.start();
+    toggle(*window.clb1, u"B"_s);
+    program.dialogs.inputAnswers = {u"kept"_s, u""_s};
+    choose(*window.ComboBox1, u"Сохранить как..."_s);
+    QCOMPARE(program.read(u"config/kept.txt"_s),
+             QByteArray("[other]\r\nkey=value\r\n\r\n[main]\r\nfilter=B#\r\n\r\n"));
+
+    // An empty name writes ".txt", which the next window does not list.
+    program.dialogs.inputAnswers = {std::optional<QString>(QString())};
+    choose(*window.ComboBox1, u"Сохранить как..."_s);
+    QCOMPARE(iniValue(program, u"config/.txt"_s, u"main"_s, u"filter"_s), u"B#"_s);
+    QCOMPARE(program.errors.messages, QStringList{});
+    QVERIFY(!entries(program.openAnother().ComboBox1[0]).contains(QString()));
+}
+
+void TestListWindow::refusedFieldSetNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("slash") << u"../escaped"_s;
+    QTest::newRow("backslash") << u"..\\escaped"_s;
+    QTest::newRow("inner folder") << u"sub/set"_s;
+    QTest::newRow("dot dot") << u".."_s;
+}
+
+void TestListWindow::refusedFieldSetNames()
+{
+    QFETCH(QString, name);
+    ListHarness program(named({u"Alpha"_s}));
+    program.writeFieldCatalogue(FourFields);
+    program.write(u"config/keep.txt"_s, "[main]\r\nfilter=A#\r\n");
+    QDir(program.appDir()).mkdir(u"config/sub"_s);
+    TfmList &window = program.start();
+    toggle(*window.clb1, u"B"_s);
+    const QStringList before = entries(*window.ComboBox1);
+    program.dialogs.inputAnswers = {name};
+    choose(*window.ComboBox1, u"Сохранить как..."_s);
+    QCOMPARE(program.errors.messages.size(), 1);
+    QVERIFY(program.errors.messages[0].contains(name));
+    QCOMPARE(entries(*window.ComboBox1), before);
+    QCOMPARE(QDir(program.appDir() + u"config"_s).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"keep.txt"_s});
+    QVERIFY(QDir(program.appDir() + u"config/sub"_s).isEmpty());
+    QCOMPARE(QDir(program.appDir()).entryList({u"*.txt"_s}, QDir::Files), QStringList{});
+}
+
+void TestListWindow::typedNameWithSeparatorNamesNoFile()
+{
+    ListHarness program(named({u"Alpha"_s}));
+    program.writeFieldCatalogue(FourFields);
+    program.write(u"outside.txt"_s, "[main]\r\nfilter=A#\r\n");
+    program.write(u"config/sub/inner.txt"_s, "[main]\r\nfilter=A#\r\n");
+    TfmList &window = program.start();
+    toggle(*window.clb1, u"B"_s);
+    for (const QString &typed : {u"../outside"_s, u"sub/inner"_s, u"sub\\inner"_s}) {
+        window.ComboBox1->lineEdit()->clear();
+        typeText(window.ComboBox1->lineEdit(), typed);
+        QCOMPARE(checkedTexts(*window.clb1), QStringList{});
+    }
+}
+
+void TestListWindow::fieldSetThatCannotBeWritten()
+{
+    ListHarness program(named({u"Alpha"_s}));
+    program.writeFieldCatalogue(FourFields);
+    TfmList &window = program.start();
+    toggle(*window.clb1, u"B"_s);
+    const QStringList before = entries(*window.ComboBox1);
+    QCOMPARE(before, (QStringList{u"Все поля"_s, u"Сохранить как..."_s}));
+    program.dialogs.inputAnswers = {u"x"_s};
+    choose(*window.ComboBox1, u"Сохранить как..."_s);
+    QCOMPARE(program.errors.messages.size(), 1);
+    QVERIFY(program.errors.messages[0].contains(u"config/x.txt"_s));
+    QCOMPARE(entries(*window.ComboBox1), before);
+    QCOMPARE(window.ComboBox1->currentText(), u"Сохранить как..."_s);
+    QVERIFY(!QFileInfo::exists(program.appDir() + u"config"_s));
+}
+
+void TestListWindow::fieldSetBoxEntries()
+{
+    ListHarness program(named({u"Alpha"_s}));
+    for (const QString &file : {u"b.txt"_s, u"A.TXT"_s, u" .txt"_s, u"notes.dat"_s, u"Д.txt"_s})
+        program.write(u"config/"_s + file, {});
+    TfmList &window = program.start();
+    QCOMPARE(entries(*window.ComboBox1),
+             (QStringList{u"Все поля"_s, u"A"_s, u"b"_s, u"Д"_s, u"Сохранить как..."_s}));
+    QCOMPARE(window.ComboBox1->currentText(), QString());
+}
+
+using Ticks = QMap<QString, QStringList>; // ticked field: its ticked values
+
+void TestListWindow::phoneFilter_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<Ticks>("ticks");
+    QTest::addColumn<QStringList>("listed");
+    const QStringList all{u"P1"_s, u"P2"_s, u"P3"_s, u"P4"_s};
+    QTest::newRow("switch off") << false << Ticks{{u"Цвет"_s, {}}} << all;
+    QTest::newRow("no field ticked") << true << Ticks{} << all;
+    QTest::newRow("no value ticked: values missing from the list pass")
+        << true << Ticks{{u"Цвет"_s, {}}} << QStringList{u"P4"_s};
+    QTest::newRow("a ticked value, letter case ignored")
+        << true << Ticks{{u"Цвет"_s, {u"красный"_s}}} << QStringList{u"P1"_s, u"P4"_s};
+    QTest::newRow("two fields must both pass")
+        << true << Ticks{{u"Цвет"_s, {u"красный"_s, u"синий"_s}}, {u"Тип"_s, {u"моноблок"_s}}}
+        << QStringList{u"P1"_s, u"P4"_s};
+    QTest::newRow("an empty value never passes")
+        << true << Ticks{{u"Фото"_s, {u""_s}}} << QStringList{u""_s};
+}
+
+void TestListWindow::phoneFilter()
+{
+    QFETCH(bool, on);
+    QFETCH(Ticks, ticks);
+    QFETCH(QStringList, listed);
+    ListHarness program({{u"P1"_s, {u"Цвет=Красный"_s, u"Тип=моноблок"_s}, {}},
+                         {u"P2"_s, {u"Цвет=синий"_s, u"Тип=раскладушка"_s}, {}},
+                         {u"P3"_s, {u"Тип=моноблок"_s}, {}},
+                         {u"P4"_s, {u"Цвет=зелёный"_s, u"Тип=моноблок"_s}, {}}});
+    program.writeFieldCatalogue({{u"Фото"_s, {u""_s}},
+                                 {u"Цвет"_s, {u"красный"_s, u"синий"_s}},
+                                 {u"Тип"_s, {u"моноблок"_s, u"раскладушка"_s}}});
+    TfmList &window = program.start();
+    for (auto field = ticks.cbegin(); field != ticks.cend(); ++field) {
+        const int index = window.clb2->indexOf(text::fromScreen(field.key()));
+        TCheckListBox &values = *window.ValueList(index);
+        for (const QString &value : field.value())
+            values.setChecked(values.indexOf(text::fromScreen(value)), true);
+        toggle(*window.clb2, index);
+    }
+    if (on)
+        QTest::mouseClick(window.CheckBox2, Qt::LeftButton);
+    QCOMPARE(window.CheckBox2->isChecked(), on);
+    QCOMPARE(listNames(window), listed);
+    const int count = listed == QStringList{u""_s} ? 0 : int(listed.size());
+    QCOMPARE(window.StatusPanel(0)->text(), u"Показано %1"_s.arg(count));
+    QCOMPARE(window.sgPhoneVid->cell(0, 0), text::fromScreen(listed[0]));
+    QCOMPARE(window.sgPhone->cell(1, 0), text::fromScreen(listed[0]));
+}
+
+void TestListWindow::filterValueTicksWaitForTheNextBuild()
+{
+    ListHarness program({{u"P1"_s, {u"Цвет=красный"_s}, {}}, {u"P2"_s, {u"Цвет=синий"_s}, {}}});
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Цвет"_s, {u"красный"_s, u"синий"_s}}});
+    TfmList &window = program.start();
+    QTest::mouseClick(window.CheckBox2, Qt::LeftButton);
+
+    // Selecting a field shows its value list alone.
+    window.clb2->setCurrentRow(1);
+    QVERIFY(!window.ValueList(1)->isHidden());
+    QVERIFY(window.ValueList(0)->isHidden());
+    toggle(*window.clb2, 1);
+    QCOMPARE(listNames(window), QStringList{u""_s});
+    toggle(*window.ValueList(1), u"синий"_s);
+    QCOMPARE(listNames(window), QStringList{u""_s});
+    QTest::mouseClick(window.CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(window.CheckBox2, Qt::LeftButton);
+    QCOMPARE(listNames(window), QStringList{u"P2"_s});
+}
+
+void TestListWindow::developerModeWritesTheFieldCatalogue()
+{
+    ListHarness program({{u"P1"_s, {u"Цвет=B"_s, u"Вес=10"_s}, {}},
+                         {u"P2"_s, {u"Цвет=a"_s, u"вес=20"_s}, {}},
+                         {u"P3"_s, {u"Цвет=b"_s, u" Вес = 10 "_s}, {}}},
+                        true);
+    program.write(u"filter_pole_list.ini"_s, "[old]\r\nkept=1\r\n[info]\r\ncount=99\r\n");
+    TfmList &window = program.start();
+    QVERIFY(!program.data().DeveloperMode);
+    const QStringList fields{
+        u"Фото"_s, u"Закупочная цена"_s, u"Цена б/у"_s, u"Цена нового"_s, u"Цвет"_s, u"Вес"_s};
+    QCOMPARE(colTexts(*window.sgPhone, 0).mid(1), fields);
+    QCOMPARE(window.ValueList(4)->count(), 2);
+    QCOMPARE(window.ValueList(4)->text(0), QByteArray("a"));
+    QCOMPARE(window.ValueList(4)->text(1), QByteArray("B"));
+
+    const TMemIniFile file(program.appDir() + u"filter_pole_list.ini"_s);
+    QCOMPARE(file.ReadString("info", "count", {}), QByteArray("6"));
+    QCOMPARE(file.ReadString("old", "kept", {}), QByteArray("1"));
+    QCOMPARE(file.ReadString("AA0", "name", {}), cp("Фото"));
+    QCOMPARE(file.ReadString("AA0", "count", {}), QByteArray("1"));
+    QCOMPARE(file.ReadString("AA0", "bb0", "missing"), QByteArray());
+    QCOMPARE(file.ReadString("AA4", "name", {}), cp("Цвет"));
+    QCOMPARE(file.ReadString("AA4", "bb0", {}), QByteArray("a"));
+    QCOMPARE(file.ReadString("AA4", "bb1", {}), QByteArray("B"));
+    QCOMPARE(file.ReadString("AA5", "count", {}), QByteArray("2"));
+    QCOMPARE(file.ReadString("AA5", "bb1", {}), QByteArray("20"));
+
+    // The next window reads the file just written.
+    TfmList &other = program.openAnother();
+    QCOMPARE(colTexts(*other.sgPhone, 0).mid(1), fields);
+}
+
+void TestListWindow::savedStateRoundTrip()
+{
+    ListHarness program(named({u"W"_s, u"X"_s, u"Y"_s, u"Z"_s}));
+    program.writeFieldCatalogue(FourFields);
+    TfmList &window = program.start();
+    for (const QString &chosen : {u"Y"_s, u"Z"_s}) {
+        selectModel(window, chosen);
+        QTest::keyClick(window.sgList, Qt::Key_Return, Qt::ControlModifier);
+    }
+    selectModel(window, u"X"_s);
+    toggle(*window.clb1, u"B"_s);
+    toggle(*window.clb1, u"Фото"_s);
+    choose(*window.ComboBox1, u"Все поля"_s);
+    program.closeProgram();
+
+    const auto key = [&](const QString &name) {
+        return iniValue(program, u"config_all.ini"_s, u"окна_1"_s, name);
+    };
+    QCOMPARE(key(u"pole_filter_on"_s), u"0"_s);
+    QCOMPARE(key(u"pole_filter_count"_s), u"2"_s);
+    QCOMPARE(key(u"pole_filter_1"_s), u"Фото"_s);
+    QCOMPARE(key(u"pole_filter_2"_s), u"B"_s);
+    QCOMPARE(key(u"phones_count"_s), u"3"_s);
+    QCOMPARE(key(u"phones_1"_s), u"X"_s);
+    QCOMPARE(key(u"phones_2"_s), u"Y"_s);
+    QCOMPARE(key(u"phones_3"_s), u"Z"_s);
+
+    TfmList &restored = program.restartProgram();
+    QCOMPARE(tableModels(restored), (QStringList{u"X"_s, u"Y"_s, u"Z"_s}));
+    QCOMPARE(restored.sgList->cell(1, restored.sgList->row()), QByteArray("X"));
+    QCOMPARE(checkedTexts(*restored.clb1), (QStringList{u"Фото"_s, u"B"_s}));
+    QVERIFY(!restored.CheckBox1->isChecked());
+    QCOMPARE(shownFields(restored).size(), 4);
+
+    // With the field filter on the box reads "Свой" after the restart.
+    toggle(*restored.clb1, u"Фото"_s);
+    TfmList &again = program.restartProgram();
+    QVERIFY(again.CheckBox1->isChecked());
+    QCOMPARE(again.ComboBox1->currentText(), u"Свой"_s);
+    QCOMPARE(shownFields(again), QStringList{u"B"_s});
+}
+
+void TestListWindow::restoreFromADamagedSection()
+{
+    ListHarness program(named({u"W"_s, u"X"_s, u"Y"_s, u"Z"_s}));
+    program.writeFieldCatalogue(FourFields);
+    program.write(u"config_all.ini"_s, cp("[окна]\r\nкол-во=1\r\n[окна_1]\r\nтип=1\r\n"
+                                          "winstate=1\r\npole_filter_on=1\r\n"
+                                          "pole_filter_count=2000000000\r\n"
+                                          "pole_filter_1=gone\r\npole_filter_7=b\r\n"
+                                          "phones_count=2000000000\r\nphones_1=y\r\n"
+                                          "phones_2=gone\r\nphones_5=Z\r\nphones_3=X\r\n"
+                                          "phones_05=W\r\n"));
+    TfmList &window = program.start();
+    QCOMPARE(tableModels(window), (QStringList{u"Y"_s, u"X"_s, u"Z"_s}));
+    QCOMPARE(window.sgList->row(), 3);
+    QCOMPARE(checkedTexts(*window.clb1), QStringList{u"B"_s});
+    QCOMPARE(shownFields(window), QStringList{u"B"_s});
+    QCOMPARE(window.ComboBox1->currentText(), u"Свой"_s);
+}
+
+void TestListWindow::focusKeys()
+{
+    ListHarness program(named({u"Alpha"_s, u"Beta"_s}));
+    program.writeFieldCatalogue(FourFields);
+    TfmList &window = program.start();
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    };
+    QTest::mouseClick(window.edFind, Qt::LeftButton);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    QVERIFY(window.sgList->hasFocus());
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    QVERIFY(window.sgPhone->hasFocus());
+    press(Qt::Key_F6);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet2);
+    QVERIFY(window.CheckBox2->hasFocus());
+    press(Qt::Key_F7);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet3);
+    QVERIFY(window.clb1->hasFocus());
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet1);
+    QVERIFY(window.sgList->hasFocus());
+    press(Qt::Key_F12);
+    QVERIFY(window.sgPhoneVid->hasFocus());
+    press(Qt::Key_F5);
+    QVERIFY(window.sgList->hasFocus());
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    QVERIFY(window.sgPhoneVid->hasFocus());
+    press(Qt::Key_F7);
+    press(Qt::Key_F8);
+    QVERIFY(window.sgPhoneVid->hasFocus());
+    press(Qt::Key_F12);
+    press(Qt::Key_F7);
+    press(Qt::Key_F8);
+    QVERIFY(window.sgPhone->hasFocus());
+    // Ctrl+Del reaches the window from the search box too.
+    window.AddChosenModels("Beta");
+    QVERIFY(window.sgPhone->selectCell(2, 2));
+    QTest::mouseClick(window.edFind, Qt::LeftButton);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(tableModels(window), QStringList{u"Alpha"_s});
 }
 
 QTEST_MAIN(TestListWindow)
