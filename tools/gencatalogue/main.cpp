@@ -73,7 +73,8 @@ int main(int argc, char *argv[])
             catalogueFiles(catalogue), args[1],
             parser.isSet(u"keep-existing"_s) ? ExistingFiles::Keep : ExistingFiles::Replace);
         if (written > 0)
-            std::printf("gencatalogue: wrote %d files into %s\n", written, qPrintable(args[1]));
+            std::printf("gencatalogue: wrote %d file%s into %s\n", written, written == 1 ? "" : "s",
+                        qPrintable(args[1]));
         return 0;
     } catch (const AppError &error) {
         return fail(error.message());
