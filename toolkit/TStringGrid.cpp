@@ -422,10 +422,13 @@ struct TStringGrid::Private {
     }
 
     // Runs the key-press handler for a typed character. Returns false when the character is to
-    // be dropped; replaces the event's text when the handler chose another character.
+    // be dropped; replaces the event's text when the handler chose another character. Delete and
+    // Tab count as no character (Tab belongs to the focus chain), although they carry a text.
     bool filterTypedKey(QKeyEvent *event, std::unique_ptr<QKeyEvent> &replacement) {
         const QString typed = event->text();
-        if (typed.isEmpty() || !q->onKeyPress || forwardingKey)
+        const bool character =
+            !typed.isEmpty() && typed.front() != QChar(0x7f) && typed.front() != u'\t';
+        if (!character || !q->onKeyPress || forwardingKey)
             return true;
         QChar key = typed.front();
         q->onKeyPress(key);
@@ -656,8 +659,7 @@ struct TStringGrid::Private {
                 const QByteArray &text = cells[col][row].text;
                 if (!text.isEmpty()) {
                     painter.setPen(foreground);
-                    painter.drawText(rect.left() + textMargin, rect.top() + textMargin + ascent,
-                                     text::toScreen(text));
+                    drawText(painter, rect, text::toScreen(text), ascent);
                 }
                 if (q->onDrawCell) {
                     painter.save();
@@ -675,6 +677,10 @@ struct TStringGrid::Private {
             paintFocus(painter);
         if (drag == Drag::MovingCol || drag == Drag::MovingRow)
             paintDropMark(painter, view, pal);
+    }
+
+    static void drawText(QPainter &painter, const QRect &rect, const QString &text, int ascent) {
+        painter.drawText(rect.left() + textMargin, rect.top() + textMargin + ascent, text);
     }
 
     // The items in view whose span meets the exposed stretch [low, high].
@@ -1325,7 +1331,6 @@ bool TStringGrid::event(QEvent *event) {
     if (event->type() == QEvent::LayoutRequest) {
         d->layoutPosted = false;
         d->ensureLayout();
-        return true;
     }
     if (event->type() == QEvent::FontChange)
         d->invalidateLayout();
@@ -1370,6 +1375,10 @@ bool TStringGrid::focusNextPrevChild(bool next) {
     if (testOption(Option::Tabs) && d->tabStep(next))
         return true;
     return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void TStringGrid::drawCellText(QPainter &painter, const QRect &rect, const QString &text) {
+    Private::drawText(painter, rect, text, painter.fontMetrics().ascent());
 }
 
 QSize TStringGrid::sizeHint() const {

@@ -90,7 +90,9 @@ public:
     // Runs after every change the user makes in the cell editor, when the cell already holds it.
     using SetEditTextHandler = std::function<void(int col, int row, const QByteArray &value)>;
     // Runs for every character typed while the grid or its editor has the focus, before the grid
-    // or the editor sees it. Setting key to QChar() discards it; another character replaces it.
+    // or the editor sees it: printable ones and the control characters of Backspace, Enter,
+    // Escape and Ctrl+letter (not Delete, not Tab). Setting key to QChar() discards it; another
+    // character replaces it.
     using KeyPressHandler = std::function<void(QChar &key)>;
     // The mouse moved over the viewport (buttons pressed or not); pos is in viewport coordinates.
     using MouseMoveHandler = std::function<void(const QPoint &pos)>;
@@ -196,6 +198,10 @@ public:
     bool showHint() const;
     void setShowHint(bool on);
     void cancelHint();
+
+    // Writes text into a cell as the grid's own painting does: one line starting 2 pixels right
+    // of and 2 pixels below the rectangle's top-left corner, in the painter's pen and font.
+    static void drawCellText(QPainter &painter, const QRect &rect, const QString &text);
 
     DrawCellHandler onDrawCell;
     SelectCellHandler onSelectCell;

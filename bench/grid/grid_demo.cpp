@@ -80,8 +80,10 @@ TStringGrid *editableGrid() {
     grid->setColWidth(0, 25);
     grid->setOptions(TStringGrid::Option::Editing | TStringGrid::Option::ColSizing |
                      TStringGrid::Option::RowMoving);
-    for (int row = 1; row < grid->rowCount(); ++row)
+    for (int row = 1; row < grid->rowCount(); ++row) {
         grid->setCell(1, row, QByteArray::number(row));
+        grid->setCell(2, row, text::cp("ключ ") + QByteArray::number(row));
+    }
     return grid;
 }
 

@@ -415,6 +415,16 @@ private Q_SLOTS:
         QTest::keyClick(grid->editor(), Qt::Key_End);
         QTest::keyClicks(grid->editor(), QStringLiteral("xax"));
         QCOMPARE(grid->cell(2, 3), QByteArray("keepb"));
+
+        // Backspace types a character, Delete does not
+        grid->onKeyPress = [](QChar &key) {
+            key = QChar();
+        };
+        QTest::keyClick(grid->editor(), Qt::Key_Backspace);
+        QCOMPARE(grid->cell(2, 3), QByteArray("keepb"));
+        QTest::keyClick(grid->editor(), Qt::Key_Home);
+        QTest::keyClick(grid->editor(), Qt::Key_Delete);
+        QCOMPARE(grid->cell(2, 3), QByteArray("eepb"));
     }
 
     void alwaysShownEditorFollowsTheCurrentCell() {
@@ -508,16 +518,33 @@ private Q_SLOTS:
         QVERIFY(*rows.rbegin() <= 9000 + shown);
     }
 
-    void columnSizingByDraggingItsLineInAFixedRow() {
+    void columnSizingByDraggingItsLine_data() {
+        QTest::addColumn<int>("fixedRows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("width");
+        QTest::newRow("in a fixed row") << 1 << 0 << 90;
+        QTest::newRow("not below the fixed rows") << 1 << 2 << 50;
+        QTest::newRow("anywhere without fixed rows") << 0 << 2 << 90;
+    }
+    void columnSizingByDraggingItsLine() {
+        QFETCH(int, fixedRows);
+        QFETCH(int, row);
+        QFETCH(int, width);
         auto grid = makeGrid();
+        grid->setFixedRows(fixedRows);
         grid->setOption(Option::ColSizing);
+        const QRect cell = grid->cellRect(1, row);
+        const QPoint line(cell.right() + 1, cell.center().y());
+        drag(*grid, line, line + QPoint(40, 0));
+        QCOMPARE(grid->colWidth(1), width);
+    }
+
+    void noSizingWithoutTheOption() {
+        auto grid = makeGrid();
         const QRect header = grid->cellRect(1, 0);
         const QPoint line(header.right() + 1, header.center().y());
         drag(*grid, line, line + QPoint(40, 0));
-        QCOMPARE(grid->colWidth(1), 90);
-        grid->setOption(Option::ColSizing, false);
-        drag(*grid, line + QPoint(40, 0), line);
-        QCOMPARE(grid->colWidth(1), 90);
+        QCOMPARE(grid->colWidth(1), 50);
     }
 
     void rowSizingByDraggingItsLineInAFixedColumn() {
