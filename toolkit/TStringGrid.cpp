@@ -591,22 +591,16 @@ struct TStringGrid::Private {
             q->viewport()->unsetCursor();
     }
 
-    // The selectable cell nearest to pos, scrolling one step when pos lies beyond an edge.
-    Coord dragCell(const QPoint &pos) {
-        const QSize view = viewSize();
-        if (pos.y() >= view.height())
-            scrollTo(rows, rows.first() + 1);
-        else if (pos.y() < rows.fixedExtent())
-            scrollTo(rows, rows.first() - 1);
-        if (pos.x() >= view.width())
-            scrollTo(cols, cols.first() + 1);
-        else if (pos.x() < cols.fixedExtent())
-            scrollTo(cols, cols.first() - 1);
-        const auto nearest = [](const Axis &axis, int p, int extent) {
-            const int item = axis.itemAt(std::clamp(p, axis.fixedExtent(), extent - 1));
-            return item < 0 ? axis.count() - 1 : std::max(item, axis.fixed());
-        };
-        return {nearest(cols, pos.x(), view.width()), nearest(rows, pos.y(), view.height())};
+    // The scrolling item nearest to viewport position p, after scrolling one step when p lies
+    // beyond the scrolling part of the view, so that dragging past an edge keeps going.
+    int dragItem(Axis &axis, int p) {
+        const int extent = &axis == &cols ? viewSize().width() : viewSize().height();
+        if (p >= extent)
+            scrollTo(axis, axis.first() + 1);
+        else if (p < axis.fixedExtent())
+            scrollTo(axis, axis.first() - 1);
+        const int item = axis.itemAt(std::clamp(p, axis.fixedExtent(), extent - 1));
+        return item < 0 ? axis.count() - 1 : std::max(item, axis.fixed());
     }
 
     void moveColumnOrRow(bool column, int from, int to) {
@@ -1190,8 +1184,10 @@ void TStringGrid::keyPressEvent(QKeyEvent *event) {
     }
     const QString typed = key->text();
     if (editable && !typed.isEmpty() && typed.front().isPrint()) {
+        const bool alreadyOpen = d->editing == d->current;
         d->openEditor();
-        d->editor->clear();
+        if (!alreadyOpen)
+            d->editor->clear();
         QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), typed);
         d->forwardToEditor(&forwarded);
         return;
@@ -1254,18 +1250,18 @@ void TStringGrid::mouseMoveEvent(QMouseEvent *event) {
         setRowHeight(d->dragIndex, std::max(1, pos.y() - d->dragOrigin));
         break;
     case Drag::Selecting: {
-        const Coord at = d->dragCell(pos);
-        d->moveCurrent(at.col, at.row, true, true);
+        const int col = d->dragItem(d->cols, pos.x());
+        d->moveCurrent(col, d->dragItem(d->rows, pos.y()), true, true);
         break;
     }
     case Drag::MovingCol:
-    case Drag::MovingRow: {
-        const bool column = d->drag == Drag::MovingCol;
-        const Coord at = d->dragCell(pos);
-        d->dragTarget = column ? at.col : at.row;
+        d->dragTarget = d->dragItem(d->cols, pos.x());
         viewport()->update();
         break;
-    }
+    case Drag::MovingRow:
+        d->dragTarget = d->dragItem(d->rows, pos.y());
+        viewport()->update();
+        break;
     }
     if (onMouseMove)
         onMouseMove(pos);

@@ -557,7 +557,7 @@ private Q_SLOTS:
     }
 
     void draggingMovesRowsAndColumns() {
-        auto grid = makeGrid(6, 8);
+        auto grid = makeGrid(6, 100);
         grid->setOptions(Option::ColMoving | Option::RowMoving);
         for (int i = 0; i < 8; ++i) {
             grid->setCell(0, i, "r" + QByteArray::number(i));
@@ -571,10 +571,12 @@ private Q_SLOTS:
             moves.append({-from, -to});
         };
         drag(*grid, centreOf(*grid, 0, 2), centreOf(*grid, 0, 5));
-        QCOMPARE(grid->colTexts(0),
+        QCOMPARE(grid->colTexts(0).mid(0, 8),
                  (QList<QByteArray>{"c0", "r1", "r3", "r4", "r5", "r2", "r6", "r7"}));
+        grid->setTopRow(50);
         drag(*grid, centreOf(*grid, 4, 0), centreOf(*grid, 1, 0));
         QCOMPARE(grid->rowTexts(0), (QList<QByteArray>{"c0", "c4", "c1", "c2", "c3", "c5"}));
+        QCOMPARE(grid->topRow(), 50);
         QCOMPARE(moves, (QList<QPair<int, int>>{{2, 5}, {-4, -1}}));
     }
 
