@@ -195,6 +195,7 @@ struct TStringGrid::Private {
     bool layoutPosted = false;
     bool syncingScrollBars = false;
     bool forwardingKey = false; // a key already filtered is on its way to the editor
+    bool tabbingOut = false;    // the focus passes through the grid on its way out
 
     QLineEdit *editor = nullptr;
     Coord editing;            // the cell the editor shows, or none
@@ -356,6 +357,7 @@ struct TStringGrid::Private {
     void createEditor() {
         editor = new QLineEdit(q->viewport());
         editor->setFrame(false);
+        editor->setFocusPolicy(Qt::ClickFocus); // not a Tab stop of its own
         editor->hide();
         editor->installEventFilter(q);
         QObject::connect(editor, &QLineEdit::textEdited, q,
@@ -388,6 +390,17 @@ struct TStringGrid::Private {
         if (hadFocus)
             q->setFocus();
         q->viewport()->update();
+    }
+
+    // The focus left the grid or its editor. The editor closes unless the focus went between the
+    // two of them or only away for a moment (a popup menu, another window).
+    void focusLeft(Qt::FocusReason reason) {
+        const QWidget *now = QApplication::focusWidget();
+        const bool staysNear = now == q || (editor && now == editor) ||
+                               reason == Qt::PopupFocusReason ||
+                               reason == Qt::ActiveWindowFocusReason;
+        if (!staysNear)
+            closeEditor();
     }
 
     void placeEditor() {
@@ -1174,7 +1187,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *event) {
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (editable && key->modifiers() == Qt::NoModifier) {
+        if (editable && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             d->openEditor();
             return;
         }
@@ -1183,7 +1196,8 @@ void TStringGrid::keyPressEvent(QKeyEvent *event) {
         break;
     }
     const QString typed = key->text();
-    if (editable && !typed.isEmpty() && typed.front().isPrint()) {
+    const bool commandKey = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (editable && !commandKey && !typed.isEmpty() && typed.front().isPrint()) {
         const bool alreadyOpen = d->editing == d->current;
         d->openEditor();
         if (!alreadyOpen)
@@ -1298,13 +1312,14 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event) {
 
 void TStringGrid::focusInEvent(QFocusEvent *event) {
     QAbstractScrollArea::focusInEvent(event);
-    if (testOption(Option::Editing) && testOption(Option::AlwaysShowEditor))
+    if (testOption(Option::Editing) && testOption(Option::AlwaysShowEditor) && !d->tabbingOut)
         d->openEditor();
     viewport()->update();
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent *event) {
     QAbstractScrollArea::focusOutEvent(event);
+    d->focusLeft(event->reason());
     viewport()->update();
 }
 
@@ -1351,16 +1366,10 @@ bool TStringGrid::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::FocusIn:
         viewport()->update();
         break;
-    case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool staysNear = reason == Qt::PopupFocusReason ||
-                               reason == Qt::ActiveWindowFocusReason ||
-                               QApplication::focusWidget() == this;
-        if (!staysNear)
-            d->closeEditor();
+    case QEvent::FocusOut:
+        d->focusLeft(static_cast<QFocusEvent *>(event)->reason());
         viewport()->update();
         break;
-    }
     default:
         break;
     }
@@ -1370,6 +1379,13 @@ bool TStringGrid::eventFilter(QObject *watched, QEvent *event) {
 bool TStringGrid::focusNextPrevChild(bool next) {
     if (testOption(Option::Tabs) && d->tabStep(next))
         return true;
+    if (d->editor && d->editor->hasFocus()) {
+        // Tab leaves the grid as a whole: the focus chain is walked from the grid, not from
+        // the editor, and the editor does not reopen on the way.
+        d->tabbingOut = true;
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        d->tabbingOut = false;
+    }
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 

@@ -439,6 +439,34 @@ private Q_SLOTS:
         QCOMPARE(grid->editor()->geometry(), grid->cellRect(2, 4));
     }
 
+    void tabLeavesTheGridAndItsEditor() {
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *grid = new TStringGrid(&window);
+        auto *after = new QLineEdit(&window);
+        before->setGeometry(0, 0, 100, 20);
+        grid->setGeometry(0, 30, 300, 200);
+        after->setGeometry(0, 240, 100, 20);
+        grid->setOptions(Option::Editing | Option::AlwaysShowEditor);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const auto tab = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key,
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        };
+        tab(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid->editor());
+        tab(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QVERIFY(!grid->isEditing());
+        tab(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), grid->editor());
+        tab(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+
     void drawCellRunsAfterTheDefaultPainting() {
         auto grid = makeGrid(4, 4);
         grid->setOption(Option::DrawFocusSelected);
