@@ -10,9 +10,14 @@
 // followed, to its right and below it, by a grid line of gridLineWidth() pixels; the cell
 // rectangle excludes the line, hit-testing counts the line to the cell before it.
 //
-// Cost. Setting cells, counts, sizes and options only records the change; geometry and scroll
-// bars are brought up to date once, before the next paint or the next geometry query, and
-// painting touches only the cells in view. Filling tens of thousands of cells in a row is cheap.
+// Cost. Setting cells, counts, sizes and options only records the change: the cumulative
+// offsets of rows and columns are rebuilt when a position is next asked for, the scroll bars
+// once before the next paint, and painting touches only the cells in view (found by binary
+// search). Filling tens of thousands of cells one by one is cheap.
+//
+// Keys: arrows, PgUp/PgDn, Home/End (first/last column; first/last row with RowSelect),
+// Ctrl+Home/End (first/last cell); Shift extends the selection with RangeSelect; with RowSelect
+// Left/Right scroll sideways. The mouse wheel scrolls the view and leaves the selection alone.
 //
 // A new grid has 5 columns and 5 rows, one fixed of each, columns 64 and rows 24 pixels, grid
 // lines 1 pixel wide, no options, and its current cell at (1, 1).
@@ -22,14 +27,16 @@
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QChar>
+#include <QColor>
 #include <QFlags>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QLineEdit;
 class QPainter;
@@ -155,8 +162,9 @@ public:
 
     // Selection. The current cell is (col(), row()); the selection is the block between it and
     // the anchor, widened to whole rows with RowSelect. Every move of the current cell, by the
-    // program as by the user, first runs onSelectCell; the setters return false when the cell
-    // is fixed, outside the grid, or refused. Asking for the current cell again changes nothing.
+    // program as by the user, first runs onSelectCell, and then scrolls the cell into view; the
+    // setters return false when the cell is fixed, outside the grid, or refused. Asking for the
+    // current cell again runs no handler (it only collapses a range to it).
     int col() const;
     int row() const;
     bool setCol(int col);
@@ -185,7 +193,12 @@ public:
     QRect cellRect(int col, int row) const;
     Coord mouseToCell(const QPoint &pos) const;
 
-    // Cell editor: a line edit lying over the current cell.
+    // Cell editor: a line edit lying over the current cell. F2, Enter, a double click or a typed
+    // character (which replaces the text) open it; every keystroke is written into the cell and
+    // reported by onSetEditText. Enter closes it; Escape puts back the text it opened with and
+    // closes it. Up/Down/PgUp/PgDn, Ctrl+Home/End, and Left/Right at either end of the text
+    // move to another cell: the editor closes, or follows with AlwaysShowEditor. A program
+    // write into the edited cell shows in the editor.
     bool isEditing() const;
     void showEditor(); // does nothing without Editing or on a fixed cell
     void hideEditor();
