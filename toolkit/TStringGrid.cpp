@@ -196,6 +196,7 @@ struct TStringGrid::Private {
     bool syncingScrollBars = false;
     bool forwardingKey = false; // a key already filtered is on its way to the editor
     bool tabbingOut = false;    // the focus passes through the grid on its way out
+    bool revealPending = false; // the current cell was scrolled to while the grid was hidden
 
     QLineEdit *editor = nullptr;
     Coord editing;            // the cell the editor shows, or none
@@ -291,6 +292,18 @@ struct TStringGrid::Private {
     void showCell(int col, int row) {
         scrollTo(cols, cols.firstShowing(col, viewSize().width()));
         scrollTo(rows, rows.firstShowing(row, viewSize().height()));
+        if (!q->isVisible())
+            revealPending = true;
+    }
+
+    // A grid filled and given its selection before it is shown learns its real size only when
+    // it is laid out; the current cell is brought into view then, until the first paint.
+    void revealCurrent() {
+        if (revealPending && q->isVisible()) {
+            layoutDirty = true;
+            ensureLayout();
+            showCell(current.col, current.row);
+        }
     }
 
     QRect rectOf(int col, int row) const {
@@ -1145,6 +1158,7 @@ void TStringGrid::cancelHint() {
 // ---- events ----
 
 void TStringGrid::paintEvent(QPaintEvent *event) {
+    d->revealPending = false;
     d->ensureLayout();
     QPainter painter(viewport());
     painter.setFont(font());
@@ -1155,6 +1169,12 @@ void TStringGrid::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     d->layoutDirty = true;
     d->ensureLayout();
+    d->revealCurrent();
+}
+
+void TStringGrid::showEvent(QShowEvent *event) {
+    QAbstractScrollArea::showEvent(event);
+    d->revealCurrent();
 }
 
 void TStringGrid::scrollContentsBy(int, int) {

@@ -144,6 +144,21 @@ private Q_SLOTS:
         QCOMPARE(grid->topRow(), 2);
     }
 
+    void aCellSelectedBeforeShowingIsInViewWhenShown() {
+        QWidget window;
+        window.resize(300, 150);
+        auto *grid = new TStringGrid; // as large as a hidden window until it gets a parent
+        grid->setRowCount(10000);
+        grid->setRow(5000);
+        grid->setParent(&window);
+        grid->setGeometry(0, 0, 300, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect rect = grid->cellRect(1, 5000);
+        QVERIFY(!rect.isEmpty());
+        QVERIFY(rect.bottom() < grid->viewport()->height());
+    }
+
     void fixedCellsCannotBeSelected() {
         auto grid = makeGrid();
         int calls = 0;
