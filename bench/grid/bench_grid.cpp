@@ -25,16 +25,14 @@ constexpr int line = 1;
 const QSize viewSize(600, 700);
 const std::vector<int> colWidths{30, 227, 120, 120};
 
-QByteArray modelName(int row)
-{
+QByteArray modelName(int row) {
     return text::cp("Телефон модели ") + QByteArray::number(row * 7919 % 10007);
 }
 
 // The same cells as the grid shows from a given top row, drawn with nothing but QPainter.
 class Floor : public QWidget {
 public:
-    Floor()
-    {
+    Floor() {
         for (int row = 0; row < rowCount; ++row)
             m_texts.push_back({QString::number(row), text::toScreen(modelName(row)),
                                QStringLiteral("значение"), QString()});
@@ -42,8 +40,7 @@ public:
     int top = 1;
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         const int ascent = fontMetrics().ascent();
         const QPalette &pal = palette();
@@ -67,8 +64,7 @@ private:
     std::vector<std::vector<QString>> m_texts;
 };
 
-void fill(TStringGrid &grid)
-{
+void fill(TStringGrid &grid) {
     grid.setColCount(int(colWidths.size()));
     grid.setRowCount(2);
     for (int row = 1; row < rowCount; ++row) {
@@ -80,15 +76,13 @@ void fill(TStringGrid &grid)
     }
 }
 
-double medianMs(std::vector<qint64> &ns)
-{
+double medianMs(std::vector<qint64> &ns) {
     std::sort(ns.begin(), ns.end());
     return ns[ns.size() / 2] / 1e6;
 }
 
 // Runs `step` for every top row in `tops`, `rounds` times, and returns the median per step.
-double measure(const std::vector<int> &tops, int rounds, const std::function<void(int)> &step)
-{
+double measure(const std::vector<int> &tops, int rounds, const std::function<void(int)> &step) {
     std::vector<qint64> times;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
@@ -101,16 +95,19 @@ double measure(const std::vector<int> &tops, int rounds, const std::function<voi
     return medianMs(times);
 }
 
-void report(const char *what, double ms, double floorMs)
-{
-    std::printf("%-44s %8.3f ms   floor %8.3f ms   ratio %5.2f\n", what, ms, floorMs,
-                ms / floorMs);
+// Painting a screen of the grid may cost at most twice the bare drawing of its cells.
+constexpr double targetRatio = 2.0;
+
+bool report(const char *what, double ms, double floorMs) {
+    const bool met = ms <= targetRatio * floorMs;
+    std::printf("%-44s %8.3f ms   floor %8.3f ms   ratio %5.2f  %s\n", what, ms, floorMs,
+                ms / floorMs, met ? "ok" : "SLOW");
+    return met;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -169,7 +166,8 @@ int main(int argc, char **argv)
     const double gridScroll = measure(tops, 5, paintGrid);
     const double floorScroll = measure(tops, 5, paintFloor);
 
-    grid.onDrawCell = [](QPainter &, int, int, const QRect &, TStringGrid::CellState) {};
+    grid.onDrawCell = [](QPainter &, int, int, const QRect &, TStringGrid::CellState) {
+    };
     const double gridScrollHandler = measure(tops, 5, paintGrid);
     grid.onDrawCell = nullptr;
 
@@ -184,11 +182,12 @@ int main(int argc, char **argv)
 
     std::printf("grid of %d rows x %zu columns, view %dx%d, %d rows in view\n", rowCount,
                 colWidths.size(), view.width(), view.height(), grid.visibleRowCount());
-    report("scroll to a far row and paint (median)", gridScroll, floorScroll);
-    report("same, with an empty draw-cell handler", gridScrollHandler, floorScroll);
-    report("select the next row and paint (median)", gridWalk, floorWalk);
-    report("fill 10,000 rows cell by cell (median)", medianMs(fillTimes),
-           medianMs(floorFillTimes));
-    std::printf("one frame at 60 Hz: 16.667 ms\n");
-    return 0;
+    bool met = report("scroll to a far row and paint (median)", gridScroll, floorScroll);
+    met &= report("same, with an empty draw-cell handler", gridScrollHandler, floorScroll);
+    met &= report("select the next row and paint (median)", gridWalk, floorWalk);
+    met &= report("fill 10,000 rows cell by cell (median)", medianMs(fillTimes),
+                  medianMs(floorFillTimes));
+    std::printf("target: each at most %.1f x its floor; one frame at 60 Hz is 16.667 ms\n",
+                targetRatio);
+    return met ? 0 : 1;
 }
