@@ -44,10 +44,11 @@ struct Replacements {
     }
 };
 
-// The patterns are written in KOI8-R, lower case.
+// The patterns are written in KOI8-R, lower case; empty when a letter has no KOI8-R code.
 QByteArray toDictionaryCharset(QStringView letters) {
     QStringEncoder encoder("KOI8-R");
-    return encoder.encode(letters.toString().toLower());
+    const QByteArray bytes = encoder.encode(letters.toString().toLower());
+    return encoder.hasError() ? QByteArray() : bytes;
 }
 
 void addSyllableBreaks(QStringView word, int from, int to, std::vector<WordBreak> &breaks) {
@@ -56,7 +57,7 @@ void addSyllableBreaks(QStringView word, int from, int to, std::vector<WordBreak
     if (!dict || length < 2 * MinLettersAroundBreak || length > MaxHyphenatedLetters)
         return;
     const QByteArray bytes = toDictionaryCharset(word.mid(from, length));
-    if (bytes.size() != length) // a letter outside KOI8-R
+    if (bytes.size() != length)
         return;
     QByteArray hyphens(length + 5, '\0');
     Replacements replacements(length);

@@ -84,7 +84,8 @@ void paintPage(QPainter &painter, const PreparedDocument &document, int pageInde
                const TextMatch &highlight) {
     const PreparedPage &page = document.pages().at(pageIndex);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Frames thinner than a few pixels look uneven on screen unless they are antialiased.
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     for (const ImageBox &image : page.images)
         painter.drawImage(image.rect, image.image);
     paintFrames(painter, document, page);

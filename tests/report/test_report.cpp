@@ -179,6 +179,56 @@ private Q_SLOTS:
         QCOMPARE(sheet.prepare().pages().front().images.size(), size_t(1));
     }
 
+    void alignmentPlacesTheLines_data() {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<qreal>("across"); // 0 at the left inner edge, 1 at the right
+        QTest::addColumn<qreal>("down");   // 0 at the top inner edge, 1 at the bottom
+        QTest::newRow("left top") << int(Qt::AlignLeft | Qt::AlignTop) << 0.0 << 0.0;
+        QTest::newRow("right bottom") << int(Qt::AlignRight | Qt::AlignBottom) << 1.0 << 1.0;
+        QTest::newRow("centre") << int(Qt::AlignCenter) << 0.5 << 0.5;
+    }
+
+    void alignmentPlacesTheLines() {
+        QFETCH(int, alignment);
+        QFETCH(qreal, across);
+        QFETCH(qreal, down);
+        Report report;
+        Band &band = report.addPage().addBand(BandKind::MasterData, "Data", 15);
+        band.stretch = true;
+        MemoView &memo = band.addMemo("Memo", QRectF(0, 0, 100, 40), "ab");
+        memo.alignment = Qt::Alignment(alignment);
+        report.prepareReport(); // a data band without a dataset prints once
+        const PreparedPage &page = report.preparedPages().pages().front();
+        const TextBox &box = page.boxes.front();
+        QCOMPARE(box.rect.height(), unitsToPointsY(40));
+        const TextLayouter layouter(memo.font);
+        const QRectF inner = box.rect.marginsRemoved(QMarginsF(
+            unitsToPointsX(MemoView::InnerMarginX), unitsToPointsY(MemoView::InnerMarginY),
+            unitsToPointsX(MemoView::InnerMarginX), unitsToPointsY(MemoView::InnerMarginY)));
+        const QPointF baseline = page.lines.front().baseline;
+        const qreal freeAcross = inner.width() - layouter.width(u"ab"_qs);
+        const qreal freeDown = inner.height() - layouter.lineSpacing();
+        QCOMPARE(baseline.x(), inner.left() + across * freeAcross);
+        QCOMPARE(baseline.y(), inner.top() + down * freeDown + layouter.ascent());
+    }
+
+    void unwrappedAndFixedCells() {
+        Report report;
+        Band &band = report.addPage().addBand(BandKind::MasterData, "Data", 15);
+        band.stretch = true;
+        const QByteArray longText = text::cp("полифонические мелодии, 64 тона, MP3 и AAC");
+        band.addMemo("Unwrapped", QRectF(0, 0, 60, 15), longText).wordWrap = false;
+        band.addMemo("Fixed", QRectF(60, 0, 60, 15), longText).stretch = false;
+        band.addMemo("Stretching", QRectF(120, 0, 60, 15), "x");
+        report.prepareReport();
+        const PreparedPage &page = report.preparedPages().pages().front();
+        QCOMPARE(lineTexts(page, page.boxes[0]), QStringList{text::toScreen(longText)});
+        QCOMPARE(page.boxes[0].rect.height(), rowUnitsHeight());
+        QCOMPARE(page.boxes[1].lineCount, 1); // only what fits its own height
+        QCOMPARE(page.boxes[1].rect.height(), rowUnitsHeight());
+        QCOMPARE(page.boxes[2].rect.height(), rowUnitsHeight());
+    }
+
     void emptyRuns() {
         Report empty;
         bool begun = false;
@@ -316,6 +366,7 @@ private Q_SLOTS:
         QTest::newRow("capitals") << u"ТЕЛЕФОН"_qs << u"ТЕЛЕ=ФОН"_qs;
         QTest::newRow("short") << u"да"_qs << u"да"_qs;
         QTest::newRow("latin") << u"Bluetooth"_qs << u"Bluetooth"_qs;
+        QTest::newRow("letter outside the patterns") << u"Україна"_qs << u"Україна"_qs;
         QTest::newRow("hyphen") << u"Wi-Fi"_qs << u"Wi-|Fi"_qs;
         QTest::newRow("hyphen and syllables") << u"фото-аппарат"_qs << u"фото-|аппа=рат"_qs;
     }

@@ -5,6 +5,7 @@
 #include "report/preview/PreviewWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -109,16 +110,19 @@ private Q_SLOTS:
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(window.currentPage(), 0);
+        // Keys reach the page view, which has the focus, as they do when a person types.
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && window.isAncestorOf(focused));
         const QList<std::pair<Qt::Key, int>> steps{{Qt::Key_PageDown, 1}, {Qt::Key_End, 2},
                                                    {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1},
                                                    {Qt::Key_Home, 0},     {Qt::Key_PageUp, 0}};
         for (const auto &[key, page] : steps) {
-            QTest::keyClick(&window, key);
+            QTest::keyClick(focused, key);
             QCOMPARE(window.currentPage(), page);
         }
-        QTest::keyClick(&window, Qt::Key_Escape);
+        QTest::keyClick(focused, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Rejected));
     }
@@ -127,11 +131,11 @@ private Q_SLOTS:
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         m_dialogs->findAnswer = u"строка 15"_qs; // letter case ignored
         const QList<int> pages{0, 2, 0};
         for (int page : pages) {
-            QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
             QCOMPARE(window.highlightedMatch().page, page);
             QCOMPARE(window.currentPage(), page);
         }
