@@ -13,8 +13,6 @@
 namespace report {
 namespace {
 
-const QColor HighlightColor(255, 230, 0);
-
 void addFrameLines(const TextBox &box, FrameSides sides, std::vector<QLineF> &lines) {
     const QRectF &r = box.rect;
     if (sides & FrameSide::Left)
@@ -80,8 +78,7 @@ QPageLayout pageLayoutFor(const QSizeF &size) {
                        QMarginsF());
 }
 
-void paintPage(QPainter &painter, const PreparedDocument &document, int pageIndex,
-               const TextMatch &highlight) {
+void paintPage(QPainter &painter, const PreparedDocument &document, int pageIndex) {
     const PreparedPage &page = document.pages().at(pageIndex);
     painter.save();
     // Frames thinner than a few pixels look uneven on screen unless they are antialiased.
@@ -89,8 +86,6 @@ void paintPage(QPainter &painter, const PreparedDocument &document, int pageInde
     for (const ImageBox &image : page.images)
         painter.drawImage(image.rect, image.image);
     paintFrames(painter, document, page);
-    if (highlight.page == pageIndex)
-        painter.fillRect(document.matchRect(highlight), HighlightColor);
     paintTexts(painter, document, page);
     painter.restore();
 }

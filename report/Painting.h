@@ -13,10 +13,8 @@ class QPainter;
 
 namespace report {
 
-// Paints a page with the painter's coordinates in points from the paper's top left corner. A
-// highlighted match on this page gets a marked background.
-void paintPage(QPainter &painter, const PreparedDocument &document, int page,
-               const TextMatch &highlight = {});
+// Paints a page with the painter's coordinates in points from the paper's top left corner.
+void paintPage(QPainter &painter, const PreparedDocument &document, int page);
 
 // Paper of the page's size in the orientation its sides give, without margins.
 QPageLayout pageLayoutFor(const QSizeF &size);

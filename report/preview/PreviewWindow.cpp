@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -47,13 +47,29 @@ void savePrepared(const PreparedDocument &document, const QString &fileName) {
         throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
 }
 
+const QColor HighlightColor(255, 215, 0, 110);
+constexpr int HighlightMark = 1; // the item data key that marks a match's highlight
+
 // The preview's pages as the scene of its page view holds them, from the first page on.
-QList<QGraphicsItem *> pageItems(QGraphicsView &view) {
-    QList<QGraphicsItem *> items = view.scene()->items();
-    std::sort(items.begin(), items.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+QList<QGraphicsItem *> pageItems(const QGraphicsView &view) {
+    QList<QGraphicsItem *> pages;
+    for (QGraphicsItem *item : view.scene()->items()) {
+        if (!item->parentItem())
+            pages.push_back(item);
+    }
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
         return std::pair(a->pos().y(), a->pos().x()) < std::pair(b->pos().y(), b->pos().x());
     });
-    return items;
+    return pages;
+}
+
+void removeHighlights(const QList<QGraphicsItem *> &pages) {
+    for (QGraphicsItem *page : pages) {
+        for (QGraphicsItem *child : page->childItems()) {
+            if (child->data(HighlightMark).toBool())
+                delete child;
+        }
+    }
 }
 
 } // namespace
@@ -167,7 +183,7 @@ void PreviewWindow::paintPages(QPrinter *printer) {
             printer->newPage();
         painter.resetTransform();
         painter.scale(scale, scale);
-        paintPage(painter, m_document, i, m_match);
+        paintPage(painter, m_document, i);
     }
 }
 
@@ -270,22 +286,28 @@ void PreviewWindow::find() {
         return;
     }
     m_match = match;
-    refreshPages();
     showMatch();
 }
 
+// The match is marked over its page in the page view, so that finding does not paint all pages
+// again; the mark goes with the pages when they are made anew.
 void PreviewWindow::showMatch() {
     goToPage(m_match.page);
     auto *view = m_view->findChild<QGraphicsView *>();
     if (!view || !view->scene())
         return;
     const QList<QGraphicsItem *> pages = pageItems(*view);
+    removeHighlights(pages);
     if (m_match.page >= pages.size())
         return;
     const qreal scale = m_printer.resolution() / PointsPerInch;
     const QRectF rect = m_document.matchRect(m_match);
-    view->ensureVisible(
-        pages[m_match.page]->mapRectToScene(QRectF(rect.topLeft() * scale, rect.size() * scale)));
+    auto *mark = new QGraphicsRectItem(QRectF(rect.topLeft() * scale, rect.size() * scale),
+                                       pages[m_match.page]);
+    mark->setData(HighlightMark, true);
+    mark->setPen(Qt::NoPen);
+    mark->setBrush(HighlightColor);
+    view->centerOn(mark);
 }
 
 void PreviewWindow::help() {

@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -49,6 +52,16 @@ public:
     void showMessage(QWidget *, const QString &, const QString &text) override { messages << text; }
     void showError(QWidget *, const QString &text) override { errors << text; }
 };
+
+// The marks the page view lays over found text.
+QList<QGraphicsRectItem *> highlightMarks(const PreviewWindow &window) {
+    QList<QGraphicsRectItem *> marks;
+    for (QGraphicsItem *item : window.pageView()->findChild<QGraphicsView *>()->scene()->items()) {
+        if (auto *mark = qgraphicsitem_cast<QGraphicsRectItem *>(item))
+            marks << mark;
+    }
+    return marks;
+}
 
 QString pdfText(const QString &fileName) {
     QProcess process;
@@ -138,6 +151,7 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
             QCOMPARE(window.highlightedMatch().page, page);
             QCOMPARE(window.currentPage(), page);
+            QCOMPARE(highlightMarks(window).size(), 1); // the previous mark is gone
         }
         const TextMatch match = window.highlightedMatch();
         const PreparedPage &found = document.pages()[match.page];
