@@ -1,17 +1,18 @@
 // The saved form of prepared pages: a magic number and a format version, then the style table
-// and the pages, little-endian. Every count and size read is checked against fixed limits and
-// against the bytes that are left, so that a damaged stream can never make the reader allocate
-// more than the stream itself could hold.
+// and the pages, little-endian. A document is packed into memory and written in one piece, and
+// read back from memory: every count and size read is checked against fixed limits and against
+// the bytes that are left, so that a damaged stream can never make the reader allocate more than
+// the stream itself could hold.
 
 #include "report/Prepared.h"
 
 #include "toolkit/Error.h"
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QIODevice>
 #include <QtEndian>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace report {
 namespace {
@@ -45,84 +46,95 @@ QString damagedMessage() {
 
 class Writer {
 public:
-    explicit Writer(QIODevice &device)
-        : m_out(&device) {
-        m_out.setByteOrder(QDataStream::LittleEndian);
-        m_out.setFloatingPointPrecision(QDataStream::DoublePrecision);
-    }
-
-    void write(const std::vector<BoxStyle> &styles, const std::vector<PreparedPage> &pages) {
-        m_out << Magic << FormatVersion;
-        m_out << quint32(styles.size());
+    QByteArray write(const std::vector<BoxStyle> &styles, const std::vector<PreparedPage> &pages) {
+        u32(Magic);
+        u32(FormatVersion);
+        u32(quint32(styles.size()));
         for (const BoxStyle &style : styles)
             writeStyle(style);
-        m_out << quint32(pages.size());
+        u32(quint32(pages.size()));
         for (const PreparedPage &page : pages)
             writePage(page);
-        if (m_out.status() != QDataStream::Ok)
-            throw AppError(QStringLiteral("Не удалось записать подготовленный отчёт."));
+        return std::move(m_bytes);
     }
 
 private:
-    void writeText(QStringView text) {
-        m_out << quint32(text.size());
-        QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-        qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
-        m_out.writeRawData(bytes.constData(), int(bytes.size()));
+    template <class T> void value(T v) {
+        char bytes[sizeof(T)];
+        qToLittleEndian(v, bytes);
+        m_bytes.append(bytes, sizeof(T));
+    }
+    void u8(quint8 v) { m_bytes.append(char(v)); }
+    void u32(quint32 v) { value(v); }
+    void real(double v) { value(std::bit_cast<quint64>(v)); }
+
+    void text(QStringView text) {
+        u32(quint32(text.size()));
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + text.size() * 2);
+        qToLittleEndian<quint16>(text.utf16(), text.size(), m_bytes.data() + at);
     }
 
-    void writeRect(const QRectF &rect) {
-        m_out << rect.x() << rect.y() << rect.width() << rect.height();
+    void rect(const QRectF &r) {
+        real(r.x());
+        real(r.y());
+        real(r.width());
+        real(r.height());
     }
 
     void writeStyle(const BoxStyle &style) {
-        writeText(style.font.family);
-        m_out << double(style.font.pointSize)
-              << quint8((style.font.bold ? Bold : 0) | (style.font.italic ? Italic : 0))
-              << quint32(style.font.color.rgba()) << quint8(style.frameSides.toInt())
-              << double(style.frameWidth) << quint32(style.frameColor.rgba());
+        text(style.font.family);
+        real(style.font.pointSize);
+        u8(quint8((style.font.bold ? Bold : 0) | (style.font.italic ? Italic : 0)));
+        u32(style.font.color.rgba());
+        u8(quint8(style.frameSides.toInt()));
+        real(style.frameWidth);
+        u32(style.frameColor.rgba());
     }
 
     void writePage(const PreparedPage &page) {
-        m_out << page.size.width() << page.size.height();
-        writeText(page.text);
-        m_out << quint32(page.lines.size());
-        for (const TextLine &line : page.lines)
-            m_out << line.baseline.x() << line.baseline.y() << quint32(line.start)
-                  << quint32(line.length);
-        m_out << quint32(page.boxes.size());
-        for (const TextBox &box : page.boxes) {
-            writeRect(box.rect);
-            m_out << quint32(box.style) << quint32(box.firstLine) << quint32(box.lineCount);
+        real(page.size.width());
+        real(page.size.height());
+        text(page.text);
+        u32(quint32(page.lines.size()));
+        for (const TextLine &line : page.lines) {
+            real(line.baseline.x());
+            real(line.baseline.y());
+            u32(quint32(line.start));
+            u32(quint32(line.length));
         }
-        m_out << quint32(page.images.size());
+        u32(quint32(page.boxes.size()));
+        for (const TextBox &box : page.boxes) {
+            rect(box.rect);
+            u32(quint32(box.style));
+            u32(quint32(box.firstLine));
+            u32(quint32(box.lineCount));
+        }
+        u32(quint32(page.images.size()));
         for (const ImageBox &image : page.images)
             writeImage(image);
     }
 
     void writeImage(const ImageBox &box) {
-        writeRect(box.rect);
+        rect(box.rect);
         const bool alpha = box.image.hasAlphaChannel();
         const QImage image =
             box.image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
-        m_out << quint32(image.width()) << quint32(image.height())
-              << quint8(alpha ? Argb32 : Rgb888);
-        const int rowBytes = image.width() * (alpha ? 4 : 3);
+        u32(quint32(image.width()));
+        u32(quint32(image.height()));
+        u8(alpha ? Argb32 : Rgb888);
+        const qsizetype rowBytes = qsizetype(image.width()) * (alpha ? 4 : 3);
         for (int y = 0; y < image.height(); ++y)
-            m_out.writeRawData(reinterpret_cast<const char *>(image.constScanLine(y)), rowBytes);
+            m_bytes.append(reinterpret_cast<const char *>(image.constScanLine(y)), rowBytes);
     }
 
-    QDataStream m_out;
+    QByteArray m_bytes;
 };
 
 class Reader {
 public:
-    explicit Reader(QIODevice &device)
-        : m_device(device)
-        , m_in(&device) {
-        m_in.setByteOrder(QDataStream::LittleEndian);
-        m_in.setFloatingPointPrecision(QDataStream::DoublePrecision);
-    }
+    explicit Reader(QByteArrayView data)
+        : m_data(data) {}
 
     PreparedDocument read() {
         if (u32() != Magic)
@@ -144,57 +156,45 @@ public:
         return document;
     }
 
+    qsizetype consumed() const { return m_pos; }
+
 private:
     [[noreturn]] void fail() const { throw AppError(damagedMessage()); }
 
-    void check() const {
-        if (m_in.status() != QDataStream::Ok)
+    qsizetype left() const { return m_data.size() - m_pos; }
+
+    const char *take(qint64 size) {
+        if (size > left())
             fail();
+        const char *at = m_data.data() + m_pos;
+        m_pos += qsizetype(size);
+        return at;
     }
 
-    quint32 u32() {
-        quint32 value = 0;
-        m_in >> value;
-        check();
-        return value;
-    }
-
-    quint8 u8() {
-        quint8 value = 0;
-        m_in >> value;
-        check();
-        return value;
-    }
+    template <class T> T value() { return qFromLittleEndian<T>(take(sizeof(T))); }
+    quint8 u8() { return quint8(*take(1)); }
+    quint32 u32() { return value<quint32>(); }
 
     double real(double low, double high) {
-        double value = 0;
-        m_in >> value;
-        check();
-        if (!std::isfinite(value) || value < low || value > high)
+        const double v = std::bit_cast<double>(value<quint64>());
+        if (!std::isfinite(v) || v < low || v > high)
             fail();
-        return value;
+        return v;
     }
 
     double coordinate() { return real(-MaxCoordinate, MaxCoordinate); }
 
     quint32 count(quint32 limit, qint64 bytesEach) {
         const quint32 n = u32();
-        if (n > limit || qint64(n) * bytesEach > m_device.bytesAvailable())
+        if (n > limit || qint64(n) * bytesEach > left())
             fail();
         return n;
     }
 
-    void readRaw(char *data, qint64 size) {
-        if (m_in.readRawData(data, int(size)) != size)
-            fail();
-    }
-
-    QString readText(quint32 limit) {
+    QString text(quint32 limit) {
         const quint32 length = count(limit, 2);
-        QByteArray bytes(qsizetype(length) * 2, Qt::Uninitialized);
-        readRaw(bytes.data(), bytes.size());
         QString text(length, Qt::Uninitialized);
-        qFromLittleEndian<quint16>(bytes.constData(), length, text.data());
+        qFromLittleEndian<quint16>(take(qint64(length) * 2), length, text.data());
         return text;
     }
 
@@ -208,7 +208,7 @@ private:
 
     BoxStyle readStyle() {
         BoxStyle style;
-        style.font.family = readText(MaxFamilyLength);
+        style.font.family = text(MaxFamilyLength);
         style.font.pointSize = real(0.1, MaxFontSize);
         const quint8 flags = u8();
         if (flags & ~(Bold | Italic))
@@ -229,11 +229,13 @@ private:
         const double width = real(1, MaxCoordinate);
         const double height = real(1, MaxCoordinate);
         PreparedPage &page = document.addPage(QSizeF(width, height));
-        page.text = readText(MaxPageCharacters);
-        for (quint32 n = count(MaxPageItems, LineBytes); n > 0; --n)
-            page.lines.push_back(readLine(page.text.size()));
-        for (quint32 n = count(MaxPageItems, BoxBytes); n > 0; --n)
-            page.boxes.push_back(readBox(page.lines.size()));
+        page.text = text(MaxPageCharacters);
+        page.lines.resize(count(MaxPageItems, LineBytes));
+        for (TextLine &line : page.lines)
+            line = readLine(page.text.size());
+        page.boxes.resize(count(MaxPageItems, BoxBytes));
+        for (TextBox &box : page.boxes)
+            box = readBox(page.lines.size());
         for (quint32 n = count(MaxPageItems, ImageBytes); n > 0; --n)
             page.images.push_back(readImage());
     }
@@ -276,37 +278,39 @@ private:
             qint64(width) * height > MaxImagePixels || format > Argb32)
             fail();
         const qint64 rowBytes = qint64(width) * (format == Argb32 ? 4 : 3);
-        if (rowBytes * height > m_device.bytesAvailable())
-            fail();
+        const char *pixels = take(rowBytes * height);
         QImage image(int(width), int(height),
                      format == Argb32 ? QImage::Format_ARGB32 : QImage::Format_RGB888);
         if (image.isNull())
             fail();
         for (int y = 0; y < image.height(); ++y)
-            readRaw(reinterpret_cast<char *>(image.scanLine(y)), rowBytes);
+            std::memcpy(image.scanLine(y), pixels + y * rowBytes, size_t(rowBytes));
         box.image = std::move(image);
         return box;
     }
 
-    QIODevice &m_device;
-    QDataStream m_in;
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
     std::vector<BoxStyle> m_styles;
 };
 
-// The reader checks counts against the bytes left, which a sequential device cannot tell.
+// Reads the rest of the device and leaves it just after the document where it can seek.
 PreparedDocument readDocument(QIODevice &device) {
+    const qint64 start = device.pos();
+    const QByteArray bytes = device.readAll();
+    Reader reader(bytes);
+    PreparedDocument document = reader.read();
     if (!device.isSequential())
-        return Reader(device).read();
-    QByteArray bytes = device.readAll();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return Reader(buffer).read();
+        device.seek(start + reader.consumed());
+    return document;
 }
 
 } // namespace
 
 void PreparedDocument::save(QIODevice &device) const {
-    Writer(device).write(m_styles, m_pages);
+    const QByteArray bytes = Writer().write(m_styles, m_pages);
+    if (device.write(bytes) != bytes.size())
+        throw AppError(QStringLiteral("Не удалось записать подготовленный отчёт."));
 }
 
 void PreparedDocument::append(QIODevice &device) {

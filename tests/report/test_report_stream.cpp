@@ -101,6 +101,18 @@ private Q_SLOTS:
         QCOMPARE(joined.styles().size(), size_t(2)); // bold names, plain values: shared
     }
 
+    void appendReadsOneDocumentAndStopsAfterIt() {
+        QBuffer buffer;
+        buffer.setData(preparedSheet(2, "Первый") + preparedSheet(3, "Второй"));
+        buffer.open(QIODevice::ReadOnly);
+        PreparedDocument document;
+        document.append(buffer);
+        QVERIFY(!document.find(u"Второй"_qs).isValid());
+        document.append(buffer);
+        QVERIFY(document.find(u"Второй 03"_qs).isValid());
+        QVERIFY(buffer.atEnd());
+    }
+
     void loadReplacesThePages() {
         PreparedDocument document;
         appendBytes(document, preparedSheet(70, "Первый"));
