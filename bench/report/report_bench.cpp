@@ -3,7 +3,9 @@
 // to a floor measured in the same run: painting the same boxes and texts straight onto a
 // page-sized image.
 //
-//   report_bench [--sheets N] [--pdf FILE] [--preview]
+//   report_bench [--sheets N] [--pdf FILE] [--stream FILE] [--preview]
+//
+// --stream keeps the first sheet's prepared pages, saved, in FILE (a seed for fuzzing).
 
 #include "SheetData.h"
 
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -29,6 +32,7 @@ constexpr qreal ScreenDpi = 96;
 struct Options {
     int sheets = DefaultSheets;
     QString pdf;
+    QString stream;
     bool preview = false;
 };
 
@@ -39,6 +43,8 @@ Options parseOptions(const QStringList &arguments) {
             options.sheets = std::max(1, arguments[++i].toInt());
         else if (arguments[i] == u"--pdf" && i + 1 < arguments.size())
             options.pdf = arguments[++i];
+        else if (arguments[i] == u"--stream" && i + 1 < arguments.size())
+            options.stream = arguments[++i];
         else if (arguments[i] == u"--preview")
             options.preview = true;
     }
@@ -139,6 +145,12 @@ int main(int argc, char **argv) {
             buffer.open(QIODevice::WriteOnly);
             sheet.report.savePreparedPages(buffer);
         }));
+    }
+
+    if (!options.stream.isEmpty()) {
+        QFile seed(options.stream);
+        if (seed.open(QIODevice::WriteOnly))
+            seed.write(streams.front());
     }
 
     const size_t heapBefore = heapInUse();
