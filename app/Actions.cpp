@@ -4,7 +4,10 @@
 
 namespace {
 
-QString shortHint(const QString &hint) { return hint.section(u'|', 0, 0); }
+QString shortHint(const QString &hint)
+{
+    return hint.section(u'|', 0, 0);
+}
 
 QString longHint(const QString &hint)
 {

@@ -1,8 +1,8 @@
 #include "app/CHILDWIN.h"
 
+#include "app/LayoutFile.h"
 #include "app/MAIN.h"
 #include "catalogue/udmData.h"
-#include "app/LayoutFile.h"
 #include "ini/IniFiles.h"
 #include "toolkit/Text.h"
 
@@ -103,7 +103,10 @@ QLabel *TMDIChild::StatusPanel(int index) const
     return StatusBar1->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).value(index);
 }
 
-QMdiSubWindow *TMDIChild::SubWindow() const { return qobject_cast<QMdiSubWindow *>(parent()); }
+QMdiSubWindow *TMDIChild::SubWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parent());
+}
 
 void TMDIChild::ShowInFrame()
 {
@@ -137,7 +140,10 @@ void TMDIChild::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-TIniFile &TMDIChild::LayoutFile() const { return m_owner.LayoutFile(); }
+TIniFile &TMDIChild::LayoutFile() const
+{
+    return m_owner.LayoutFile();
+}
 
 void TMDIChild::RestoreLayout()
 {
@@ -185,7 +191,7 @@ void TMDIChild::SaveLayout()
     file.WriteInteger(LayoutSection, keys().height, bounds.height());
     file.WriteInteger(LayoutSection, keys().width, bounds.width());
     file.WriteString(LayoutSection, keys().caption, caption);
-    file.WriteString(LayoutSection, keys().state,
-                     ChooseText(window->isMaximized(), "3",
-                                ChooseText(window->isMinimized(), "2", "1")));
+    file.WriteString(
+        LayoutSection, keys().state,
+        ChooseText(window->isMaximized(), "3", ChooseText(window->isMinimized(), "2", "1")));
 }

@@ -52,13 +52,12 @@ std::pair<int, int> share(int total, int parts, int index)
 
 // The numbers of the window sections the layout file holds from 1 to count, ascending. Numbers
 // without a section would only read as missing and erase nothing, so they are not visited.
-std::set<int> recordedWindowNumbers(const QString &fileName, int count)
+std::set<int> recordedWindowNumbers(const TIniFile &file, int count)
 {
     std::set<int> numbers;
     if (count <= 0)
         return numbers;
-    const TMemIniFile snapshot(fileName);
-    for (const QByteArray &section : snapshot.ReadSections()) {
+    for (const QByteArray &section : file.ReadSections()) {
         const std::optional<int> number = layout::WindowNumber(section);
         if (number && *number <= count)
             numbers.insert(*number);
@@ -129,14 +128,12 @@ void TMainForm::CreateActions()
                            ImageList1(icons::Paste));
     WindowCascade1 = NewAction(this, QStringLiteral("WindowCascade1"), QStringLiteral("Каскадом"),
                                QStringLiteral("Каскадом"), {}, ImageList1(icons::Cascade));
-    WindowTileHorizontal1 =
-        NewAction(this, QStringLiteral("WindowTileHorizontal1"),
-                  QStringLiteral("Выровнять горизонтально"),
-                  QStringLiteral("Выровнять горизонтально"), {}, ImageList1(icons::TileHorizontal));
-    WindowTileVertical1 =
-        NewAction(this, QStringLiteral("WindowTileVertical1"),
-                  QStringLiteral("Выровнять вертикально"), QStringLiteral("Выровнять вертикально"),
-                  {}, ImageList1(icons::TileVertical));
+    WindowTileHorizontal1 = NewAction(
+        this, QStringLiteral("WindowTileHorizontal1"), QStringLiteral("Выровнять горизонтально"),
+        QStringLiteral("Выровнять горизонтально"), {}, ImageList1(icons::TileHorizontal));
+    WindowTileVertical1 = NewAction(
+        this, QStringLiteral("WindowTileVertical1"), QStringLiteral("Выровнять вертикально"),
+        QStringLiteral("Выровнять вертикально"), {}, ImageList1(icons::TileVertical));
     WindowMinimizeAll1 = NewAction(this, QStringLiteral("WindowMinimizeAll1"),
                                    QStringLiteral("Свернуть все"), QStringLiteral("Свернуть все"));
     HelpAbout1 =
@@ -215,11 +212,9 @@ void TMainForm::ConnectHandlers()
     guard::connect(acConfig, &QAction::triggered, this, &TMainForm::acConfigExecute);
     guard::connect(acListOpen, &QAction::triggered, this, &TMainForm::acListOpenExecute);
     guard::connect(acHelp, &QAction::triggered, this, &TMainForm::acHelpExecute);
-    guard::connect(acCreateNameCSV, &QAction::triggered, this,
-                   &TMainForm::acCreateNameCSVExecute);
+    guard::connect(acCreateNameCSV, &QAction::triggered, this, &TMainForm::acCreateNameCSVExecute);
     guard::connect(SourceSite1, &QAction::triggered, this, &TMainForm::SourceSite1Click);
-    guard::connect(WindowCascade1, &QAction::triggered, m_mdiArea,
-                   &QMdiArea::cascadeSubWindows);
+    guard::connect(WindowCascade1, &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
     guard::connect(WindowTileHorizontal1, &QAction::triggered, this,
                    [this] { TileWindows(Qt::Horizontal); });
     guard::connect(WindowTileVertical1, &QAction::triggered, this,
@@ -229,7 +224,8 @@ void TMainForm::ConnectHandlers()
     guard::connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *frame) {
         if (!frame)
             return;
-        m_focusOrder.removeIf([frame](const QPointer<QMdiSubWindow> &f) { return !f || f == frame; });
+        m_focusOrder.removeIf(
+            [frame](const QPointer<QMdiSubWindow> &f) { return !f || f == frame; });
         m_focusOrder.prepend(frame);
     });
 }
@@ -273,7 +269,7 @@ void TMainForm::RestoreWindows()
 {
     TIniFile &file = *m_layoutFile;
     const int count = file.ReadInteger(layout::CountSection(), layout::CountKey(), 0);
-    for (const int number : recordedWindowNumbers(file.FileName(), count)) {
+    for (const int number : recordedWindowNumbers(file, count)) {
         const QByteArray section = layout::WindowSection(number);
         if (file.ReadInteger(section, layout::TypeKey(), 0) == TMDIChild::ListWindowType) {
             auto *window = TMDIChild::Create<TfmList>(*this);
@@ -357,7 +353,10 @@ QList<TMDIChild *> TMainForm::MDIChildren() const
     return children;
 }
 
-int TMainForm::MDIChildCount() const { return int(MDIChildren().size()); }
+int TMainForm::MDIChildCount() const
+{
+    return int(MDIChildren().size());
+}
 
 void TMainForm::UpdateWindowActions()
 {
@@ -438,7 +437,10 @@ void TMainForm::MinimizeAll()
         frame->showMinimized();
 }
 
-void TMainForm::FileExit1Execute() { close(); }
+void TMainForm::FileExit1Execute()
+{
+    close();
+}
 
 void TMainForm::HelpAbout1Execute()
 {
@@ -446,9 +448,15 @@ void TMainForm::HelpAbout1Execute()
         AboutBox->exec();
 }
 
-void TMainForm::acConfigExecute() { TMDIChild::Create<TfmConfig>(*this); }
+void TMainForm::acConfigExecute()
+{
+    TMDIChild::Create<TfmConfig>(*this);
+}
 
-void TMainForm::acListOpenExecute() { TMDIChild::Create<TfmList>(*this); }
+void TMainForm::acListOpenExecute()
+{
+    TMDIChild::Create<TfmList>(*this);
+}
 
 void TMainForm::acHelpExecute()
 {
@@ -466,4 +474,7 @@ void TMainForm::acCreateNameCSVExecute()
     WriteNameList(AppDir, dmData ? dmData->Phones : noPhones);
 }
 
-void TMainForm::SourceSite1Click() { seams::urlOpener().openUrl(QUrl(site::SourceCatalogueUrl)); }
+void TMainForm::SourceSite1Click()
+{
+    seams::urlOpener().openUrl(QUrl(site::SourceCatalogueUrl));
+}

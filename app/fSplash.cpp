@@ -61,8 +61,8 @@ TfmSplash::TfmSplash()
     Image1->setScaledContents(true);
     Image1->setPixmap(splashPicture());
 
-    Label1 = placedLabel(this, QStringLiteral("Label1"), 6, 0, QStringLiteral("Кантелион"), 27,
-                         true);
+    Label1 =
+        placedLabel(this, QStringLiteral("Label1"), 6, 0, QStringLiteral("Кантелион"), 27, true);
     Label2 = placedLabel(this, QStringLiteral("Label2"), 200, 8, QStringLiteral("версия 0.03"), 19,
                          false);
     Label3 = placedLabel(this, QStringLiteral("Label3"), 8, 40,

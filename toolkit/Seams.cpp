@@ -32,7 +32,7 @@ QString qtNameFilter(const FileFilter &filter)
     QStringList patterns;
     for (const QString &pattern : filter.patterns)
         patterns.append(pattern == u"*.*" ? QStringLiteral("*") : pattern);
-    return filter.description + u" (" + patterns.join(u' ') + u')';
+    return filter.description + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
 std::optional<QString> runFileDialog(QWidget *parent, const FileDialogRequest &request,
@@ -100,12 +100,30 @@ Slot<UrlOpener, DesktopUrlOpener> urlSlot;
 
 } // namespace
 
-ErrorDisplay &errorDisplay() { return errorSlot.get(); }
-Dialogs &dialogs() { return dialogSlot.get(); }
-UrlOpener &urlOpener() { return urlSlot.get(); }
+ErrorDisplay &errorDisplay()
+{
+    return errorSlot.get();
+}
+Dialogs &dialogs()
+{
+    return dialogSlot.get();
+}
+UrlOpener &urlOpener()
+{
+    return urlSlot.get();
+}
 
-ErrorDisplay *setErrorDisplay(ErrorDisplay *replacement) { return errorSlot.set(replacement); }
-Dialogs *setDialogs(Dialogs *replacement) { return dialogSlot.set(replacement); }
-UrlOpener *setUrlOpener(UrlOpener *replacement) { return urlSlot.set(replacement); }
+ErrorDisplay *setErrorDisplay(ErrorDisplay *replacement)
+{
+    return errorSlot.set(replacement);
+}
+Dialogs *setDialogs(Dialogs *replacement)
+{
+    return dialogSlot.set(replacement);
+}
+UrlOpener *setUrlOpener(UrlOpener *replacement)
+{
+    return urlSlot.set(replacement);
+}
 
 } // namespace seams
