@@ -34,7 +34,8 @@ Label *placedLabel(QWidget *parent, const QString &name, int left, int top, cons
 } // namespace
 
 TAboutBox::TAboutBox(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , Panel1(new QFrame(this))
 {
     setObjectName(QStringLiteral("AboutBox"));

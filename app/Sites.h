@@ -14,8 +14,8 @@ inline const QString SourceHomeUrl = QStringLiteral("http://www.mobi.example/");
 inline const QString SourceCatalogueUrl = QStringLiteral("http://www.mobi.example/catalog/");
 
 // Where the program's author can be reached and new versions are found.
-inline const QString ContactAddress = QStringLiteral("www.kant.example");
-inline const QString ContactUrl = QStringLiteral("http://www.kant.example/");
+inline const QString ContactAddress = QStringLiteral("kant.example");
+inline const QString ContactUrl = QStringLiteral("http://kant.example/");
 inline const QString ContactEmail = QStringLiteral("me@kant.example");
 
 } // namespace site

@@ -4,10 +4,13 @@
 #include "catalogue/Photo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 TfmSplash *fmSplash = nullptr;
 
@@ -77,6 +80,14 @@ void TfmSplash::ShowAtOnce()
 {
     show();
     raise();
-    QApplication::processEvents();
+    // The window system maps the window a moment later; wait for that (a second at most), since
+    // the start-up that follows keeps the event loop busy.
+    QElapsedTimer waited;
+    waited.start();
+    while (!windowHandle()->isExposed() && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
     repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
