@@ -224,8 +224,7 @@ void TMainForm::ConnectHandlers()
     guard::connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *frame) {
         if (!frame)
             return;
-        m_focusOrder.removeIf(
-            [frame](const QPointer<QMdiSubWindow> &f) { return !f || f == frame; });
+        m_focusOrder.removeIf([frame](const QPointer<QWidget> &f) { return !f || f == frame; });
         m_focusOrder.prepend(frame);
     });
 }
@@ -332,8 +331,9 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 QList<QMdiSubWindow *> TMainForm::OpenFrames() const
 {
     QList<QMdiSubWindow *> frames;
-    auto take = [&frames](const QList<QPointer<QMdiSubWindow>> &order) {
-        for (const QPointer<QMdiSubWindow> &frame : order) {
+    auto take = [&frames](const QList<QPointer<QWidget>> &order) {
+        for (const QPointer<QWidget> &widget : order) {
+            auto *frame = qobject_cast<QMdiSubWindow *>(widget.data());
             if (frame && !frame->isHidden() && !frames.contains(frame))
                 frames.append(frame);
         }

@@ -7,6 +7,7 @@
 #include "app/MAIN.h"
 #include "app/Sites.h"
 #include "app/fHelp.h"
+#include "app/fSplash.h"
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/flist.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void restorePassReopensRecordedListWindows();
     void restoredWindowTakesBoundsCaptionAndState_data();
     void restoredWindowTakesBoundsCaptionAndState();
+    void restorePassThatCannotWriteStillFreesTheSplash();
     void savePassRecordsListWindowsOnly();
     void savePassWalksWindowsInFocusOrder();
     void savePassThatCannotWriteWarnsOnceAndCloses();
@@ -230,6 +232,24 @@ void TestApp::restoredWindowTakesBoundsCaptionAndState()
     if (!maximized && !minimized)
         QCOMPARE(window->SubWindow()->geometry(), QRect(30, 20, 350, 250));
     QCOMPARE(errors.messages, QStringList());
+}
+
+void TestApp::restorePassThatCannotWriteStillFreesTheSplash()
+{
+    seams::RecordedErrors errors;
+    Program program;
+    QVERIFY(QDir(program.folder.path()).mkdir(u"config_all.ini"_s));
+    fmSplash = new TfmSplash;
+    fmSplash->show();
+
+    program.start();
+
+    QCOMPARE(errors.messages.size(), 1);
+    QVERIFY2(errors.messages.first().startsWith(u"Unable to write to"_s),
+             qPrintable(errors.messages.first()));
+    QVERIFY(!fmSplash);
+    program.form->acListOpen->trigger();
+    QCOMPARE(program.form->MDIChildCount(), 1);
 }
 
 void TestApp::savePassRecordsListWindowsOnly()
@@ -363,8 +383,11 @@ void TestApp::f1OpensOneHelpWindowAndAnotherAfterClosing()
     QVERIFY(help);
     QCOMPARE(program.form->MdiArea()->activeSubWindow(), help->SubWindow());
 
-    program.closeChild(help);
+    // Closed as a widget rather than through its frame window: it still goes entirely.
+    help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!fmHelp);
+    QCOMPARE(program.form->MdiArea()->subWindowList().size(), 1);
     QCOMPARE(program.windows<TfmHelp>().size(), 0);
 
     QTest::keyClick(program.form.get(), Qt::Key_F1);
