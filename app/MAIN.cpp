@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 #include <cmath>
@@ -214,7 +215,7 @@ void TMainForm::ConnectHandlers()
     guard::connect(acHelp, &QAction::triggered, this, &TMainForm::acHelpExecute);
     guard::connect(acCreateNameCSV, &QAction::triggered, this, &TMainForm::acCreateNameCSVExecute);
     guard::connect(SourceSite1, &QAction::triggered, this, &TMainForm::SourceSite1Click);
-    guard::connect(WindowCascade1, &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
+    guard::connect(WindowCascade1, &QAction::triggered, this, &TMainForm::CascadeWindows);
     guard::connect(WindowTileHorizontal1, &QAction::triggered, this,
                    [this] { TileWindows(Qt::Horizontal); });
     guard::connect(WindowTileVertical1, &QAction::triggered, this,
@@ -398,13 +399,46 @@ void TMainForm::ListChildWindows()
     }
 }
 
-void TMainForm::TileWindows(Qt::Orientation orientation)
+QList<QMdiSubWindow *> TMainForm::ArrangedFrames() const
 {
     QList<QMdiSubWindow *> frames;
     for (QMdiSubWindow *frame : OpenFrames()) {
-        if (!frame->isMinimized())
-            frames.append(frame);
+        if (frame->isMinimized())
+            continue;
+        if (frame->isMaximized())
+            frame->showNormal();
+        frames.append(frame);
     }
+    return frames;
+}
+
+void TMainForm::CascadeWindows()
+{
+    // Three quarters of the frame each, one caption height apart, the most recently active window
+    // in front; a cascade that would leave the frame starts again at its corner.
+    const QList<QMdiSubWindow *> frames = ArrangedFrames();
+    const QRect area = m_mdiArea->viewport()->rect();
+    const QSize size(area.width() * 3 / 4, area.height() * 3 / 4);
+    int step = 0;
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+        const int offset = step * (*frame)->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        QPoint topLeft(offset, offset);
+        if (topLeft.x() + size.width() > area.width() ||
+            topLeft.y() + size.height() > area.height()) {
+            step = 0;
+            topLeft = {0, 0};
+        }
+        (*frame)->setGeometry(QRect(topLeft, size));
+        (*frame)->raise();
+        ++step;
+    }
+    if (!frames.isEmpty())
+        m_mdiArea->setActiveSubWindow(frames.first());
+}
+
+void TMainForm::TileWindows(Qt::Orientation orientation)
+{
+    const QList<QMdiSubWindow *> frames = ArrangedFrames();
     if (frames.isEmpty())
         return;
     // Horizontal tiling stacks wide windows one above the other; with more than three windows
@@ -423,8 +457,6 @@ void TMainForm::TileWindows(Qt::Orientation orientation)
         for (int i = 0; i < inGroup; ++i) {
             const auto [start, length] = share(along, inGroup, i);
             QMdiSubWindow *frame = frames.at(next++);
-            if (frame->isMaximized())
-                frame->showNormal();
             frame->setGeometry(horizontal ? QRect(groupStart, start, groupLength, length)
                                           : QRect(start, groupStart, length, groupLength));
         }

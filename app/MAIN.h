@@ -96,6 +96,8 @@ private:
     void ConnectHandlers();
     void UpdateWindowActions();
     void ListChildWindows();
+    QList<QMdiSubWindow *> ArrangedFrames() const;
+    void CascadeWindows();
     void TileWindows(Qt::Orientation orientation);
     void MinimizeAll();
     QList<QMdiSubWindow *> OpenFrames() const;

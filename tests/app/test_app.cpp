@@ -137,6 +137,7 @@ private Q_SLOTS:
     void windowActionsNeedAChildWindow();
     void tilingSharesTheFrameAmongTheWindows_data();
     void tilingSharesTheFrameAmongTheWindows();
+    void cascadeStacksTheWindowsWithTheActiveInFront();
     void editActionsFollowTheFocusedField();
     void nameListIsWrittenWithoutAWord();
     void errorInAHandlerIsShownAndTheProgramGoesOn();
@@ -480,6 +481,31 @@ void TestApp::tilingSharesTheFrameAmongTheWindows()
     }
     QCOMPARE(area0, area.width() * area.height());
     QCOMPARE(int(horizontal ? lefts.size() : tops.size()), columns);
+}
+
+void TestApp::cascadeStacksTheWindowsWithTheActiveInFront()
+{
+    Program program;
+    program.start();
+    program.form->acListOpen->trigger();
+    program.form->acHelp->trigger();
+    TMDIChild *active = fmHelp;
+
+    program.form->WindowCascade1->trigger();
+
+    const QRect area = program.form->MdiArea()->viewport()->rect();
+    QSet<int> offsets;
+    for (TMDIChild *child : program.form->MDIChildren()) {
+        const QRect bounds = child->SubWindow()->geometry();
+        QVERIFY(!child->SubWindow()->isMaximized());
+        QCOMPARE(bounds.size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+        QCOMPARE(bounds.x(), bounds.y());
+        QVERIFY(area.contains(bounds));
+        offsets.insert(bounds.x());
+    }
+    QCOMPARE(offsets.size(), 3);
+    QCOMPARE(active->SubWindow()->x(), *std::max_element(offsets.begin(), offsets.end()));
+    QCOMPARE(program.form->MdiArea()->activeSubWindow(), active->SubWindow());
 }
 
 void TestApp::editActionsFollowTheFocusedField()
