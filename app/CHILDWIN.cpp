@@ -117,6 +117,7 @@ void TMDIChild::ShowInFrame()
     m_owner.AddMDIChild(frame);
     frame->resize(outerSize);
     frame->show();
+    FormShow();
 }
 
 void TMDIChild::Close()

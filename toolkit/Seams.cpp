@@ -84,16 +84,6 @@ public:
     void openUrl(const QUrl &url) override { QDesktopServices::openUrl(url); }
 };
 
-template <class Interface, class Default> struct Slot {
-    Interface *current = nullptr;
-    Interface &get()
-    {
-        static Default fallback;
-        return current ? *current : fallback;
-    }
-    Interface *set(Interface *replacement) { return std::exchange(current, replacement); }
-};
-
 Slot<ErrorDisplay, MessageBoxErrorDisplay> errorSlot;
 Slot<Dialogs, WidgetDialogs> dialogSlot;
 Slot<UrlOpener, DesktopUrlOpener> urlSlot;
