@@ -77,6 +77,9 @@ TMDIChild::TMDIChild(TMainForm &owner)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     resize(491, 386);
+    // An active child window holds the focus itself when none of its controls takes it, so that
+    // its keys work.
+    setFocusPolicy(Qt::ClickFocus);
 
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

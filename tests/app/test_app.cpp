@@ -2,6 +2,7 @@
 // window-layout file's restore and save passes, the main window's actions and the small windows.
 
 #include "app/ABOUT.h"
+#include "app/Actions.h"
 #include "app/CHILDWIN.h"
 #include "app/ClickLabel.h"
 #include "app/MAIN.h"
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void developerModeByExactFileName_data();
     void developerModeByExactFileName();
     void ctrlTOpensOneMoreSettingsWindowEachTime();
+    void childWindowKeysWorkInTheActiveChildOnly();
     void f1OpensOneHelpWindowAndAnotherAfterClosing();
     void helpTextKeepsItsRunsOfSpaces();
     void windowActionsNeedAChildWindow();
@@ -369,6 +371,28 @@ void TestApp::ctrlTOpensOneMoreSettingsWindowEachTime()
     QCOMPARE(windows.size(), 2);
     QCOMPARE(windows.first()->windowTitle(), u"Настройки"_s);
     QCOMPARE(windows.first()->WindowType, quint16(0));
+}
+
+void TestApp::childWindowKeysWorkInTheActiveChildOnly()
+{
+    Program program;
+    program.start();
+    QList<int> runs{0, 0};
+    QList<TfmConfig *> windows;
+    for (int i = 0; i < 2; ++i) {
+        auto *window = TMDIChild::Create<TfmConfig>(*program.form);
+        QAction *action = NewAction(window, u"acAddPhone"_s, u"Добавить"_s, {},
+                                    QKeySequence(Qt::CTRL | Qt::Key_Return));
+        QObject::connect(action, &QAction::triggered, [&runs, i] { ++runs[i]; });
+        windows.append(window);
+    }
+
+    program.form->MdiArea()->setActiveSubWindow(windows.at(0)->SubWindow());
+    QTRY_VERIFY(windows.at(0)->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == windows.at(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+
+    QCOMPARE(runs, (QList<int>{1, 0}));
 }
 
 void TestApp::f1OpensOneHelpWindowAndAnotherAfterClosing()
