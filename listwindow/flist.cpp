@@ -358,19 +358,17 @@ const TPhoneList &TfmList::Phones() const
     return dmData ? dmData->Phones : none;
 }
 
-void TfmList::showEvent(QShowEvent *event)
+void TfmList::FormShow()
 {
-    TMDIChild::showEvent(event);
     // A new window opens centred in the frame (a restored one is moved afterwards) with the
-    // model list focused. Taking it into the frame cleared any focus given before.
+    // model list focused; taking it into the frame cleared any focus given before.
     QMdiSubWindow *frame = SubWindow();
-    if (m_placed || !frame)
+    if (!frame)
         return;
-    m_placed = true;
-    sgList->setFocus();
     QRect bounds = frame->geometry();
     bounds.moveCenter(Owner().MdiArea()->viewport()->rect().center());
     frame->move(std::max(0, bounds.left()), std::max(0, bounds.top()));
+    sgList->setFocus();
 }
 
 bool TfmList::eventFilter(QObject *watched, QEvent *event)

@@ -123,7 +123,7 @@ public:
     static QImage NoMark();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -190,5 +190,4 @@ private:
     std::unique_ptr<PhoneIndex> m_phoneIndex;
     std::vector<TCheckListBox *> m_valueLists;
     int m_listedCount = 0; // the phones in the model list
-    bool m_placed = false;
 };
