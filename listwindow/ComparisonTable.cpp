@@ -3,6 +3,8 @@
 #include "listwindow/flist.h"
 
 #include "catalogue/udmData.h"
+#include "listwindow/BulkUpdate.h"
+#include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/GridFunc.h"
 #include "listwindow/ListTexts.h"
@@ -40,20 +42,6 @@ QList<QByteArray> lines(const QByteArray &text)
         start = end + 1;
     }
     return result;
-}
-
-// Draws text from the top-left corner of area, breaking lines between words at its width.
-void drawWrapped(QPainter &painter, const QRect &area, const QByteArray &text)
-{
-    if (text.isEmpty() || area.width() <= 0)
-        return;
-    const QString shown = text::toScreen(text);
-    const QFontMetrics metrics = painter.fontMetrics();
-    // Most values fit on one line; laying out a paragraph is needed only for the others.
-    if (!shown.contains(u'\n') && metrics.horizontalAdvance(shown) <= area.width())
-        painter.drawText(area.left(), area.top() + metrics.ascent(), shown);
-    else
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
 }
 
 // The lighter top and left lines of a fixed cell, which filling the cell covered.
@@ -118,9 +106,10 @@ QWidget *TfmList::CreateTableSide()
     sgPhone->setRowCount(1);
     sgPhone->setFixedCols(1);
     sgPhone->setColWidth(1, 121);
+    // sgPhoneDrawCell draws every text: the grid's own would only be painted over.
     sgPhone->setOptions(Option::ColSizing | Option::RowSizing | Option::ColMoving |
                         Option::RowMoving | Option::RangeSelect | Option::Editing |
-                        Option::DrawFocusSelected);
+                        Option::DrawFocusSelected | Option::OwnerDrawsText);
 
     sgPhoneVid = new TStringGrid(side);
     sgPhoneVid->setObjectName(QStringLiteral("sgPhoneVid"));
@@ -134,6 +123,8 @@ QWidget *TfmList::CreateTableSide()
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     sgPhoneVid->setFont(font);
+    // Opaque, so that showing it does not paint the table it covers.
+    sgPhoneVid->setAutoFillBackground(true);
     sgPhoneVid->hide();
 
     layout->addWidget(sgPhone, 0, 0);
@@ -180,6 +171,7 @@ void TfmList::AddChosenModels(const QByteArray &text)
 
 void TfmList::RebuildTable()
 {
+    const BulkUpdate bulk(sgPhone);
     const QByteArray chosen = ChosenModelsText();
     sgPhone->setRowCount(1);
     sgPhone->setColCount(2);
@@ -266,6 +258,7 @@ void TfmList::acVidChangeExecute()
 
 void TfmList::RebuildPhotoView()
 {
+    const BulkUpdate bulk(sgPhoneVid);
     sgPhoneVid->setColCount(PhotoViewColumns);
     sgPhoneVid->setRowCount(sgList->rowCount() / PhotoViewColumns + 1);
     sgPhoneVid->clearCells({0, 0, sgPhoneVid->colCount() - 1, sgPhoneVid->rowCount() - 1});
@@ -287,8 +280,9 @@ void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QP
     if (!phone)
         return;
     const QImage &photo = phone->Photo->image();
+    // The painter would convert the decoded pixels on every draw, by a slower way than this.
     if (!photo.isNull())
-        painter.drawImage(topLeft, photo);
+        painter.drawImage(topLeft, photo.convertToFormat(QImage::Format_RGB32));
 }
 
 void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
@@ -315,7 +309,9 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
     static const QImage no = NoMark();
     drawMark(words.yesMark, yes);
     drawMark(words.noMark, no);
-    drawWrapped(painter, area, ReplaceAll(ReplaceAll(value, words.yesMark, {}), words.noMark, {}));
+    m_cellText->draw(
+        painter, area,
+        text::toScreen(ReplaceAll(ReplaceAll(value, words.yesMark, {}), words.noMark, {})));
 
     const QByteArray model = sgPhone->cell(col, 0);
     if (col >= 1 && !model.isEmpty() && sgPhone->cell(0, row) == words.photo) {

@@ -6,6 +6,8 @@
 #include "app/MAIN.h"
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
+#include "listwindow/BulkUpdate.h"
+#include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/FieldCatalogue.h"
 #include "listwindow/ListTexts.h"
@@ -98,20 +100,6 @@ bool containsLatinCase(QByteArrayView haystack, QByteArrayView upperNeedle)
                        raised) != haystack.end();
 }
 
-// The positions of names in ascending collation order, case ignored.
-std::vector<qsizetype> collationOrder(const QList<QByteArray> &names)
-{
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(names.size()));
-    for (const QByteArray &name : names)
-        keys.push_back(text::collationKey(name));
-    std::vector<qsizetype> order(size_t(names.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
-    return order;
-}
-
 int comboIndexIgnoringCase(const QComboBox &box, const QByteArray &wanted)
 {
     for (int i = 0; i < box.count(); ++i) {
@@ -126,6 +114,7 @@ int comboIndexIgnoringCase(const QComboBox &box, const QByteArray &wanted)
 TfmList::TfmList(TMainForm &owner)
     : TMDIChild(owner)
     , m_phoneIndex(std::make_unique<PhoneIndex>(Phones()))
+    , m_cellText(std::make_unique<WrappedText>())
 {
     setObjectName(QStringLiteral("fmList"));
     setWindowTitle(QStringLiteral("Список телефонов"));
@@ -432,28 +421,36 @@ std::unique_ptr<TMemIniFile> TfmList::OpenFieldCatalogue() const
 
 void TfmList::RebuildModelList()
 {
-    const std::unique_ptr<TMemIniFile> fieldCatalogue = OpenFieldCatalogue();
+    // Only the first build and developer mode use the field catalogue; later builds leave it
+    // unread, which nobody can tell from reading it.
+    const bool developerBuild = dmData && dmData->DeveloperMode;
+    const std::unique_ptr<TMemIniFile> fieldCatalogue =
+        developerBuild || FieldListsPending ? OpenFieldCatalogue() : nullptr;
+    const BulkUpdate bulk(sgList);
     sgList->setColCount(2);
     sgList->setRowCount(2);
 
-    QList<QByteArray> names;
+    const TPhoneList &phones = Phones();
+    std::vector<size_t> listed;
     const PhoneFilter filter = CurrentFilter();
-    for (const auto &phone : Phones()) {
-        if (filter.passes(*phone))
-            names.append(phone->ModelName);
+    for (size_t i = 0; i < phones.size(); ++i) {
+        if (filter.passes(*phones[i]))
+            listed.push_back(i);
     }
-    m_listedCount = int(names.size());
+    m_listedCount = int(listed.size());
     sgList->setRowCount(std::max(2, m_listedCount + 1));
-    if (names.isEmpty())
+    if (listed.empty())
         sgList->clearCells({0, 1, 1, 1});
 
-    const bool developerBuild = dmData && dmData->DeveloperMode;
-    LoadFieldLists(*fieldCatalogue, developerBuild);
+    if (fieldCatalogue)
+        LoadFieldLists(*fieldCatalogue, developerBuild);
 
-    const std::vector<qsizetype> order = collationOrder(names);
+    const std::vector<QCollatorSortKey> &keys = SortKeys();
+    std::sort(listed.begin(), listed.end(),
+              [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
     for (int row = 1; row <= m_listedCount; ++row) {
         sgList->setCell(0, row, QByteArray::number(row));
-        sgList->setCell(1, row, names[order[size_t(row - 1)]]);
+        sgList->setCell(1, row, phones[listed[size_t(row - 1)]]->ModelName);
     }
     FieldListsPending = false;
     RebuildPhotoView();
@@ -464,6 +461,20 @@ void TfmList::RebuildModelList()
         fieldCatalogue->UpdateFile();
     StatusPanel(0)->setText(QStringLiteral("Показано ") + QString::number(m_listedCount));
     ShowCurrentModel();
+}
+
+// The collation keys of the catalogue's model names, made at the first build: the catalogue
+// never changes, and making them is most of the cost of sorting.
+const std::vector<QCollatorSortKey> &TfmList::SortKeys()
+{
+    const TPhoneList &phones = Phones();
+    if (m_sortKeys.size() != phones.size()) {
+        m_sortKeys.clear();
+        m_sortKeys.reserve(phones.size());
+        for (const auto &phone : phones)
+            m_sortKeys.push_back(text::collationKey(phone->ModelName));
+    }
+    return m_sortKeys;
 }
 
 // The grid keeps its selected row through a rebuild without a selection event; the table and

@@ -16,6 +16,7 @@
 #include "toolkit/TStringGrid.h"
 
 #include <QByteArray>
+#include <QCollatorSortKey>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class TCheckListBox;
 class TMemIniFile;
+class WrappedText;
 class TPhone;
 struct FieldEntry;
 using FieldList = std::vector<FieldEntry>;
@@ -171,6 +173,7 @@ private:
     const std::vector<std::unique_ptr<TPhone>> &Phones() const;
     std::unique_ptr<TMemIniFile> OpenFieldCatalogue() const;
     void LoadFieldLists(TMemIniFile &fieldCatalogue, bool developerBuild);
+    const std::vector<QCollatorSortKey> &SortKeys();
     void ShowCurrentModel();
     void ShowListPage();
 
@@ -188,6 +191,8 @@ private:
     void SaveFieldSet(const QByteArray &name);
 
     std::unique_ptr<PhoneIndex> m_phoneIndex;
+    std::unique_ptr<WrappedText> m_cellText;
     std::vector<TCheckListBox *> m_valueLists;
-    int m_listedCount = 0; // the phones in the model list
+    std::vector<QCollatorSortKey> m_sortKeys; // by position in the catalogue
+    int m_listedCount = 0;                    // the phones in the model list
 };

@@ -677,7 +677,7 @@ struct TStringGrid::Private {
                 if (fixed)
                     paintRaisedEdge(painter, rect, pal);
                 const QByteArray &text = cells[col][row].text;
-                if (!text.isEmpty()) {
+                if (!text.isEmpty() && !options.testFlag(Option::OwnerDrawsText)) {
                     painter.setPen(foreground);
                     drawText(painter, rect, text::toScreen(text), ascent);
                 }

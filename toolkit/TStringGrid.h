@@ -74,7 +74,8 @@ public:
         ColMoving = 0x40,         // drag a column by its cell in a fixed row to another place
         RowMoving = 0x80,         // drag a row by its cell in a fixed column to another place
         Tabs = 0x100,             // Tab and Shift+Tab move between cells instead of leaving
-        DrawFocusSelected = 0x200 // the focused cell is painted like the other selected cells
+        DrawFocusSelected = 0x200, // the focused cell is painted like the other selected cells
+        OwnerDrawsText = 0x400     // the grid paints no cell text: onDrawCell draws all of it
     };
     Q_DECLARE_FLAGS(Options, Option)
 

@@ -1,0 +1,231 @@
+// The list window's work on a large catalogue, measured in the same run against floors of what
+// it cannot avoid, or against a frame budget:
+//   - building the model list with the filter off, against sorting the same names by the same
+//     collation alone;
+//   - one F3 step that walks every row to the last one, against a plain scan of the same names
+//     for the same text;
+//   - RebuildTable with the shown fields and chosen phones, and the first paint of that table
+//     (photos not yet decoded), each against half a 60 Hz frame;
+//   - opening the photo view and painting its first screen (photos not yet decoded), against
+//     one frame.
+// The main window is 1280 x 1024 with its list window maximized, as on a common desktop.
+
+#include "app/MAIN.h"
+#include "catalogue/udmData.h"
+#include "listwindow/CheckList.h"
+#include "listwindow/flist.h"
+#include "toolkit/Error.h"
+#include "toolkit/Text.h"
+#include "tools/gencatalogue/SyntheticCatalogue.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double FrameMs = 1000.0 / 60;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The median time of work over runs, each run after its own preparation.
+template <class Prepare, class Work> double medianMs(int runs, Prepare &&prepare, Work &&work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+void report(const char *what, double ms, const char *against, double limitMs, double factor)
+{
+    const double ratio = limitMs > 0 ? ms / limitMs : 0;
+    std::printf("%-44s %8.2f ms   %-28s %8.2f ms   ratio %5.2f (at most %.2f)%s\n", what, ms,
+                against, limitMs, ratio, factor, ratio <= factor ? "" : "   OVER");
+}
+
+// The photos come back undecoded, as after loading.
+void forgetDecodedPhotos(const TPhoneList &phones)
+{
+    for (const auto &phone : phones)
+        phone->Photo->loadFromBytes(QByteArray(phone->Photo->bytes()));
+}
+
+struct Program {
+    QTemporaryDir dir;
+    std::unique_ptr<TdmData> data;
+    std::unique_ptr<TMainForm> main;
+    TfmList *window = nullptr;
+
+    explicit Program(const SyntheticOptions &options)
+    {
+        const QString appDir = dir.path() + u'/';
+        writeCatalogue(catalogueFiles(makeSyntheticCatalogue(options)), appDir,
+                       ExistingFiles::Replace);
+        data = std::make_unique<TdmData>(appDir, false);
+        dmData = data.get();
+        data->DataModuleCreate();
+        main = std::make_unique<TMainForm>(appDir + u"kantelion"_s);
+        main->resize(1280, 1024);
+        main->show();
+        QApplication::processEvents();
+        window = qobject_cast<TfmList *>(main->MdiArea()->subWindowList().value(0)->widget());
+        if (!window)
+            throw AppError(u"No list window opened"_s);
+        QApplication::processEvents();
+    }
+    ~Program()
+    {
+        main.reset();
+        data.reset();
+    }
+};
+
+int bench(const QCommandLineParser &parser)
+{
+    const SyntheticOptions options = syntheticOptionsFrom(parser, {10'000, 80, 8000, -1});
+    const int runs = std::max(1, countOption(parser, u"runs"_s, 15));
+    const int shownFields = countOption(parser, u"fields"_s, 80);
+    const int chosenCount = countOption(parser, u"chosen"_s, 20);
+    Program program(options);
+    TfmList &window = *program.window;
+    const TPhoneList &phones = program.data->Phones;
+    std::printf("catalogue: %zu phones, %d characteristics each; %d fields in the field list\n",
+                phones.size(), options.params, window.clb1->count());
+
+    // Building the model list against sorting its names.
+    QList<QByteArray> names;
+    for (const auto &phone : phones)
+        names.append(phone->ModelName);
+    const double sortMs = medianMs(
+        runs, [] {},
+        [&] {
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(size_t(names.size()));
+            for (const QByteArray &name : names)
+                keys.push_back(text::collationKey(name));
+            std::vector<qsizetype> order(size_t(names.size()));
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+        });
+    const double buildMs = medianMs(
+        runs, [] {}, [&] { window.RebuildModelList(); });
+    report("model list build (filter off)", buildMs, "sorting the names", sortMs, 2);
+
+    // One F3 step through every row, against a plain scan of the same names.
+    const int last = window.sgList->rowCount() - 1;
+    const QByteArray wanted = window.sgList->cell(1, last);
+    const QByteArray raised = text::upperLatin(wanted);
+    QList<QByteArray> listed;
+    for (int row = 1; row <= last; ++row)
+        listed.append(window.sgList->cell(1, row));
+    int matches = 0;
+    const double scanMs = medianMs(
+        runs, [&] { matches = 0; },
+        [&] {
+            for (const QByteArray &name : listed)
+                matches += text::upperLatin(name).contains(raised) ? 1 : 0;
+        });
+    if (matches != 1)
+        std::printf("(the searched text \"%s\" is in %d rows)\n", wanted.constData(), matches);
+    window.edFind->setText(text::toScreen(wanted));
+    const double findMs = medianMs(
+        runs, [&] { window.sgList->setRow(1); }, [&] { window.acFind->trigger(); });
+    if (window.sgList->row() != last)
+        throw AppError(u"F3 did not reach the last row"_s);
+    report("one F3 step through all rows", findMs, "a plain scan of the names", scanMs, 3);
+
+    // The comparison table with the shown fields and the chosen phones.
+    window.CheckBox1->setChecked(true);
+    for (int i = 0; i < window.clb1->count(); ++i)
+        window.clb1->setChecked(i, i < shownFields);
+    QList<QByteArray> chosen;
+    for (int i = 0; i < chosenCount; ++i)
+        chosen.append(phones[size_t(i) * phones.size() / std::max(1, chosenCount)]->ModelName);
+    window.RebuildTable();
+    window.AddChosenModels(chosen.join('\r'));
+    const double tableMs = medianMs(
+        runs, [] {}, [&] { window.RebuildTable(); });
+    std::printf("table: %d rows, %d columns; view %dx%d\n", window.sgPhone->rowCount(),
+                window.sgPhone->colCount(), window.sgPhone->viewport()->width(),
+                window.sgPhone->viewport()->height());
+    report("RebuildTable", tableMs, "half a 60 Hz frame", FrameMs / 2, 1);
+    const double paintMs = medianMs(
+        runs, [&] { forgetDecodedPhotos(phones); }, [&] { window.sgPhone->viewport()->repaint(); });
+    report("first paint of the table", paintMs, "half a 60 Hz frame", FrameMs / 2, 1);
+
+    // The photo view, opened and painted.
+    const double photoViewMs = medianMs(
+        runs,
+        [&] {
+            if (!window.sgPhoneVid->isHidden())
+                window.acVidChange->trigger();
+            forgetDecodedPhotos(phones);
+        },
+        [&] {
+            window.acVidChange->trigger();
+            window.sgPhoneVid->viewport()->repaint();
+        });
+    std::printf("photo view: %d rows; view %dx%d\n", window.sgPhoneVid->rowCount(),
+                window.sgPhoneVid->viewport()->width(), window.sgPhoneVid->viewport()->height());
+    report("photo view opened and painted", photoViewMs, "one 60 Hz frame", FrameMs, 1);
+
+    // For the record, no target: a new window, whose first build makes the collation keys and
+    // reads the field catalogue.
+    const double openMs = medianMs(
+        std::min(runs, 3), [] {}, [&] { TMDIChild::Create<TfmList>(*program.main); });
+    std::printf("%-44s %8.2f ms\n", "opening another list window", openMs);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Times the list window on a generated catalogue."_s);
+    parser.addHelpOption();
+    parser.addOptions({
+        {u"phones"_s, u"Phones in the catalogue (10000)."_s, u"N"_s},
+        {u"params"_s, u"Characteristics per phone (80)."_s, u"P"_s},
+        {u"photo-bytes"_s, u"Approximate size of each photo (8000)."_s, u"B"_s},
+        {u"price-lines"_s, u"Lines of the price list (one per phone)."_s, u"L"_s},
+        {u"fields"_s, u"Fields the table shows (80)."_s, u"F"_s},
+        {u"chosen"_s, u"Chosen phones in the table (20)."_s, u"C"_s},
+        {u"runs"_s, u"Timed runs of each, of which the median counts (15)."_s, u"R"_s},
+    });
+    parser.process(app);
+    try {
+        return bench(parser);
+    } catch (const AppError &error) {
+        std::fprintf(stderr, "bench_listwindow: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+}
