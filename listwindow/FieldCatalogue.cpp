@@ -72,18 +72,40 @@ void sortByCollation(TStrings &values)
     values = std::move(sorted);
 }
 
+// The keys of a section with their values, as ReadString finds them (the last line of a key
+// counts, letter case ignored), read in one pass: a field with thousands of values would cost a
+// scan of the section for every one of them otherwise.
+QHash<QByteArray, QByteArray> sectionKeys(const TMemIniFile &file, const QByteArray &section)
+{
+    QHash<QByteArray, QByteArray> keys;
+    for (const QByteArray &line : file.ReadSectionValues(section)) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals >= 0)
+            keys.insert(text::upperAll(line.left(equals)), line.mid(equals + 1));
+    }
+    return keys;
+}
+
+int integerOr(const QByteArray &text, int fallback)
+{
+    int value = fallback;
+    return ini::parseInteger(text, value) ? value : fallback;
+}
+
 } // namespace
 
 FieldList Read(const TMemIniFile &file)
 {
     FieldList fields;
     const int count = std::min(file.ReadInteger(InfoSection, CountKey, 0), MaxFields);
+    const QByteArray countKey = text::upperAll(CountKey);
+    const QByteArray nameKey = text::upperAll(NameKey);
     for (int i = 0; i < count; ++i) {
-        const QByteArray section = fieldSection(i);
-        FieldEntry field{file.ReadString(section, NameKey, MissingName), {}};
-        const int values = std::min(file.ReadInteger(section, CountKey, 0), MaxValues);
+        const QHash<QByteArray, QByteArray> keys = sectionKeys(file, fieldSection(i));
+        FieldEntry field{keys.value(nameKey, MissingName), {}};
+        const int values = std::min(integerOr(keys.value(countKey), 0), MaxValues);
         for (int j = 0; j < values; ++j)
-            field.values.append(file.ReadString(section, valueKey(j), MissingValue));
+            field.values.append(keys.value(text::upperAll(valueKey(j)), MissingValue));
         fields.push_back(std::move(field));
     }
     return fields;
