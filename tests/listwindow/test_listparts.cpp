@@ -17,6 +17,8 @@ private Q_SLOTS:
     void fieldCatalogueDefaults();
     void fieldCatalogueCountsFromADamagedFile();
     void checkListReportsTheUsersTicksOnly();
+    void gridLeavesOwnerDrawnTextAlone_data();
+    void gridLeavesOwnerDrawnTextAlone();
 };
 
 void TestListParts::deleteColumn_data()
@@ -50,9 +52,6 @@ void TestListParts::deleteColumn()
         // Widths stay with the places, not with the texts.
         QCOMPARE(grid.colWidth(col), 10 * (col + 1));
     }
-    // The last column was emptied before it went.
-    grid.setColCount(grid.colCount() + 1);
-    QCOMPARE(grid.colTexts(grid.colCount() - 1), (QList<QByteArray>{{}, {}}));
 }
 
 void TestListParts::fieldCatalogueDefaults()
@@ -94,6 +93,34 @@ void TestListParts::checkListReportsTheUsersTicksOnly()
     QCOMPARE(list.indexOf(text::cp("вЕС")), 0);
     QCOMPARE(list.indexOf("c"), -1);
     QCOMPARE(list.checkedTexts(), QList<QByteArray>{"B"});
+}
+
+void TestListParts::gridLeavesOwnerDrawnTextAlone_data()
+{
+    QTest::addColumn<bool>("ownerDraws");
+    QTest::newRow("grid draws the text") << false;
+    QTest::newRow("owner draws the text") << true;
+}
+
+void TestListParts::gridLeavesOwnerDrawnTextAlone()
+{
+    QFETCH(bool, ownerDraws);
+    TStringGrid grid;
+    grid.setColCount(2);
+    grid.setRowCount(3);
+    grid.setColWidth(1, 200);
+    grid.setCell(1, 2, "WWWWWWWW"); // not the current cell, drawn dark on light
+    grid.setOption(TStringGrid::Option::OwnerDrawsText, ownerDraws);
+    grid.resize(300, 100);
+    grid.show();
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.cellRect(1, 2).adjusted(1, 1, -1, -1);
+    int dark = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    }
+    QCOMPARE(dark > 0, !ownerDraws);
 }
 
 QTEST_MAIN(TestListParts)

@@ -190,6 +190,7 @@ class TestListWindow : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void windowComponents();
+    void newWindowPlacement();
     void modelListSortedAndNumbered_data();
     void modelListSortedAndNumbered();
     void search_data();
@@ -217,6 +218,7 @@ private Q_SLOTS:
     void phoneFilter();
     void filterValueTicksWaitForTheNextBuild();
     void developerModeWritesTheFieldCatalogue();
+    void developerModeCannotWriteTheFieldCatalogue();
     void savedStateRoundTrip();
     void restoreFromADamagedSection();
     void focusKeys();
@@ -259,6 +261,25 @@ void TestListWindow::windowComponents()
     QCOMPARE(window.sgPhone->hint(), u"0 0"_s);
     QVERIFY(window.sgPhone->showHint());
     QCOMPARE(window.StatusPanel(1)->text(), u"Всего 2"_s);
+}
+
+void TestListWindow::newWindowPlacement()
+{
+    ListHarness program(named({u"A"_s}));
+    program.write(u"config_all.ini"_s,
+                  cp("[окна]\r\nкол-во=1\r\n[окна_1]\r\nтип=1\r\nверх=5\r\nлево=7\r\n"
+                     "высота=300\r\nширина=400\r\nwinstate=1\r\n"));
+    TfmList &restored = program.start();
+    QCOMPARE(restored.SubWindow()->geometry(), QRect(7, 5, 400, 300));
+    program.mainForm().acListOpen->trigger();
+    auto *added =
+        qobject_cast<TfmList *>(program.mainForm().MdiArea()->activeSubWindow()->widget());
+    QVERIFY(added && added != &restored);
+    const QRect frame = added->SubWindow()->geometry();
+    QCOMPARE(frame.size(), QSize(644, 564));
+    const QPoint middle = program.mainForm().MdiArea()->viewport()->rect().center();
+    QVERIFY((frame.center() - middle).manhattanLength() <= 2);
+    QVERIFY(added->sgList->hasFocus());
 }
 
 void TestListWindow::modelListSortedAndNumbered_data()
@@ -887,6 +908,18 @@ void TestListWindow::developerModeWritesTheFieldCatalogue()
     // The next window reads the file just written.
     TfmList &other = program.openAnother();
     QCOMPARE(colTexts(*other.sgPhone, 0).mid(1), fields);
+}
+
+void TestListWindow::developerModeCannotWriteTheFieldCatalogue()
+{
+    ListHarness program({{u"P1"_s, {u"Цвет=B"_s}, {}}}, true);
+    QDir(program.appDir()).mkdir(u"filter_pole_list.ini"_s);
+    TfmList &window = program.start();
+    QCOMPARE(program.errors.messages.size(), 1);
+    QVERIFY(program.errors.messages[0].contains(u"filter_pole_list.ini"_s));
+    QVERIFY(!program.data().DeveloperMode);
+    QCOMPARE(listNames(window), QStringList{u"P1"_s});
+    QCOMPARE(window.clb1->count(), 5);
 }
 
 void TestListWindow::savedStateRoundTrip()
