@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRect>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -50,59 +51,65 @@ QList<Line> breakLines(const QString &text, int areaWidth, int maxLines, const W
 
 } // namespace
 
-const QRawFont &WrappedText::rawFont(const QFont &font)
+void WrappedText::useFont(const QFont &font)
 {
-    if (!m_raw.isValid() || font != m_font) {
-        m_font = font;
-        m_raw = QRawFont::fromFont(font);
-    }
-    return m_raw;
+    if (m_raw.isValid() && font == m_font)
+        return;
+    m_font = font;
+    m_raw = QRawFont::fromFont(font);
+    const QFontMetrics metrics(font);
+    m_ascent = metrics.ascent();
+    m_lineHeight = std::max(1, metrics.height());
 }
 
 void WrappedText::draw(QPainter &painter, const QRect &area, const QString &text)
 {
     if (text.isEmpty() || area.width() <= 0)
         return;
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int maxLines = area.height() / metrics.height() + 1;
-    const QRawFont &raw = rawFont(painter.font());
-    const QList<quint32> glyphs =
-        raw.isValid() ? raw.glyphIndexesForString(text) : QList<quint32>();
+    useFont(painter.font());
+    const int maxLines = area.height() / m_lineHeight + 1;
+    const int length = int(text.size());
+    m_glyphs.resize(size_t(length));
+    int glyphCount = length;
+    const bool ownGlyphs =
+        m_raw.isValid() &&
+        m_raw.glyphIndexesForChars(text.constData(), length, m_glyphs.data(), &glyphCount) &&
+        glyphCount == length && std::find(m_glyphs.begin(), m_glyphs.end(), 0u) == m_glyphs.end();
 
-    if (glyphs.size() != text.size() || glyphs.contains(0)) {
+    if (!ownGlyphs) {
+        const QFontMetrics metrics(m_font);
         const auto measure = [&](qsizetype start, qsizetype end) {
             return qreal(metrics.horizontalAdvance(text.sliced(start, end - start)));
         };
-        int baseline = area.top() + metrics.ascent();
+        int baseline = area.top() + m_ascent;
         for (const Line &line : breakLines(text, area.width(), maxLines, measure)) {
             painter.drawText(area.left(), baseline, text.sliced(line.start, line.end - line.start));
-            baseline += metrics.height();
+            baseline += m_lineHeight;
         }
         return;
     }
 
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
-    std::vector<qreal> x(size_t(glyphs.size()) + 1, 0);
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-        x[size_t(i) + 1] = x[size_t(i)] + advances[i].x();
-    const auto measure = [&x](qsizetype start, qsizetype end) {
-        return x[size_t(end)] - x[size_t(start)];
+    m_advances.resize(size_t(length));
+    m_raw.advancesForGlyphIndexes(m_glyphs.data(), m_advances.data(), length,
+                                  QRawFont::KernedAdvances);
+    m_offsets.assign(size_t(length) + 1, 0);
+    for (size_t i = 0; i < size_t(length); ++i)
+        m_offsets[i + 1] = m_offsets[i] + m_advances[i].x();
+    const auto measure = [this](qsizetype start, qsizetype end) {
+        return m_offsets[size_t(end)] - m_offsets[size_t(start)];
     };
-    int baseline = area.top() + metrics.ascent();
+    int baseline = area.top() + m_ascent;
     for (const Line &line : breakLines(text, area.width(), maxLines, measure)) {
         // The glyphs that start inside the painter's clip; a too-wide word runs out of it.
-        QList<quint32> shown;
-        QList<QPointF> positions;
-        const qreal origin = x[size_t(line.start)];
-        for (qsizetype i = line.start; i < line.end && x[size_t(i)] - origin <= area.width(); ++i) {
-            shown.append(glyphs[i]);
-            positions.append(QPointF(x[size_t(i)] - origin, 0));
-        }
+        const qreal origin = m_offsets[size_t(line.start)];
+        m_positions.clear();
+        for (qsizetype i = line.start;
+             i < line.end && m_offsets[size_t(i)] - origin <= area.width(); ++i)
+            m_positions.emplace_back(m_offsets[size_t(i)] - origin, 0);
         QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(shown);
-        run.setPositions(positions);
+        run.setRawFont(m_raw);
+        run.setRawData(m_glyphs.data() + line.start, m_positions.data(), int(m_positions.size()));
         painter.drawGlyphRun(QPointF(area.left(), baseline), run);
-        baseline += metrics.height();
+        baseline += m_lineHeight;
     }
 }

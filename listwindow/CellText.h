@@ -7,8 +7,11 @@
 // character the font lacks is drawn by the painter, with its font fallback, broken the same way.
 
 #include <QFont>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
+
+#include <vector>
 
 class QPainter;
 class QRect;
@@ -21,8 +24,17 @@ public:
     void draw(QPainter &painter, const QRect &area, const QString &text);
 
 private:
-    const QRawFont &rawFont(const QFont &font);
+    // The font's glyphs and line metrics, made again only when the font changes.
+    void useFont(const QFont &font);
 
     QFont m_font;
     QRawFont m_raw;
+    int m_ascent = 0;
+    int m_lineHeight = 1;
+    // Kept from one text to the next, so that drawing a cell allocates nothing once they have
+    // grown: the glyphs, their advances, each glyph's offset from the text's start.
+    std::vector<quint32> m_glyphs;
+    std::vector<QPointF> m_advances;
+    std::vector<qreal> m_offsets;
+    std::vector<QPointF> m_positions;
 };

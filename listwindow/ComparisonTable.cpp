@@ -280,7 +280,7 @@ void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QP
     if (!phone)
         return;
     const QImage &photo = phone->Photo->image();
-    // The painter would convert the decoded pixels on every draw, by a slower way than this.
+    // Drawn as decoded, the painter converts the pixels by a way several times slower.
     if (!photo.isNull())
         painter.drawImage(topLeft, photo.convertToFormat(QImage::Format_RGB32));
 }
@@ -297,21 +297,25 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         painter.setPen(textPen);
     }
 
-    const QByteArray value = sgPhone->cell(col, row);
+    QByteArray value = sgPhone->cell(col, row);
     QRect area = rect;
     const auto drawMark = [&](const QByteArray &mark, const QImage &picture) {
         if (!value.contains(mark))
-            return;
+            return false;
         painter.drawImage(area.topLeft() + QPoint(MarkOffset, MarkOffset), picture);
         area.adjust(MarkSpace, 0, -MarkSpace, 0);
+        return true;
     };
     static const QImage yes = YesMark();
     static const QImage no = NoMark();
-    drawMark(words.yesMark, yes);
-    drawMark(words.noMark, no);
-    m_cellText->draw(
-        painter, area,
-        text::toScreen(ReplaceAll(ReplaceAll(value, words.yesMark, {}), words.noMark, {})));
+    const bool yesShown = drawMark(words.yesMark, yes);
+    const bool noShown = drawMark(words.noMark, no);
+    // The removal runs only where there is something to remove: most values hold no mark.
+    if (yesShown || noShown) {
+        value = ReplaceAll(value, words.yesMark, {});
+        value = ReplaceAll(value, words.noMark, {});
+    }
+    m_cellText->draw(painter, area, text::toScreen(value));
 
     const QByteArray model = sgPhone->cell(col, 0);
     if (col >= 1 && !model.isEmpty() && sgPhone->cell(0, row) == words.photo) {

@@ -19,8 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,7 +32,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 

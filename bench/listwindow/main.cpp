@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <numeric>
 #include <vector>
 
@@ -45,25 +46,50 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The median time of work over runs, each run after its own preparation.
-template <class Prepare, class Work> double medianMs(int runs, Prepare &&prepare, Work &&work)
+double threadCpuMs()
 {
-    std::vector<double> times;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Medians of the elapsed time, which the targets are about, and of the time this thread spent
+// on the processor, which shows how much of the elapsed time went to other programs on a busy
+// machine.
+struct Timing {
+    double ms = 0;
+    double cpuMs = 0;
+};
+
+// The medians over runs of work, each run after its own preparation.
+template <class Prepare, class Work> Timing measure(int runs, Prepare &&prepare, Work &&work)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (int run = 0; run < runs; ++run) {
         prepare();
         QElapsedTimer timer;
+        const double cpuStart = threadCpuMs();
         timer.start();
         work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadCpuMs() - cpuStart);
     }
-    return median(times);
+    return {median(wall), median(cpu)};
 }
 
-void report(const char *what, double ms, const char *against, double limitMs, double factor)
+template <class Prepare, class Work> double medianMs(int runs, Prepare &&prepare, Work &&work)
 {
-    const double ratio = limitMs > 0 ? ms / limitMs : 0;
-    std::printf("%-44s %8.2f ms   %-28s %8.2f ms   ratio %5.2f (at most %.2f)%s\n", what, ms,
-                against, limitMs, ratio, factor, ratio <= factor ? "" : "   OVER");
+    return measure(runs, prepare, work).ms;
+}
+
+void report(const char *what, const Timing &time, const char *against, double limitMs,
+            double factor)
+{
+    const double ratio = limitMs > 0 ? time.ms / limitMs : 0;
+    std::printf("%-36s %7.2f ms (cpu %6.2f)   %-26s %6.2f ms   ratio %4.2f (at most %.2f)%s\n",
+                what, time.ms, time.cpuMs, against, limitMs, ratio, factor,
+                ratio <= factor ? "" : "   OVER");
 }
 
 // The photos come back undecoded, as after loading.
@@ -71,6 +97,42 @@ void forgetDecodedPhotos(const TPhoneList &phones)
 {
     for (const auto &phone : phones)
         phone->Photo->loadFromBytes(QByteArray(phone->Photo->bytes()));
+}
+
+// The phones whose photos a grid shows now: those named in the visible cells of the row names
+// of photoRow (the model names' row of the table) or of every visible cell (the photo view).
+std::vector<const TPhone *> shownPhotos(const TStringGrid &grid, int namesRow)
+{
+    std::vector<const TPhone *> shown;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        for (int col = 0; col < grid.colCount(); ++col) {
+            if (grid.cellRect(col, row).isEmpty())
+                continue;
+            const QByteArray name = grid.cell(col, namesRow ? 0 : row);
+            if (const TPhone *phone =
+                    namesRow ? (row == namesRow ? FindPhone(name, dmData->Phones) : nullptr)
+                             : FindPhone(name, dmData->Phones))
+                shown.push_back(phone);
+        }
+    }
+    return shown;
+}
+
+// How much of a paint decoding its photos alone takes.
+void reportDecoding(int runs, const std::vector<const TPhone *> &shown, double paintMs)
+{
+    const double decodeMs = medianMs(
+        runs,
+        [&] {
+            for (const TPhone *phone : shown)
+                phone->Photo->loadFromBytes(QByteArray(phone->Photo->bytes()));
+        },
+        [&] {
+            for (const TPhone *phone : shown)
+                phone->Photo->image();
+        });
+    std::printf("  of which decoding its %zu photos alone %7.2f ms (%.0f%%)\n", shown.size(),
+                decodeMs, paintMs > 0 ? 100 * decodeMs / paintMs : 0.0);
 }
 
 struct Program {
@@ -131,7 +193,7 @@ int bench(const QCommandLineParser &parser)
             std::sort(order.begin(), order.end(),
                       [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
         });
-    const double buildMs = medianMs(
+    const Timing buildMs = measure(
         runs, [] {}, [&] { window.RebuildModelList(); });
     report("model list build (filter off)", buildMs, "sorting the names", sortMs, 2);
 
@@ -152,13 +214,15 @@ int bench(const QCommandLineParser &parser)
     if (matches != 1)
         std::printf("(the searched text \"%s\" is in %d rows)\n", wanted.constData(), matches);
     window.edFind->setText(text::toScreen(wanted));
-    const double findMs = medianMs(
+    const Timing findMs = measure(
         runs, [&] { window.sgList->setRow(1); }, [&] { window.acFind->trigger(); });
     if (window.sgList->row() != last)
         throw AppError(u"F3 did not reach the last row"_s);
     report("one F3 step through all rows", findMs, "a plain scan of the names", scanMs, 3);
 
-    // The comparison table with the shown fields and the chosen phones.
+    // The comparison table with the shown fields and the chosen phones, the first model
+    // current.
+    window.sgList->setRow(1);
     window.CheckBox1->setChecked(true);
     for (int i = 0; i < window.clb1->count(); ++i)
         window.clb1->setChecked(i, i < shownFields);
@@ -167,18 +231,19 @@ int bench(const QCommandLineParser &parser)
         chosen.append(phones[size_t(i) * phones.size() / std::max(1, chosenCount)]->ModelName);
     window.RebuildTable();
     window.AddChosenModels(chosen.join('\r'));
-    const double tableMs = medianMs(
+    const Timing tableMs = measure(
         runs, [] {}, [&] { window.RebuildTable(); });
     std::printf("table: %d rows, %d columns; view %dx%d\n", window.sgPhone->rowCount(),
                 window.sgPhone->colCount(), window.sgPhone->viewport()->width(),
                 window.sgPhone->viewport()->height());
     report("RebuildTable", tableMs, "half a 60 Hz frame", FrameMs / 2, 1);
-    const double paintMs = medianMs(
+    const Timing paintMs = measure(
         runs, [&] { forgetDecodedPhotos(phones); }, [&] { window.sgPhone->viewport()->repaint(); });
     report("first paint of the table", paintMs, "half a 60 Hz frame", FrameMs / 2, 1);
+    reportDecoding(runs, shownPhotos(*window.sgPhone, 1), paintMs.ms);
 
     // The photo view, opened and painted.
-    const double photoViewMs = medianMs(
+    const Timing photoViewMs = measure(
         runs,
         [&] {
             if (!window.sgPhoneVid->isHidden())
@@ -192,12 +257,13 @@ int bench(const QCommandLineParser &parser)
     std::printf("photo view: %d rows; view %dx%d\n", window.sgPhoneVid->rowCount(),
                 window.sgPhoneVid->viewport()->width(), window.sgPhoneVid->viewport()->height());
     report("photo view opened and painted", photoViewMs, "one 60 Hz frame", FrameMs, 1);
+    reportDecoding(runs, shownPhotos(*window.sgPhoneVid, 0), photoViewMs.ms);
 
     // For the record, no target: a new window, whose first build makes the collation keys and
     // reads the field catalogue.
     const double openMs = medianMs(
         std::min(runs, 3), [] {}, [&] { TMDIChild::Create<TfmList>(*program.main); });
-    std::printf("%-44s %8.2f ms\n", "opening another list window", openMs);
+    std::printf("%-36s %7.2f ms\n", "opening another list window", openMs);
     return 0;
 }
 
