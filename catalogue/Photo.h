@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 // A JPEG picture over libjpeg: keeps the file's bytes, reads only the header when loaded and
 // decodes the pixels the first time they are asked for, keeping the image afterwards.
@@ -11,12 +12,14 @@ public:
     // Largest image accepted; a header that declares more counts as invalid.
     static constexpr qint64 MaxPixels = 50'000'000;
 
-    // Empty bytes give an empty photo. Bytes that libjpeg rejects, or a header that declares an
-    // absurd size, give an empty photo and false.
+    // Empty bytes give an empty photo and true. Bytes that libjpeg rejects, or a header that
+    // declares no pixels or more than MaxPixels, give an empty photo and false.
     bool loadFromBytes(const QByteArray &jpeg);
+    // The same for a file's content; a file that cannot be read raises AppError naming it.
+    bool loadFromFile(const QString &fileName);
     void clear();
 
-    // Decode with the fast integer DCT, one-pass quantisation and ordered dithering.
+    // Decode with the fast integer DCT and without the smoothing steps.
     void setDecodeForSpeed(bool fast) { m_fast = fast; }
     bool decodesForSpeed() const { return m_fast; }
 
@@ -26,8 +29,9 @@ public:
     int height() const { return m_size.height(); }
     const QByteArray &bytes() const { return m_bytes; }
 
-    // The decoded pixels; decoded on first use. A stream that fails while decoding gives what
-    // was decoded up to there (libjpeg fills the rest), or a null image when nothing was.
+    // The decoded pixels (RGB888 or Grayscale8), decoded on first use. A stream cut short gives
+    // what libjpeg could make of it; a stream that fails while decoding gives the rows decoded up
+    // to there over grey, or a null image when no row was. An empty photo gives a null image.
     const QImage &image() const;
     bool isDecoded() const { return m_decoded; }
 

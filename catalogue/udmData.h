@@ -16,7 +16,9 @@ class TPhone {
 public:
     QByteArray FileName;
     QByteArray ModelName;
-    std::unique_ptr<TJpegPhoto> Photo;
+    // Never null; empty when the phone has no usable photo.
+    std::unique_ptr<TJpegPhoto> Photo = std::make_unique<TJpegPhoto>();
+    // "Фото=", the three price rows, then the lines of the data file's section "общие".
     TStrings Params;
 };
 
@@ -27,17 +29,24 @@ class TdmData : public QObject {
 public:
     static constexpr int SheetSlots = 1000;
 
-    // appDir ends with a separator; every file name is built from it.
+    // appDir ends with a separator; every file name is built from it. Nothing is loaded until
+    // DataModuleCreate runs.
     TdmData(QString appDir, bool developerMode, QObject *parent = nullptr);
+    // Runs DataModuleDestroy.
     ~TdmData() override;
 
-    // Creation: loads the whole catalogue. An error ends loading where it happened and escapes;
+    // Creation: sets DeveloperMode, empties the sheet slots and loads the catalogue from
+    // appDir + "data/". A loading error (AppError) ends loading where it happened and escapes;
     // the phones loaded before it stay.
     void DataModuleCreate();
+    // Releases the phones and every sheet stream.
     void DataModuleDestroy();
 
+    // Appends one phone per entry of the folder whose name ends in ".txt", in ascending order of
+    // the upper-cased names. Leaves the last phone's photo bytes in folder + "temp.jpg".
     void LoadCatalogue(const QString &folder);
 
+    // The first phone of Phones whose model name equals modelName with Latin a-z raised.
     const TPhone *FindPhone(const QByteArray &modelName) const;
 
     const QString &AppDir() const { return m_appDir; }
@@ -52,21 +61,34 @@ public:
 
 private:
     QString m_appDir;
+    bool m_startsInDeveloperMode;
 };
 
-// The data module of the running program; null before it is created.
+// The data module of the running program; null before it is created. The program sets it; a
+// data module clears it when it is destroyed.
 extern TdmData *dmData;
 
+// The first phone of the list whose model name equals modelName when only Latin a-z are raised;
+// null when none does.
 const TPhone *FindPhone(const QByteArray &modelName, const TPhoneList &list);
+// The trimmed value of the last line of Params whose trimmed name equals fieldName (Latin a-z
+// raised, fieldName itself not trimmed); empty when there is none.
 QByteArray GetParamValue(const TPhone &phone, const QByteArray &fieldName);
+// Every occurrence of searched replaced. When the replacement is shorter than the searched
+// text, the first occurrence is replaced again and again until none is left, so occurrences that
+// a replacement forms with its surroundings go as well (" Кб" by "Кб" removes a whole run of
+// spaces). Otherwise that would not always end, and each occurrence of the given text is
+// replaced once, from left to right. An empty searched text changes nothing.
 QByteArray ReplaceAll(const QByteArray &text, const QByteArray &searched,
                       const QByteArray &replacement);
 QByteArray ChooseText(bool condition, const QByteArray &whenTrue, const QByteArray &whenFalse);
 
-// The text of one column of the first line of appDir + fileName that holds modelName; "____"
-// when no line holds it.
+// Column `column` of the first line of appDir + fileName that holds modelName; "____" when no
+// line holds it, empty when that line has no such column. Raises AppError "File not found" when
+// the file is missing.
 QByteArray ReadPrice(const QString &appDir, const QString &fileName, const QByteArray &modelName,
                      int column);
 
-// Writes appDir + "Price_new.csv": the header line and one line per phone.
+// Writes appDir + "Price_new.csv": the header line and one "ModelName;" line per phone, CR LF.
+// A file that cannot be written raises AppError and leaves an earlier file as it was.
 void WriteNameList(const QString &appDir, const TPhoneList &phones);

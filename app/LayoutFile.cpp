@@ -1,0 +1,56 @@
+#include "app/LayoutFile.h"
+
+#include "toolkit/Text.h"
+
+namespace layout {
+namespace {
+
+const QByteArray &WindowPrefix()
+{
+    static const QByteArray prefix = text::cp("окна_");
+    return prefix;
+}
+
+} // namespace
+
+const QByteArray &CountSection()
+{
+    static const QByteArray name = text::cp("окна");
+    return name;
+}
+
+const QByteArray &CountKey()
+{
+    static const QByteArray name = text::cp("кол-во");
+    return name;
+}
+
+const QByteArray &TypeKey()
+{
+    static const QByteArray name = text::cp("тип");
+    return name;
+}
+
+QByteArray WindowSection(int number) { return WindowPrefix() + QByteArray::number(number); }
+
+std::optional<int> WindowNumber(const QByteArray &section)
+{
+    const qsizetype prefixLength = WindowPrefix().size();
+    if (!text::equalsIgnoreCase(section.left(prefixLength), WindowPrefix()))
+        return std::nullopt;
+    const QByteArray digits = section.mid(prefixLength);
+    if (digits.isEmpty() || digits.startsWith('0'))
+        return std::nullopt;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+} // namespace layout
+

@@ -1,0 +1,113 @@
+#pragma once
+
+// The main window: the frame that holds every other window of the program as a child window, its
+// menu and actions, the program's folder AppDir and the open window-layout file.
+
+#include "toolkit/Dialogs.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class TEditActions;
+class TIniFile;
+class TMDIChild;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int DeveloperTag = 100;
+    // A copy of the executable under this name runs in developer mode.
+    static const QString DeveloperFileName;
+
+    // executablePath is the running program's file: its folder becomes AppDir, its name may switch
+    // developer mode on. The main program passes QCoreApplication::applicationFilePath().
+    explicit TMainForm(const QString &executablePath, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The executable's folder, ending with a separator; every file name is built from it.
+    QString AppDir;
+    // DeveloperTag in developer mode, 0 otherwise.
+    int Tag = 0;
+    bool DeveloperMode() const { return Tag == DeveloperTag; }
+
+    // "config_all.ini" in AppDir, open from the first showing of the window until it closes;
+    // raises when it is not open.
+    TIniFile &LayoutFile() const;
+
+    // Used by the settings window; they keep their file names for the whole run.
+    TOpenDialog OpenDialog1;
+    TSaveDialog SaveDialog1;
+
+    QMdiArea *MdiArea() const { return m_mdiArea; }
+    // The open child windows in the frame's order: those that have had the focus first, the most
+    // recent one first, then those that never had it in the order of their creation.
+    QList<TMDIChild *> MDIChildren() const;
+    int MDIChildCount() const;
+
+    QAction *FileExit1;
+    QAction *EditCut1;
+    QAction *EditCopy1;
+    QAction *EditPaste1;
+    QAction *WindowCascade1;
+    QAction *WindowTileHorizontal1;
+    QAction *WindowTileVertical1;
+    QAction *WindowMinimizeAll1;
+    QAction *HelpAbout1;
+    QAction *acConfig;
+    QAction *acListOpen;
+    QAction *acHelp;
+    QAction *acCreateNameCSV;
+    QAction *SourceSite1;
+    QMenu *Window1;
+    QToolBar *ToolBar2;
+
+    void FileExit1Execute();
+    void HelpAbout1Execute();
+    void acConfigExecute();
+    void acListOpenExecute();
+    void acHelpExecute();
+    void acCreateNameCSVExecute();
+    void SourceSite1Click();
+
+    // Takes a new child window into the frame (TMDIChild::Create does this).
+    void AddMDIChild(QMdiSubWindow *frame);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate(const QString &executablePath);
+    void FormShow();
+    void FormClose();
+    void RestoreWindows();
+    void SaveWindows();
+
+    void CreateActions();
+    void CreateMenu();
+    void CreateToolBar();
+    void ConnectHandlers();
+    void UpdateWindowActions();
+    void ListChildWindows();
+    void TileWindows(Qt::Orientation orientation);
+    void MinimizeAll();
+    QList<QMdiSubWindow *> OpenFrames() const;
+
+    QMdiArea *m_mdiArea;
+    std::unique_ptr<TIniFile> m_layoutFile;
+    std::unique_ptr<TEditActions> m_editActions;
+    QList<QPointer<QMdiSubWindow>> m_creationOrder;
+    QList<QPointer<QMdiSubWindow>> m_focusOrder;
+    QList<QAction *> m_windowListItems;
+    bool m_shown = false;
+};
+
+// The main window of the running program; null while there is none.
+extern TMainForm *MainForm;

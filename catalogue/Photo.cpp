@@ -1,0 +1,204 @@
+#include "catalogue/Photo.h"
+
+#include "catalogue/Files.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg reports a fatal error through error_exit, which must not return. It jumps back to the
+// setjmp of the JpegReader call that is running, so a bad stream never ends the program.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpBack(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
+}
+
+void stayQuiet(j_common_ptr) {}
+
+// One libjpeg decompression over bytes held by the caller. Every method arms its own setjmp, and
+// everything that changes while libjpeg runs lives in members, so no C++ object with a
+// destructor is skipped by the jump and no local value is lost.
+class JpegReader {
+public:
+    explicit JpegReader(const QByteArray &bytes)
+    {
+        m_info.err = jpeg_std_error(&m_error.pub);
+        m_error.pub.error_exit = jumpBack;
+        m_error.pub.output_message = stayQuiet;
+        if (setjmp(m_error.jump))
+            return;
+        jpeg_create_decompress(&m_info);
+        jpeg_mem_src(&m_info, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                     static_cast<unsigned long>(bytes.size()));
+        m_created = true;
+    }
+    ~JpegReader() { jpeg_destroy_decompress(&m_info); }
+    JpegReader(const JpegReader &) = delete;
+    JpegReader &operator=(const JpegReader &) = delete;
+
+    // The declared size, or an empty size when libjpeg rejects the header.
+    QSize readHeader()
+    {
+        if (!m_created || setjmp(m_error.jump))
+            return {};
+        if (jpeg_read_header(&m_info, TRUE) != JPEG_HEADER_OK)
+            return {};
+        return {int(m_info.image_width), int(m_info.image_height)};
+    }
+
+    // Decodes the pixels after readHeader.
+    QImage decode(bool fast)
+    {
+        if (setjmp(m_error.jump)) {
+            finishAfterError();
+            return std::move(m_image);
+        }
+        chooseOutput(fast);
+        jpeg_start_decompress(&m_info);
+        m_image = QImage(int(m_info.output_width), int(m_info.output_height), m_format);
+        if (m_image.isNull())
+            return {};
+        if (m_info.out_color_space == JCS_CMYK)
+            m_cmykRow = (*m_info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&m_info),
+                                                    JPOOL_IMAGE, m_info.output_width * 4, 1);
+        while (m_info.output_scanline < m_info.output_height) {
+            if (!readRow()) {
+                finishAfterError();
+                return std::move(m_image);
+            }
+        }
+        jpeg_finish_decompress(&m_info);
+        return std::move(m_image);
+    }
+
+private:
+    void chooseOutput(bool fast)
+    {
+        switch (m_info.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            m_info.out_color_space = JCS_GRAYSCALE;
+            m_format = QImage::Format_Grayscale8;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            // libjpeg does not turn CMYK into RGB; rows are read as CMYK and converted here.
+            m_info.out_color_space = JCS_CMYK;
+            m_format = QImage::Format_RGB888;
+            break;
+        default:
+            m_info.out_color_space = JCS_RGB;
+            m_format = QImage::Format_RGB888;
+            break;
+        }
+        // Output stays full colour: the screen and the report draw true colour, so the colours
+        // are not quantised to a palette. Were quantisation switched on, it would be one pass
+        // with ordered dithering, the cheap choice.
+        m_info.quantize_colors = FALSE;
+        m_info.two_pass_quantize = FALSE;
+        m_info.dither_mode = JDITHER_ORDERED;
+        if (fast) {
+            m_info.dct_method = JDCT_IFAST;
+            m_info.do_fancy_upsampling = FALSE;
+            m_info.do_block_smoothing = FALSE;
+        }
+    }
+
+    // False when libjpeg hands back no row.
+    bool readRow()
+    {
+        uchar *target = m_image.scanLine(int(m_info.output_scanline));
+        JSAMPROW row = m_cmykRow ? m_cmykRow[0] : target;
+        if (jpeg_read_scanlines(&m_info, &row, 1) != 1)
+            return false;
+        if (m_cmykRow)
+            cmykToRgb(row, target, int(m_info.output_width), m_info.saw_Adobe_marker);
+        ++m_rowsDone;
+        return true;
+    }
+
+    static void cmykToRgb(const JSAMPLE *cmyk, uchar *rgb, int width, bool inverted)
+    {
+        for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+            // Adobe writes CMYK inverted: 255 means no ink.
+            const int c = inverted ? cmyk[0] : 255 - cmyk[0];
+            const int m = inverted ? cmyk[1] : 255 - cmyk[1];
+            const int y = inverted ? cmyk[2] : 255 - cmyk[2];
+            const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+            rgb[0] = uchar(c * k / 255);
+            rgb[1] = uchar(m * k / 255);
+            rgb[2] = uchar(y * k / 255);
+        }
+    }
+
+    // Keeps the rows decoded before the error over grey, or nothing when there are none.
+    void finishAfterError()
+    {
+        if (m_rowsDone == 0) {
+            m_image = QImage();
+            return;
+        }
+        for (int y = m_rowsDone; y < m_image.height(); ++y)
+            std::fill_n(m_image.scanLine(y), m_image.bytesPerLine(), uchar(0x80));
+    }
+
+    jpeg_decompress_struct m_info{};
+    ErrorManager m_error{};
+    bool m_created = false;
+    QImage::Format m_format = QImage::Format_RGB888;
+    QImage m_image;
+    JSAMPARRAY m_cmykRow = nullptr;
+    int m_rowsDone = 0;
+};
+
+bool isAcceptedSize(QSize size)
+{
+    return size.width() > 0 && size.height() > 0 &&
+           qint64(size.width()) * size.height() <= TJpegPhoto::MaxPixels;
+}
+
+} // namespace
+
+bool TJpegPhoto::loadFromBytes(const QByteArray &jpeg)
+{
+    clear();
+    if (jpeg.isEmpty())
+        return true;
+    const QSize size = JpegReader(jpeg).readHeader();
+    if (!isAcceptedSize(size))
+        return false;
+    m_bytes = jpeg;
+    m_size = size;
+    return true;
+}
+
+bool TJpegPhoto::loadFromFile(const QString &fileName)
+{
+    return loadFromBytes(catalogue::readFile(fileName));
+}
+
+void TJpegPhoto::clear()
+{
+    m_bytes.clear();
+    m_size = QSize();
+    m_decoded = false;
+    m_image = QImage();
+}
+
+const QImage &TJpegPhoto::image() const
+{
+    if (!m_decoded && !isEmpty()) {
+        JpegReader reader(m_bytes);
+        if (reader.readHeader().isValid())
+            m_image = reader.decode(m_fast);
+    }
+    m_decoded = true;
+    return m_image;
+}

@@ -1,0 +1,187 @@
+#include "catalogue/PriceList.h"
+
+#include "catalogue/Files.h"
+#include "catalogue/udmData.h"
+#include "toolkit/Error.h"
+#include "toolkit/Text.h"
+
+#include <QFile>
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr char EndOfFile = 26;
+constexpr qsizetype IndexedSizeLimit = 64 * 1024 * 1024;
+constexpr quint32 NoLine = std::numeric_limits<quint32>::max();
+
+std::string_view view(QByteArrayView bytes)
+{
+    return {bytes.data(), size_t(bytes.size())};
+}
+
+// The text as the line reader sees it: cut at the first byte 26, without any CR.
+QByteArray readableText(const QByteArray &content)
+{
+    const qsizetype end = content.indexOf(EndOfFile);
+    QByteArray text = end < 0 ? content : content.left(end);
+    text.removeIf([](char c) { return c == '\r'; });
+    return text;
+}
+
+int bucketBits(qsizetype textSize)
+{
+    int bits = 8;
+    while (bits < 22 && (qsizetype(1) << bits) < textSize / 4)
+        ++bits;
+    return bits;
+}
+
+} // namespace
+
+PriceList PriceList::fromFile(const QString &path)
+{
+    if (!QFile::exists(path))
+        throw AppError(QStringLiteral("File not found"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("File access denied"));
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("File access denied"));
+    return PriceList(content);
+}
+
+PriceList PriceList::fromBytes(const QByteArray &content)
+{
+    return PriceList(content);
+}
+
+PriceList::PriceList(const QByteArray &content)
+    : m_text(readableText(content))
+{
+    for (qsizetype begin = 0; begin < m_text.size();) {
+        qsizetype end = m_text.indexOf('\n', begin);
+        if (end < 0)
+            end = m_text.size();
+        m_lines.push_back({begin, end});
+        begin = end + 1;
+    }
+    if (m_text.size() <= IndexedSizeLimit)
+        buildIndex();
+}
+
+QByteArray PriceList::price(const QByteArray &modelName, int column) const
+{
+    const qsizetype index = findLine(modelName);
+    if (index < 0)
+        return QByteArrayLiteral("____");
+    QByteArray result;
+    int separators = 0;
+    for (const char c : line(index)) {
+        if (c == ';')
+            ++separators;
+        else if (separators == column)
+            result.append(c);
+    }
+    return result;
+}
+
+qsizetype PriceList::findLine(const QByteArray &modelName) const
+{
+    // No line holds an LF, so neither can a name that matches; nor does the empty name match.
+    if (modelName.isEmpty() || modelName.contains('\n'))
+        return -1;
+    if (m_bucketStarts.empty() || modelName.size() < 3)
+        return scanForLine(modelName);
+    // Every line that holds the name holds each of its runs of three bytes, so the lines of the
+    // smallest bucket among them are the only candidates.
+    quint32 best = bucketOf(modelName.constData());
+    for (qsizetype i = 1; i + 3 <= modelName.size(); ++i) {
+        const quint32 bucket = bucketOf(modelName.constData() + i);
+        if (bucketSize(bucket) < bucketSize(best))
+            best = bucket;
+    }
+    const auto first = m_bucketLines.begin() + m_bucketStarts[best];
+    const auto last = m_bucketLines.begin() + m_bucketStarts[best + 1];
+    const auto found = std::find_if(first, last, [&](quint32 index) {
+        return view(line(index)).find(view(modelName)) != std::string_view::npos;
+    });
+    return found == last ? -1 : qsizetype(*found);
+}
+
+// The line of the name's first occurrence in the whole text is the first line that holds it.
+qsizetype PriceList::scanForLine(const QByteArray &modelName) const
+{
+    const size_t position = view(m_text).find(view(modelName));
+    if (position == std::string_view::npos)
+        return -1;
+    const auto after = std::upper_bound(m_lines.begin(), m_lines.end(), qsizetype(position),
+                                        [](qsizetype p, const Line &l) { return p < l.begin; });
+    return (after - m_lines.begin()) - 1;
+}
+
+QByteArrayView PriceList::line(qsizetype index) const
+{
+    const Line &l = m_lines[size_t(index)];
+    return QByteArrayView(m_text.constData() + l.begin, l.end - l.begin);
+}
+
+quint32 PriceList::bucketOf(const char *threeBytes) const
+{
+    const auto *b = reinterpret_cast<const uchar *>(threeBytes);
+    const quint32 key = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16;
+    return (key * 2654435761u) >> (32 - m_bucketBits);
+}
+
+quint32 PriceList::bucketSize(quint32 bucket) const
+{
+    return m_bucketStarts[bucket + 1] - m_bucketStarts[bucket];
+}
+
+// Two passes over the text: count the lines of every bucket, then fill them in line order.
+void PriceList::buildIndex()
+{
+    if (m_lines.size() >= NoLine)
+        return;
+    m_bucketBits = bucketBits(m_text.size());
+    const size_t buckets = size_t(1) << m_bucketBits;
+    std::vector<quint32> lastLine(buckets, NoLine);
+    std::vector<quint32> fill(buckets, 0);
+    const auto forEachBucketOfLine = [&](auto &&visit) {
+        for (quint32 index = 0; index < m_lines.size(); ++index) {
+            const Line &l = m_lines[index];
+            for (qsizetype p = l.begin; p + 3 <= l.end; ++p) {
+                const quint32 bucket = bucketOf(m_text.constData() + p);
+                if (lastLine[bucket] != index) {
+                    lastLine[bucket] = index;
+                    visit(bucket, index);
+                }
+            }
+        }
+    };
+    forEachBucketOfLine([&](quint32 bucket, quint32) { ++fill[bucket]; });
+    m_bucketStarts.assign(buckets + 1, 0);
+    for (size_t b = 0; b < buckets; ++b)
+        m_bucketStarts[b + 1] = m_bucketStarts[b] + fill[b];
+    m_bucketLines.resize(m_bucketStarts[buckets]);
+    std::copy(m_bucketStarts.begin(), m_bucketStarts.end() - 1, fill.begin());
+    std::fill(lastLine.begin(), lastLine.end(), NoLine);
+    forEachBucketOfLine(
+        [&](quint32 bucket, quint32 index) { m_bucketLines[fill[bucket]++] = index; });
+}
+
+QByteArray ReadPrice(const QString &appDir, const QString &fileName, const QByteArray &modelName,
+                     int column)
+{
+    return PriceList::fromFile(catalogue::joinPath(appDir, fileName)).price(modelName, column);
+}
+
+void WriteNameList(const QString &appDir, const TPhoneList &phones)
+{
+    QByteArray content = text::cp("Наименование;закупка;б/у;новые;") + "\r\n";
+    for (const auto &phone : phones)
+        content += phone->ModelName + ";\r\n";
+    catalogue::saveFile(catalogue::joinPath(appDir, QStringLiteral("Price_new.csv")), content);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// A price list read into memory once, answering what reading the file from its start would:
+// lines end at LF, every CR is dropped, a byte 26 ends the text, and a model's line is the first
+// one that holds the model name as a substring, byte for byte.
+class PriceList {
+public:
+    // Reads the file. A missing file raises AppError "File not found", any other failure to read
+    // it "File access denied".
+    static PriceList fromFile(const QString &path);
+    static PriceList fromBytes(const QByteArray &content);
+
+    // Column `column` (counted from 0, split at every ";") of the model's line; "____" when no
+    // line holds the name, empty when that line has no such column.
+    QByteArray price(const QByteArray &modelName, int column) const;
+
+private:
+    explicit PriceList(const QByteArray &content);
+    qsizetype findLine(const QByteArray &modelName) const;
+    qsizetype scanForLine(const QByteArray &modelName) const;
+    QByteArrayView line(qsizetype index) const;
+    void buildIndex();
+    quint32 bucketOf(const char *threeBytes) const;
+    quint32 bucketSize(quint32 bucket) const;
+
+    struct Line {
+        qsizetype begin;
+        qsizetype end;
+    };
+    QByteArray m_text;
+    std::vector<Line> m_lines;
+    // For every hashed run of three bytes, the lines that hold it, ascending (a line appears
+    // once per bucket). Empty when the text is too large to be worth it.
+    int m_bucketBits = 0;
+    std::vector<quint32> m_bucketStarts;
+    std::vector<quint32> m_bucketLines;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+// Test doubles of the seams. Each replaces its seam from construction to destruction:
+//
+//     seams::RecordedErrors errors;          // error boxes are recorded, not shown
+//     seams::ScriptedDialogs dialogs;
+//     dialogs.openAnswers = {u"/tmp/a.txt"_s}; // the next open dialog "chooses" this file
+//     …
+//     QCOMPARE(errors.messages, QStringList{u"File not found"_s});
+
+#include "toolkit/Seams.h"
+
+#include <QList>
+#include <QUrl>
+#include <deque>
+
+namespace seams {
+
+class RecordedErrors : public ErrorDisplay {
+public:
+    RecordedErrors();
+    ~RecordedErrors() override;
+    RecordedErrors(const RecordedErrors &) = delete;
+    RecordedErrors &operator=(const RecordedErrors &) = delete;
+
+    void showError(const QString &message) override;
+
+    QStringList messages;
+
+private:
+    ErrorDisplay *m_previous;
+};
+
+// Answers dialogs from queues, first answer first; an empty queue or an empty answer cancels.
+class ScriptedDialogs : public Dialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs &) = delete;
+    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
+
+    std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &prompt,
+                                     const QString &initial) override;
+
+    struct InputRequest {
+        QString title;
+        QString prompt;
+        QString initial;
+    };
+
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+
+    QList<FileDialogRequest> openRequests;
+    QList<FileDialogRequest> saveRequests;
+    QList<InputRequest> inputRequests;
+
+private:
+    Dialogs *m_previous;
+};
+
+class RecordedUrls : public UrlOpener {
+public:
+    RecordedUrls();
+    ~RecordedUrls() override;
+    RecordedUrls(const RecordedUrls &) = delete;
+    RecordedUrls &operator=(const RecordedUrls &) = delete;
+
+    void openUrl(const QUrl &url) override;
+
+    QList<QUrl> urls;
+
+private:
+    UrlOpener *m_previous;
+};
+
+} // namespace seams

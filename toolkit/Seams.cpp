@@ -1,0 +1,111 @@
+#include "toolkit/Seams.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace seams {
+namespace {
+
+QWidget *dialogParent(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+class MessageBoxErrorDisplay : public ErrorDisplay {
+public:
+    void showError(const QString &message) override
+    {
+        QMessageBox::critical(dialogParent(nullptr), QGuiApplication::applicationDisplayName(),
+                              message, QMessageBox::Ok);
+    }
+};
+
+// "Word (*.doc)" with its patterns as QFileDialog reads them. The description is shown as it is
+// (the patterns Qt would append are hidden), and "*.*" becomes "*" so that it also matches names
+// without a dot.
+QString qtNameFilter(const FileFilter &filter)
+{
+    QStringList patterns;
+    for (const QString &pattern : filter.patterns)
+        patterns.append(pattern == u"*.*" ? QStringLiteral("*") : pattern);
+    return filter.description + u" (" + patterns.join(u' ') + u')';
+}
+
+std::optional<QString> runFileDialog(QWidget *parent, const FileDialogRequest &request,
+                                     QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(dialogParent(parent), request.title, request.initialDir);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    QStringList filters;
+    for (const FileFilter &filter : request.filters)
+        filters.append(qtNameFilter(filter));
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(request.filterIndex, filters.first()));
+    }
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+class WidgetDialogs : public Dialogs {
+public:
+    std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override
+    {
+        return runFileDialog(parent, request, QFileDialog::AcceptOpen);
+    }
+    std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override
+    {
+        return runFileDialog(parent, request, QFileDialog::AcceptSave);
+    }
+    std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &prompt,
+                                     const QString &initial) override
+    {
+        bool ok = false;
+        QString value = QInputDialog::getText(dialogParent(parent), title, prompt,
+                                              QLineEdit::Normal, initial, &ok);
+        if (!ok)
+            return std::nullopt;
+        return value;
+    }
+};
+
+class DesktopUrlOpener : public UrlOpener {
+public:
+    void openUrl(const QUrl &url) override { QDesktopServices::openUrl(url); }
+};
+
+template <class Interface, class Default> struct Slot {
+    Interface *current = nullptr;
+    Interface &get()
+    {
+        static Default fallback;
+        return current ? *current : fallback;
+    }
+    Interface *set(Interface *replacement) { return std::exchange(current, replacement); }
+};
+
+Slot<ErrorDisplay, MessageBoxErrorDisplay> errorSlot;
+Slot<Dialogs, WidgetDialogs> dialogSlot;
+Slot<UrlOpener, DesktopUrlOpener> urlSlot;
+
+} // namespace
+
+ErrorDisplay &errorDisplay() { return errorSlot.get(); }
+Dialogs &dialogs() { return dialogSlot.get(); }
+UrlOpener &urlOpener() { return urlSlot.get(); }
+
+ErrorDisplay *setErrorDisplay(ErrorDisplay *replacement) { return errorSlot.set(replacement); }
+Dialogs *setDialogs(Dialogs *replacement) { return dialogSlot.set(replacement); }
+UrlOpener *setUrlOpener(UrlOpener *replacement) { return urlSlot.set(replacement); }
+
+} // namespace seams
