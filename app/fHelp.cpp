@@ -11,7 +11,7 @@ namespace {
 // Two spaces, the key, the given run of spaces and what the key does.
 QString keyLine(const QString &key, int spaces, const QString &description)
 {
-    return u"  " + key + QString(spaces, u' ') + description;
+    return QString(2, u' ') + key + QString(spaces, u' ') + description;
 }
 
 } // namespace

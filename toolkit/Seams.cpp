@@ -32,7 +32,7 @@ QString qtNameFilter(const FileFilter &filter)
     QStringList patterns;
     for (const QString &pattern : filter.patterns)
         patterns.append(pattern == u"*.*" ? QStringLiteral("*") : pattern);
-    return filter.description + u" (" + patterns.join(u' ') + u')';
+    return filter.description + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
 std::optional<QString> runFileDialog(QWidget *parent, const FileDialogRequest &request,
