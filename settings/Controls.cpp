@@ -17,7 +17,19 @@ TSpinEdit::TSpinEdit(int minimum, int maximum, int initial, QWidget *parent)
     setRange(minimum, maximum);
     setValue(initial);
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Changed);
+    m_shownText = text();
+    // The spin box reports values the program sets, the line edit the user's typing, also of
+    // texts that are no value yet; each change of the text is signalled once.
+    connect(this, &QSpinBox::textChanged, this, &TSpinEdit::NoteText);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::NoteText);
+}
+
+void TSpinEdit::NoteText()
+{
+    if (text() == m_shownText)
+        return;
+    m_shownText = text();
+    Q_EMIT Changed();
 }
 
 int TSpinEdit::Value() const
@@ -53,7 +65,10 @@ void TRadioGroup::AddItem(const QByteArray &caption)
     m_items.append(caption);
 }
 
-int TRadioGroup::ItemIndex() const { return m_buttons->checkedId(); }
+int TRadioGroup::ItemIndex() const
+{
+    return m_buttons->checkedId();
+}
 
 void TRadioGroup::SetItemIndex(int index)
 {
@@ -80,9 +95,15 @@ TActionButton::TActionButton(QAction *action, QWidget *parent)
     connect(this, &QPushButton::clicked, action, &QAction::trigger);
 }
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
 
 void SetGridRowCount(TStringGrid &grid, int count)
 {

@@ -30,6 +30,11 @@ public:
 
 Q_SIGNALS:
     void Changed();
+
+private:
+    void NoteText();
+
+    QString m_shownText;
 };
 
 // A single-choice list of texts, one item below the other. ItemIndex() is the selected item,

@@ -38,8 +38,7 @@ class FileSearch {
 public:
     explicit FileSearch(const QString &mask)
         : m_mask(mask)
-    {
-    }
+    {}
 
     void search(const QString &folder)
     {
@@ -52,7 +51,8 @@ public:
             if (m_mask.matches(name))
                 m_found.append(JoinPath(folder, name));
         }
-        const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QStringList subfolders =
+            dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QString &name : subfolders)
             search(JoinPath(folder, name));
     }
@@ -98,8 +98,8 @@ void writeWholeFile(const QString &fileName, const QByteArray &content)
     QSaveFile file(fileName);
     if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
         return;
-    throw AppError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(fileName), file.errorString()));
+    throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
+                       .arg(fullPath(fileName), file.errorString()));
 }
 
 } // namespace
@@ -108,8 +108,7 @@ NameMask::NameMask(const QString &mask)
     : m_everyName(mask == QStringLiteral("*.*"))
     , m_pattern(maskPattern(mask), QRegularExpression::CaseInsensitiveOption |
                                        QRegularExpression::DotMatchesEverythingOption)
-{
-}
+{}
 
 bool NameMask::matches(const QString &name) const
 {

@@ -21,7 +21,10 @@ QStringList memoLines(const QPlainTextEdit &memo)
 
 } // namespace
 
-void TfmConfig::Button10Click() { Edit1->setText(AppFile(QStringLiteral("data/"))); }
+void TfmConfig::Button10Click()
+{
+    Edit1->setText(AppFile(QStringLiteral("data/")));
+}
 
 void TfmConfig::Button9Click()
 {

@@ -12,8 +12,14 @@ namespace {
 
 const QByteArray PoleSection = "Pole";
 
-QByteArray keyEntry(const QByteArray &suffix) { return "Key_" + suffix; }
-QByteArray textEntry(const QByteArray &suffix) { return "Txt_" + suffix; }
+QByteArray keyEntry(const QByteArray &suffix)
+{
+    return "Key_" + suffix;
+}
+QByteArray textEntry(const QByteArray &suffix)
+{
+    return "Txt_" + suffix;
+}
 
 // The line of the choice list that stands for known field n.
 QByteArray choiceLine(int n, const QByteArray &fieldText, const QByteArray &key)
@@ -39,9 +45,15 @@ void TfmConfig::acRefresh_2Execute()
     LoadKnownFields(AppFile(QStringLiteral("parser_2.ini")), KnownFieldsTarget::Grid);
 }
 
-void TfmConfig::acSave_2Execute() { SaveKnownFields(AppFile(QStringLiteral("parser_2.ini"))); }
+void TfmConfig::acSave_2Execute()
+{
+    SaveKnownFields(AppFile(QStringLiteral("parser_2.ini")));
+}
 
-void TfmConfig::SpinEdit2Change() { m_sg1Rows.SetRowCount(*sg1, SpinEdit2->Value() + 1); }
+void TfmConfig::SpinEdit2Change()
+{
+    m_sg1Rows.SetRowCount(*sg1, SpinEdit2->Value() + 1);
+}
 
 void TfmConfig::LoadKnownFields(const QString &FileName, KnownFieldsTarget target)
 {

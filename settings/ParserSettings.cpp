@@ -9,13 +9,22 @@ namespace {
 const QByteArray ConfigSection = "Config";
 const QByteArray FilesSection = "Files";
 
-QByteArray fileEntryKey(int k) { return "File_" + QByteArray::number(k); }
+QByteArray fileEntryKey(int k)
+{
+    return "File_" + QByteArray::number(k);
+}
 
 } // namespace
 
-void TfmConfig::acRefresh_1Execute() { LoadParserSettings(AppFile(QStringLiteral("parser_2.ini"))); }
+void TfmConfig::acRefresh_1Execute()
+{
+    LoadParserSettings(AppFile(QStringLiteral("parser_2.ini")));
+}
 
-void TfmConfig::acSave_1Execute() { SaveParserSettings(AppFile(QStringLiteral("parser_2.ini"))); }
+void TfmConfig::acSave_1Execute()
+{
+    SaveParserSettings(AppFile(QStringLiteral("parser_2.ini")));
+}
 
 void TfmConfig::LoadParserSettings(const QString &FileName)
 {

@@ -27,7 +27,15 @@ int wholeNumber(const QByteArray &text)
 
 } // namespace
 
-int TfmConfig::KnownFieldIndex(int row) const { return wholeNumber(sg2->cell(3, row)); }
+int TfmConfig::KnownFieldIndex(int row) const
+{
+    return wholeNumber(sg2->cell(3, row));
+}
+
+QString TfmConfig::KnownFieldText(int row) const
+{
+    return ComboBox1->itemText(KnownFieldIndex(row)).mid(FieldTextStart, FieldTextLength);
+}
 
 void TfmConfig::acopen_3Execute()
 {
@@ -51,7 +59,10 @@ void TfmConfig::acSave_3Execute()
         SaveTabFile(dialog.FileName);
 }
 
-void TfmConfig::SpinEdit3Change() { m_sg2Rows.SetRowCount(*sg2, SpinEdit3->Value() + 1); }
+void TfmConfig::SpinEdit3Change()
+{
+    m_sg2Rows.SetRowCount(*sg2, SpinEdit3->Value() + 1);
+}
 
 void TfmConfig::LoadTabFile(const QString &FileName)
 {
@@ -108,8 +119,7 @@ void TfmConfig::sg2DrawCell(QPainter &painter, int ACol, int ARow, const QRect &
 {
     if (ACol != 5 || ARow <= 0)
         return;
-    const QString fieldText =
-        ComboBox1->itemText(KnownFieldIndex(ARow)).mid(FieldTextStart, FieldTextLength);
     painter.fillRect(Rect, painter.brush());
-    painter.drawText(Rect.left() + 2, Rect.top() + 2 + painter.fontMetrics().ascent(), fieldText);
+    painter.drawText(Rect.left() + 2, Rect.top() + 2 + painter.fontMetrics().ascent(),
+                     KnownFieldText(ARow));
 }

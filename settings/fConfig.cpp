@@ -48,8 +48,7 @@ public:
     FixedHeightItems(int height, QObject *parent)
         : QStyledItemDelegate(parent)
         , m_height(height)
-    {
-    }
+    {}
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
@@ -96,8 +95,7 @@ QLineEdit *newEdit(const QString &name, const QString &initial, QWidget *parent)
     return edit;
 }
 
-TSpinEdit *newSpinEdit(const QString &name, int minimum, int maximum, int initial,
-                       QWidget *parent)
+TSpinEdit *newSpinEdit(const QString &name, int minimum, int maximum, int initial, QWidget *parent)
 {
     auto *spin = new TSpinEdit(minimum, maximum, initial, parent);
     spin->setObjectName(name);
@@ -122,8 +120,7 @@ QVBoxLayout *newColumn(QWidget *parent, int margin = 0)
 }
 
 // A grid whose row 0 is a fixed header; column widths from the left.
-TStringGrid *newGrid(const QString &name, const QList<int> &widths, int fixedCols,
-                     QWidget *parent)
+TStringGrid *newGrid(const QString &name, const QList<int> &widths, int fixedCols, QWidget *parent)
 {
     auto *grid = new TStringGrid(parent);
     grid->setObjectName(name);
@@ -167,7 +164,10 @@ TfmConfig::TfmConfig(TMainForm &owner)
     FormCreate();
 }
 
-QString TfmConfig::AppFile(const QString &name) const { return Owner().AppDir + name; }
+QString TfmConfig::AppFile(const QString &name) const
+{
+    return Owner().AppDir + name;
+}
 
 void TfmConfig::CreateActions()
 {
@@ -319,6 +319,7 @@ void TfmConfig::CreateReplacementListPage()
     auto *page = new QHBoxLayout(TabSheet5);
     Panel2 = newPanel(QStringLiteral("Panel2"), TabSheet5);
     vle1 = newGrid(QStringLiteral("vle1"), {269, 279, 87, 87}, 0, Panel2);
+    vle1->setRowCount(5);
     vle1->selectCell(0, 1);
     newColumn(Panel2)->addWidget(vle1);
     page->addWidget(Panel2, 1);
@@ -363,7 +364,9 @@ void TfmConfig::ConnectHandlers()
     };
     // Painting raises nothing; an error box in the middle of a paint would only paint again.
     sg2->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect,
-                             TStringGrid::CellState) { sg2DrawCell(painter, col, row, rect); };
+                             TStringGrid::CellState) {
+        sg2DrawCell(painter, col, row, rect);
+    };
 }
 
 void TfmConfig::FormCreate()

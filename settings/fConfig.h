@@ -52,6 +52,9 @@ public:
 
     // The path of a file in the program's folder.
     QString AppFile(const QString &name) const;
+    // What column 5 of sg2 shows for an entry row: the text part of the choice-list item that
+    // column 3 names ("--" for "--||--", empty for a number that names no item).
+    QString KnownFieldText(int row) const;
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1;
@@ -144,7 +147,7 @@ private:
     void ConnectHandlers();
     void FormCreate();
 
-    // The index of the choice-list item named by the text of cell (3, row).
+    // The choice-list item named by the text of cell (3, row); 0 when it is no whole number.
     int KnownFieldIndex(int row) const;
     void SwapReplacementRows(int row, int other);
 
