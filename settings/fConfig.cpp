@@ -129,7 +129,9 @@ TStringGrid *newGrid(const QString &name, const QList<int> &widths, int fixedCol
     grid->setDefaultRowHeight(EntryRowHeight);
     for (int col = 0; col < widths.size(); ++col)
         grid->setColWidth(col, widths[col]);
-    grid->setOptions(TStringGrid::Option::Editing);
+    // The current cell shows also while the grid has the focus: the move buttons and the choice
+    // box act on its row.
+    grid->setOptions(TStringGrid::Option::Editing | TStringGrid::Option::DrawFocusSelected);
     return grid;
 }
 
