@@ -34,7 +34,8 @@ Label *placedLabel(QWidget *parent, const QString &name, int left, int top, cons
 } // namespace
 
 TAboutBox::TAboutBox(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , Panel1(new QFrame(this))
 {
     setObjectName(QStringLiteral("AboutBox"));
@@ -44,6 +45,9 @@ TAboutBox::TAboutBox(QWidget *parent)
     dialogFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                             QStringLiteral("Arial")});
     dialogFont.setPixelSize(11);
+    // The faces that stand in for MS Sans Serif run wider; narrowed a little, the texts fit the
+    // box as they were laid out.
+    dialogFont.setStretch(92);
     setFont(dialogFont);
     setTextColour(this, Qt::black);
 
@@ -51,8 +55,8 @@ TAboutBox::TAboutBox(QWidget *parent)
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setGeometry(0, 0, 266, 174);
 
-    ProductName = placedLabel(Panel1, QStringLiteral("ProductName"), 26, 8,
-                              QStringLiteral("КАНТЕЛИОН"));
+    ProductName =
+        placedLabel(Panel1, QStringLiteral("ProductName"), 26, 8, QStringLiteral("КАНТЕЛИОН"));
     Version = placedLabel(Panel1, QStringLiteral("Version"), 169, 8, QStringLiteral("версия 0.03"));
     Label2 = placedLabel(Panel1, QStringLiteral("Label2"), 26, 24,
                          QStringLiteral("краткий каталог мобильных телефонов"));
@@ -92,10 +96,22 @@ void TAboutBox::showEvent(QShowEvent *event)
     OKButton->setFocus();
 }
 
-void TAboutBox::Label4Click() { seams::urlOpener().openUrl(QUrl(site::SourceHomeUrl)); }
+void TAboutBox::Label4Click()
+{
+    seams::urlOpener().openUrl(QUrl(site::SourceHomeUrl));
+}
 
-void TAboutBox::Label5Click() { seams::urlOpener().openUrl(QUrl(site::ContactUrl)); }
+void TAboutBox::Label5Click()
+{
+    seams::urlOpener().openUrl(QUrl(site::ContactUrl));
+}
 
-void TAboutBox::Label4MouseEnter(QLabel *label) { setTextColour(label, Qt::red); }
+void TAboutBox::Label4MouseEnter(QLabel *label)
+{
+    setTextColour(label, Qt::red);
+}
 
-void TAboutBox::Label4MouseLeave(QLabel *label) { setTextColour(label, Qt::black); }
+void TAboutBox::Label4MouseLeave(QLabel *label)
+{
+    setTextColour(label, Qt::black);
+}

@@ -1,10 +1,15 @@
 #include "app/Actions.h"
 
+#include "app/CHILDWIN.h"
+
 #include <QMenu>
 
 namespace {
 
-QString shortHint(const QString &hint) { return hint.section(u'|', 0, 0); }
+QString shortHint(const QString &hint)
+{
+    return hint.section(u'|', 0, 0);
+}
 
 QString longHint(const QString &hint)
 {
@@ -39,6 +44,10 @@ QAction *NewAction(QWidget *owner, const QString &objectName, const QString &cap
     action->setObjectName(objectName);
     SetHint(action, hint);
     action->setShortcut(shortcut);
+    // A child window's keys work while it is the active child window, so that several windows
+    // of one kind do not compete for them.
+    if (qobject_cast<TMDIChild *>(owner))
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     owner->addAction(action);
     return action;
 }

@@ -14,8 +14,8 @@ class QMenu;
 
 void SetHint(QAction *action, const QString &hint);
 
-// A new action of owner (which takes it into its own actions, so that its shortcut works while
-// owner's window is active).
+// A new action of owner, which takes it into its own actions: its shortcut works while owner's
+// window is active, or, for a child window, while that child window is the active one.
 QAction *NewAction(QWidget *owner, const QString &objectName, const QString &caption,
                    const QString &hint = {}, const QKeySequence &shortcut = {},
                    const QIcon &icon = {});

@@ -1,8 +1,8 @@
 #include "app/CHILDWIN.h"
 
+#include "app/LayoutFile.h"
 #include "app/MAIN.h"
 #include "catalogue/udmData.h"
-#include "app/LayoutFile.h"
 #include "ini/IniFiles.h"
 #include "toolkit/Text.h"
 
@@ -77,6 +77,9 @@ TMDIChild::TMDIChild(TMainForm &owner)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     resize(491, 386);
+    // An active child window holds the focus itself when none of its controls takes it, so that
+    // its keys work.
+    setFocusPolicy(Qt::ClickFocus);
 
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -103,7 +106,10 @@ QLabel *TMDIChild::StatusPanel(int index) const
     return StatusBar1->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).value(index);
 }
 
-QMdiSubWindow *TMDIChild::SubWindow() const { return qobject_cast<QMdiSubWindow *>(parent()); }
+QMdiSubWindow *TMDIChild::SubWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parent());
+}
 
 void TMDIChild::ShowInFrame()
 {
@@ -114,6 +120,7 @@ void TMDIChild::ShowInFrame()
     m_owner.AddMDIChild(frame);
     frame->resize(outerSize);
     frame->show();
+    FormShow();
 }
 
 void TMDIChild::Close()
@@ -137,7 +144,10 @@ void TMDIChild::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-TIniFile &TMDIChild::LayoutFile() const { return m_owner.LayoutFile(); }
+TIniFile &TMDIChild::LayoutFile() const
+{
+    return m_owner.LayoutFile();
+}
 
 void TMDIChild::RestoreLayout()
 {
@@ -185,7 +195,7 @@ void TMDIChild::SaveLayout()
     file.WriteInteger(LayoutSection, keys().height, bounds.height());
     file.WriteInteger(LayoutSection, keys().width, bounds.width());
     file.WriteString(LayoutSection, keys().caption, caption);
-    file.WriteString(LayoutSection, keys().state,
-                     ChooseText(window->isMaximized(), "3",
-                                ChooseText(window->isMinimized(), "2", "1")));
+    file.WriteString(
+        LayoutSection, keys().state,
+        ChooseText(window->isMaximized(), "3", ChooseText(window->isMinimized(), "2", "1")));
 }

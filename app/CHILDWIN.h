@@ -63,6 +63,10 @@ public:
     QLabel *Image1;
 
 protected:
+    // Runs once the window stands in the frame and is shown, before any layout is restored: the
+    // place for a window to take a position of its own (a frame window's bounds are those of
+    // SubWindow()).
+    virtual void FormShow() {}
     void closeEvent(QCloseEvent *event) override;
 
 private:

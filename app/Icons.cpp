@@ -156,6 +156,9 @@ QIcon ImageList1(ImageIndex index)
     return {};
 }
 
-QIcon Application() { return drawn(drawApplication, {16, 32, 48, 64, 128}); }
+QIcon Application()
+{
+    return drawn(drawApplication, {16, 32, 48, 64, 128});
+}
 
 } // namespace icons

@@ -31,7 +31,10 @@ const QByteArray &TypeKey()
     return name;
 }
 
-QByteArray WindowSection(int number) { return WindowPrefix() + QByteArray::number(number); }
+QByteArray WindowSection(int number)
+{
+    return WindowPrefix() + QByteArray::number(number);
+}
 
 std::optional<int> WindowNumber(const QByteArray &section)
 {
@@ -53,4 +56,3 @@ std::optional<int> WindowNumber(const QByteArray &section)
 }
 
 } // namespace layout
-

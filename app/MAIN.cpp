@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 #include <cmath>
@@ -52,13 +53,12 @@ std::pair<int, int> share(int total, int parts, int index)
 
 // The numbers of the window sections the layout file holds from 1 to count, ascending. Numbers
 // without a section would only read as missing and erase nothing, so they are not visited.
-std::set<int> recordedWindowNumbers(const QString &fileName, int count)
+std::set<int> recordedWindowNumbers(const TIniFile &file, int count)
 {
     std::set<int> numbers;
     if (count <= 0)
         return numbers;
-    const TMemIniFile snapshot(fileName);
-    for (const QByteArray &section : snapshot.ReadSections()) {
+    for (const QByteArray &section : file.ReadSections()) {
         const std::optional<int> number = layout::WindowNumber(section);
         if (number && *number <= count)
             numbers.insert(*number);
@@ -129,14 +129,12 @@ void TMainForm::CreateActions()
                            ImageList1(icons::Paste));
     WindowCascade1 = NewAction(this, QStringLiteral("WindowCascade1"), QStringLiteral("Каскадом"),
                                QStringLiteral("Каскадом"), {}, ImageList1(icons::Cascade));
-    WindowTileHorizontal1 =
-        NewAction(this, QStringLiteral("WindowTileHorizontal1"),
-                  QStringLiteral("Выровнять горизонтально"),
-                  QStringLiteral("Выровнять горизонтально"), {}, ImageList1(icons::TileHorizontal));
-    WindowTileVertical1 =
-        NewAction(this, QStringLiteral("WindowTileVertical1"),
-                  QStringLiteral("Выровнять вертикально"), QStringLiteral("Выровнять вертикально"),
-                  {}, ImageList1(icons::TileVertical));
+    WindowTileHorizontal1 = NewAction(
+        this, QStringLiteral("WindowTileHorizontal1"), QStringLiteral("Выровнять горизонтально"),
+        QStringLiteral("Выровнять горизонтально"), {}, ImageList1(icons::TileHorizontal));
+    WindowTileVertical1 = NewAction(
+        this, QStringLiteral("WindowTileVertical1"), QStringLiteral("Выровнять вертикально"),
+        QStringLiteral("Выровнять вертикально"), {}, ImageList1(icons::TileVertical));
     WindowMinimizeAll1 = NewAction(this, QStringLiteral("WindowMinimizeAll1"),
                                    QStringLiteral("Свернуть все"), QStringLiteral("Свернуть все"));
     HelpAbout1 =
@@ -215,11 +213,9 @@ void TMainForm::ConnectHandlers()
     guard::connect(acConfig, &QAction::triggered, this, &TMainForm::acConfigExecute);
     guard::connect(acListOpen, &QAction::triggered, this, &TMainForm::acListOpenExecute);
     guard::connect(acHelp, &QAction::triggered, this, &TMainForm::acHelpExecute);
-    guard::connect(acCreateNameCSV, &QAction::triggered, this,
-                   &TMainForm::acCreateNameCSVExecute);
+    guard::connect(acCreateNameCSV, &QAction::triggered, this, &TMainForm::acCreateNameCSVExecute);
     guard::connect(SourceSite1, &QAction::triggered, this, &TMainForm::SourceSite1Click);
-    guard::connect(WindowCascade1, &QAction::triggered, m_mdiArea,
-                   &QMdiArea::cascadeSubWindows);
+    guard::connect(WindowCascade1, &QAction::triggered, this, &TMainForm::CascadeWindows);
     guard::connect(WindowTileHorizontal1, &QAction::triggered, this,
                    [this] { TileWindows(Qt::Horizontal); });
     guard::connect(WindowTileVertical1, &QAction::triggered, this,
@@ -229,7 +225,7 @@ void TMainForm::ConnectHandlers()
     guard::connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *frame) {
         if (!frame)
             return;
-        m_focusOrder.removeIf([frame](const QPointer<QMdiSubWindow> &f) { return !f || f == frame; });
+        m_focusOrder.removeIf([frame](const QPointer<QWidget> &f) { return !f || f == frame; });
         m_focusOrder.prepend(frame);
     });
 }
@@ -273,7 +269,7 @@ void TMainForm::RestoreWindows()
 {
     TIniFile &file = *m_layoutFile;
     const int count = file.ReadInteger(layout::CountSection(), layout::CountKey(), 0);
-    for (const int number : recordedWindowNumbers(file.FileName(), count)) {
+    for (const int number : recordedWindowNumbers(file, count)) {
         const QByteArray section = layout::WindowSection(number);
         if (file.ReadInteger(section, layout::TypeKey(), 0) == TMDIChild::ListWindowType) {
             auto *window = TMDIChild::Create<TfmList>(*this);
@@ -336,8 +332,9 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 QList<QMdiSubWindow *> TMainForm::OpenFrames() const
 {
     QList<QMdiSubWindow *> frames;
-    auto take = [&frames](const QList<QPointer<QMdiSubWindow>> &order) {
-        for (const QPointer<QMdiSubWindow> &frame : order) {
+    auto take = [&frames](const QList<QPointer<QWidget>> &order) {
+        for (const QPointer<QWidget> &widget : order) {
+            auto *frame = qobject_cast<QMdiSubWindow *>(widget.data());
             if (frame && !frame->isHidden() && !frames.contains(frame))
                 frames.append(frame);
         }
@@ -357,7 +354,10 @@ QList<TMDIChild *> TMainForm::MDIChildren() const
     return children;
 }
 
-int TMainForm::MDIChildCount() const { return int(MDIChildren().size()); }
+int TMainForm::MDIChildCount() const
+{
+    return int(MDIChildren().size());
+}
 
 void TMainForm::UpdateWindowActions()
 {
@@ -399,13 +399,46 @@ void TMainForm::ListChildWindows()
     }
 }
 
-void TMainForm::TileWindows(Qt::Orientation orientation)
+QList<QMdiSubWindow *> TMainForm::ArrangedFrames() const
 {
     QList<QMdiSubWindow *> frames;
     for (QMdiSubWindow *frame : OpenFrames()) {
-        if (!frame->isMinimized())
-            frames.append(frame);
+        if (frame->isMinimized())
+            continue;
+        if (frame->isMaximized())
+            frame->showNormal();
+        frames.append(frame);
     }
+    return frames;
+}
+
+void TMainForm::CascadeWindows()
+{
+    // Three quarters of the frame each, one caption height apart, the most recently active window
+    // in front; a cascade that would leave the frame starts again at its corner.
+    const QList<QMdiSubWindow *> frames = ArrangedFrames();
+    const QRect area = m_mdiArea->viewport()->rect();
+    const QSize size(area.width() * 3 / 4, area.height() * 3 / 4);
+    int step = 0;
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+        const int offset = step * (*frame)->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        QPoint topLeft(offset, offset);
+        if (topLeft.x() + size.width() > area.width() ||
+            topLeft.y() + size.height() > area.height()) {
+            step = 0;
+            topLeft = {0, 0};
+        }
+        (*frame)->setGeometry(QRect(topLeft, size));
+        (*frame)->raise();
+        ++step;
+    }
+    if (!frames.isEmpty())
+        m_mdiArea->setActiveSubWindow(frames.first());
+}
+
+void TMainForm::TileWindows(Qt::Orientation orientation)
+{
+    const QList<QMdiSubWindow *> frames = ArrangedFrames();
     if (frames.isEmpty())
         return;
     // Horizontal tiling stacks wide windows one above the other; with more than three windows
@@ -424,8 +457,6 @@ void TMainForm::TileWindows(Qt::Orientation orientation)
         for (int i = 0; i < inGroup; ++i) {
             const auto [start, length] = share(along, inGroup, i);
             QMdiSubWindow *frame = frames.at(next++);
-            if (frame->isMaximized())
-                frame->showNormal();
             frame->setGeometry(horizontal ? QRect(groupStart, start, groupLength, length)
                                           : QRect(start, groupStart, length, groupLength));
         }
@@ -438,7 +469,10 @@ void TMainForm::MinimizeAll()
         frame->showMinimized();
 }
 
-void TMainForm::FileExit1Execute() { close(); }
+void TMainForm::FileExit1Execute()
+{
+    close();
+}
 
 void TMainForm::HelpAbout1Execute()
 {
@@ -446,9 +480,15 @@ void TMainForm::HelpAbout1Execute()
         AboutBox->exec();
 }
 
-void TMainForm::acConfigExecute() { TMDIChild::Create<TfmConfig>(*this); }
+void TMainForm::acConfigExecute()
+{
+    TMDIChild::Create<TfmConfig>(*this);
+}
 
-void TMainForm::acListOpenExecute() { TMDIChild::Create<TfmList>(*this); }
+void TMainForm::acListOpenExecute()
+{
+    TMDIChild::Create<TfmList>(*this);
+}
 
 void TMainForm::acHelpExecute()
 {
@@ -466,4 +506,7 @@ void TMainForm::acCreateNameCSVExecute()
     WriteNameList(AppDir, dmData ? dmData->Phones : noPhones);
 }
 
-void TMainForm::SourceSite1Click() { seams::urlOpener().openUrl(QUrl(site::SourceCatalogueUrl)); }
+void TMainForm::SourceSite1Click()
+{
+    seams::urlOpener().openUrl(QUrl(site::SourceCatalogueUrl));
+}

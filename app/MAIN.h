@@ -96,6 +96,8 @@ private:
     void ConnectHandlers();
     void UpdateWindowActions();
     void ListChildWindows();
+    QList<QMdiSubWindow *> ArrangedFrames() const;
+    void CascadeWindows();
     void TileWindows(Qt::Orientation orientation);
     void MinimizeAll();
     QList<QMdiSubWindow *> OpenFrames() const;
@@ -103,8 +105,10 @@ private:
     QMdiArea *m_mdiArea;
     std::unique_ptr<TIniFile> m_layoutFile;
     std::unique_ptr<TEditActions> m_editActions;
-    QList<QPointer<QMdiSubWindow>> m_creationOrder;
-    QList<QPointer<QMdiSubWindow>> m_focusOrder;
+    // Frame windows, held as widgets: one that is being destroyed is no frame window any more
+    // and drops out of the lists.
+    QList<QPointer<QWidget>> m_creationOrder;
+    QList<QPointer<QWidget>> m_focusOrder;
     QList<QAction *> m_windowListItems;
     bool m_shown = false;
 };

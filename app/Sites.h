@@ -8,14 +8,14 @@
 namespace site {
 
 // Where the catalogue data comes from.
-inline const QString SourceName = QStringLiteral("Мобильный гид");
-inline const QString SourceAddress = QStringLiteral("www.mobiguide.example");
-inline const QString SourceHomeUrl = QStringLiteral("http://www.mobiguide.example/");
-inline const QString SourceCatalogueUrl = QStringLiteral("http://www.mobiguide.example/catalog/");
+inline const QString SourceName = QStringLiteral("МобиГид");
+inline const QString SourceAddress = QStringLiteral("www.mobi.example");
+inline const QString SourceHomeUrl = QStringLiteral("http://www.mobi.example/");
+inline const QString SourceCatalogueUrl = QStringLiteral("http://www.mobi.example/catalog/");
 
 // Where the program's author can be reached and new versions are found.
-inline const QString ContactAddress = QStringLiteral("www.kantelion.example");
-inline const QString ContactUrl = QStringLiteral("http://www.kantelion.example/");
-inline const QString ContactEmail = QStringLiteral("author@kantelion.example");
+inline const QString ContactAddress = QStringLiteral("kant.example");
+inline const QString ContactUrl = QStringLiteral("http://kant.example/");
+inline const QString ContactEmail = QStringLiteral("me@kant.example");
 
 } // namespace site

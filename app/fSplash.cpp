@@ -4,10 +4,13 @@
 #include "catalogue/Photo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 TfmSplash *fmSplash = nullptr;
 
@@ -61,8 +64,8 @@ TfmSplash::TfmSplash()
     Image1->setScaledContents(true);
     Image1->setPixmap(splashPicture());
 
-    Label1 = placedLabel(this, QStringLiteral("Label1"), 6, 0, QStringLiteral("Кантелион"), 27,
-                         true);
+    Label1 =
+        placedLabel(this, QStringLiteral("Label1"), 6, 0, QStringLiteral("Кантелион"), 27, true);
     Label2 = placedLabel(this, QStringLiteral("Label2"), 200, 8, QStringLiteral("версия 0.03"), 19,
                          false);
     Label3 = placedLabel(this, QStringLiteral("Label3"), 8, 40,
@@ -77,6 +80,14 @@ void TfmSplash::ShowAtOnce()
 {
     show();
     raise();
-    QApplication::processEvents();
+    // The window system maps the window a moment later; wait for that (a second at most), since
+    // the start-up that follows keeps the event loop busy.
+    QElapsedTimer waited;
+    waited.start();
+    while (!windowHandle()->isExposed() && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
     repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

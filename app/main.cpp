@@ -1,9 +1,9 @@
 // Program start: the splash window, the main window, the about box, the data module loading the
 // catalogue, then the message loop, which first shows the main window maximized.
 
+#include "app/MAIN.h"
 #include "app/ABOUT.h"
 #include "app/Icons.h"
-#include "app/MAIN.h"
 #include "app/fSplash.h"
 #include "catalogue/udmData.h"
 #include "toolkit/Guard.h"
@@ -13,7 +13,6 @@
 int main(int argc, char **argv)
 {
     TApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Кантелион"));
     QApplication::setWindowIcon(icons::Application());
 
     fmSplash = new TfmSplash;

@@ -35,8 +35,9 @@ QByteArrayView trimmedView(QByteArrayView s)
 
 // Replaces the first occurrence again and again, as many times as it takes. The text is a gap
 // buffer: `done` holds what lies before the scan point and `ahead` the rest, reversed, so that
-// its next byte is at the back. After a change, an occurrence can begin at most searched-1 bytes
-// before it, so the scan steps back only that far instead of starting over.
+// its next byte is at the back. `done` never holds an occurrence of its own, so looking at its
+// end after every byte moved finds the first occurrence of the whole text, also one that begins
+// before the scan point; nothing is searched twice from the start.
 class RepeatedReplacement {
 public:
     RepeatedReplacement(const QByteArray &text, const QByteArray &searched,
@@ -54,12 +55,10 @@ public:
             // Put the replacement in front of the occurrence just found ...
             stepBack(m_searched.size());
             m_ahead.append(m_replacement.rbegin(), m_replacement.rend());
-            stepBack(std::min(m_searched.size() - 1, m_done.size()));
-            // ... then delete the first occurrence from the start, which that occurrence or an
-            // earlier one formed with the replacement is.
+            // ... then delete the first occurrence: that one, or an earlier one that the
+            // replacement forms with the text around it.
             scanToOccurrence();
             m_done.resize(m_done.size() - m_searched.size());
-            stepBack(std::min(m_searched.size() - 1, m_done.size()));
         }
         return QByteArray(m_done.data(), qsizetype(m_done.size()));
     }

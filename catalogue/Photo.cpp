@@ -2,7 +2,6 @@
 
 #include "catalogue/Files.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -57,10 +56,8 @@ public:
     // Decodes the pixels after readHeader.
     QImage decode(bool fast)
     {
-        if (setjmp(m_error.jump)) {
-            finishAfterError();
-            return std::move(m_image);
-        }
+        if (setjmp(m_error.jump))
+            return {};
         chooseOutput(fast);
         jpeg_start_decompress(&m_info);
         m_image = QImage(int(m_info.output_width), int(m_info.output_height), m_format);
@@ -70,12 +67,10 @@ public:
             m_cmykRow = (*m_info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&m_info),
                                                     JPOOL_IMAGE, m_info.output_width * 4, 1);
         while (m_info.output_scanline < m_info.output_height) {
-            if (!readRow()) {
-                finishAfterError();
-                return std::move(m_image);
-            }
+            if (!readRow())
+                return {};
         }
-        jpeg_finish_decompress(&m_info);
+        // The rest of the stream is not read: whatever follows the last row cannot spoil it.
         return std::move(m_image);
     }
 
@@ -120,7 +115,6 @@ private:
             return false;
         if (m_cmykRow)
             cmykToRgb(row, target, int(m_info.output_width), m_info.saw_Adobe_marker);
-        ++m_rowsDone;
         return true;
     }
 
@@ -138,24 +132,12 @@ private:
         }
     }
 
-    // Keeps the rows decoded before the error over grey, or nothing when there are none.
-    void finishAfterError()
-    {
-        if (m_rowsDone == 0) {
-            m_image = QImage();
-            return;
-        }
-        for (int y = m_rowsDone; y < m_image.height(); ++y)
-            std::fill_n(m_image.scanLine(y), m_image.bytesPerLine(), uchar(0x80));
-    }
-
     jpeg_decompress_struct m_info{};
     ErrorManager m_error{};
     bool m_created = false;
     QImage::Format m_format = QImage::Format_RGB888;
     QImage m_image;
     JSAMPARRAY m_cmykRow = nullptr;
-    int m_rowsDone = 0;
 };
 
 bool isAcceptedSize(QSize size)

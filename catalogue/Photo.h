@@ -30,8 +30,8 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
 
     // The decoded pixels (RGB888 or Grayscale8), decoded on first use. A stream cut short gives
-    // what libjpeg could make of it; a stream that fails while decoding gives the rows decoded up
-    // to there over grey, or a null image when no row was. An empty photo gives a null image.
+    // what libjpeg makes of it, the missing part grey; a stream that libjpeg gives up on, and an
+    // empty photo, give a null image.
     const QImage &image() const;
     bool isDecoded() const { return m_decoded; }
 

@@ -57,13 +57,12 @@ public:
         return m_lines.size();
     }
 
-    // The key of a key line; false for empty lines, comments and section lines.
+    // The key of a key line; false for empty lines, comments and lines that begin with "[":
+    // such a line could turn into a section line once a value ending in "]" is written to it.
     static bool keyOf(const QByteArray &line, QByteArray &key)
     {
         const QByteArray trimmedLine = text::trimmed(line);
-        QByteArray ignored;
-        if (trimmedLine.isEmpty() || trimmedLine.startsWith(';') ||
-            ini::sectionName(trimmedLine, ignored))
+        if (trimmedLine.isEmpty() || trimmedLine.startsWith(';') || trimmedLine.startsWith('['))
             return false;
         const qsizetype eq = trimmedLine.indexOf('=');
         key = eq < 0 ? trimmedLine : text::trimmed(trimmedLine.left(eq));

@@ -26,8 +26,7 @@ public:
 protected:
     explicit TFileDialog(bool saving)
         : m_saving(saving)
-    {
-    }
+    {}
 
 private:
     bool m_saving;
@@ -37,16 +36,14 @@ class TOpenDialog : public TFileDialog {
 public:
     TOpenDialog()
         : TFileDialog(false)
-    {
-    }
+    {}
 };
 
 class TSaveDialog : public TFileDialog {
 public:
     TSaveDialog()
         : TFileDialog(true)
-    {
-    }
+    {}
 };
 
 namespace seams {

@@ -31,8 +31,7 @@ bool run(const std::function<void()> &handler) noexcept
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-{
-}
+{}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -39,9 +39,11 @@ template <std::size_t N, class F, class... Args> void invokeLeading(F &f, Args &
     using Tuple = std::tuple<Args &...>;
     if constexpr (invocableWith<F, Tuple>(std::make_index_sequence<N>{})) {
         Tuple all(args...);
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
+        [&]<std::size_t... I>(std::index_sequence<I...>)
+        {
             std::invoke(f, std::get<I>(all)...);
-        }(std::make_index_sequence<N>{});
+        }
+        (std::make_index_sequence<N>{});
     } else {
         static_assert(N > 0, "the handler cannot take the arguments of this signal");
         if constexpr (N > 0)
@@ -67,12 +69,10 @@ QMetaObject::Connection connect(const Sender *sender, Signal signal, Context *co
     if constexpr (std::is_member_function_pointer_v<Handler>) {
         return guard::connect(sender, signal, context, detail::bindMethod(context, handler));
     } else {
-        return QObject::connect(sender, signal, context,
-                                [handler = std::move(handler)](auto &&...args) mutable {
-                                    run([&] {
-                                        detail::invokeLeading<sizeof...(args)>(handler, args...);
-                                    });
-                                });
+        return QObject::connect(
+            sender, signal, context, [handler = std::move(handler)](auto &&...args) mutable {
+                run([&] { detail::invokeLeading<sizeof...(args)>(handler, args...); });
+            });
     }
 }
 

@@ -7,8 +7,11 @@ std::optional<QString> nextAnswer(std::deque<std::optional<QString>> &answers)
 {
     if (answers.empty())
         return std::nullopt;
-    std::optional<QString> answer = std::move(answers.front());
+    const bool confirmed = answers.front().has_value();
+    const QString answer = answers.front().value_or(QString());
     answers.pop_front();
+    if (!confirmed)
+        return std::nullopt;
     return answer;
 }
 
@@ -16,19 +19,26 @@ std::optional<QString> nextAnswer(std::deque<std::optional<QString>> &answers)
 
 RecordedErrors::RecordedErrors()
     : m_previous(setErrorDisplay(this))
+{}
+
+RecordedErrors::~RecordedErrors()
 {
+    setErrorDisplay(m_previous);
 }
 
-RecordedErrors::~RecordedErrors() { setErrorDisplay(m_previous); }
-
-void RecordedErrors::showError(const QString &message) { messages.append(message); }
+void RecordedErrors::showError(const QString &message)
+{
+    messages.append(message);
+}
 
 ScriptedDialogs::ScriptedDialogs()
     : m_previous(setDialogs(this))
-{
-}
+{}
 
-ScriptedDialogs::~ScriptedDialogs() { setDialogs(m_previous); }
+ScriptedDialogs::~ScriptedDialogs()
+{
+    setDialogs(m_previous);
+}
 
 std::optional<QString> ScriptedDialogs::openFileName(QWidget *, const FileDialogRequest &request)
 {
@@ -51,11 +61,16 @@ std::optional<QString> ScriptedDialogs::inputText(QWidget *, const QString &titl
 
 RecordedUrls::RecordedUrls()
     : m_previous(setUrlOpener(this))
+{}
+
+RecordedUrls::~RecordedUrls()
 {
+    setUrlOpener(m_previous);
 }
 
-RecordedUrls::~RecordedUrls() { setUrlOpener(m_previous); }
-
-void RecordedUrls::openUrl(const QUrl &url) { urls.append(url); }
+void RecordedUrls::openUrl(const QUrl &url)
+{
+    urls.append(url);
+}
 
 } // namespace seams

@@ -31,7 +31,7 @@ private:
     ErrorDisplay *m_previous;
 };
 
-// Answers dialogs from queues, first answer first; an empty queue or an empty answer cancels.
+// Answers dialogs from queues, first answer first; an empty queue or a std::nullopt answer cancels.
 class ScriptedDialogs : public Dialogs {
 public:
     ScriptedDialogs();

@@ -84,28 +84,36 @@ public:
     void openUrl(const QUrl &url) override { QDesktopServices::openUrl(url); }
 };
 
-template <class Interface, class Default> struct Slot {
-    Interface *current = nullptr;
-    Interface &get()
-    {
-        static Default fallback;
-        return current ? *current : fallback;
-    }
-    Interface *set(Interface *replacement) { return std::exchange(current, replacement); }
-};
-
 Slot<ErrorDisplay, MessageBoxErrorDisplay> errorSlot;
 Slot<Dialogs, WidgetDialogs> dialogSlot;
 Slot<UrlOpener, DesktopUrlOpener> urlSlot;
 
 } // namespace
 
-ErrorDisplay &errorDisplay() { return errorSlot.get(); }
-Dialogs &dialogs() { return dialogSlot.get(); }
-UrlOpener &urlOpener() { return urlSlot.get(); }
+ErrorDisplay &errorDisplay()
+{
+    return errorSlot.get();
+}
+Dialogs &dialogs()
+{
+    return dialogSlot.get();
+}
+UrlOpener &urlOpener()
+{
+    return urlSlot.get();
+}
 
-ErrorDisplay *setErrorDisplay(ErrorDisplay *replacement) { return errorSlot.set(replacement); }
-Dialogs *setDialogs(Dialogs *replacement) { return dialogSlot.set(replacement); }
-UrlOpener *setUrlOpener(UrlOpener *replacement) { return urlSlot.set(replacement); }
+ErrorDisplay *setErrorDisplay(ErrorDisplay *replacement)
+{
+    return errorSlot.set(replacement);
+}
+Dialogs *setDialogs(Dialogs *replacement)
+{
+    return dialogSlot.set(replacement);
+}
+UrlOpener *setUrlOpener(UrlOpener *replacement)
+{
+    return urlSlot.set(replacement);
+}
 
 } // namespace seams

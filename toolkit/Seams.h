@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QUrl;
 class QWidget;
@@ -57,6 +58,21 @@ public:
     virtual ~UrlOpener() = default;
     // Hands the address to the user's browser; nothing is reported back.
     virtual void openUrl(const QUrl &url) = 0;
+};
+
+// The holder behind each accessor below: the replacement while one is installed, else a GUI
+// default made on first use. A seam of another subsystem is kept the same way.
+template <class Interface, class Default> class Slot {
+public:
+    Interface &get()
+    {
+        static Default fallback;
+        return m_current ? *m_current : fallback;
+    }
+    Interface *set(Interface *replacement) { return std::exchange(m_current, replacement); }
+
+private:
+    Interface *m_current = nullptr;
 };
 
 ErrorDisplay &errorDisplay();

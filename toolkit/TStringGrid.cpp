@@ -195,6 +195,8 @@ struct TStringGrid::Private {
     bool layoutPosted = false;
     bool syncingScrollBars = false;
     bool forwardingKey = false; // a key already filtered is on its way to the editor
+    bool tabbingOut = false;    // the focus passes through the grid on its way out
+    bool revealPending = false; // the current cell was scrolled to while the grid was hidden
 
     QLineEdit *editor = nullptr;
     Coord editing;            // the cell the editor shows, or none
@@ -290,6 +292,18 @@ struct TStringGrid::Private {
     void showCell(int col, int row) {
         scrollTo(cols, cols.firstShowing(col, viewSize().width()));
         scrollTo(rows, rows.firstShowing(row, viewSize().height()));
+        if (!q->isVisible())
+            revealPending = true;
+    }
+
+    // A grid filled and given its selection before it is shown learns its real size only when
+    // it is laid out; the current cell is brought into view then, until the first paint.
+    void revealCurrent() {
+        if (revealPending && q->isVisible()) {
+            layoutDirty = true;
+            ensureLayout();
+            showCell(current.col, current.row);
+        }
     }
 
     QRect rectOf(int col, int row) const {
@@ -356,6 +370,7 @@ struct TStringGrid::Private {
     void createEditor() {
         editor = new QLineEdit(q->viewport());
         editor->setFrame(false);
+        editor->setFocusPolicy(Qt::ClickFocus); // not a Tab stop of its own
         editor->hide();
         editor->installEventFilter(q);
         QObject::connect(editor, &QLineEdit::textEdited, q,
@@ -390,6 +405,17 @@ struct TStringGrid::Private {
         q->viewport()->update();
     }
 
+    // The focus left the grid or its editor. The editor closes unless the focus went between the
+    // two of them or only away for a moment (a popup menu, another window).
+    void focusLeft(Qt::FocusReason reason) {
+        const QWidget *now = QApplication::focusWidget();
+        const bool staysNear = now == q || (editor && now == editor) ||
+                               reason == Qt::PopupFocusReason ||
+                               reason == Qt::ActiveWindowFocusReason;
+        if (!staysNear)
+            closeEditor();
+    }
+
     void placeEditor() {
         if (!editing.isValid())
             return;
@@ -422,10 +448,13 @@ struct TStringGrid::Private {
     }
 
     // Runs the key-press handler for a typed character. Returns false when the character is to
-    // be dropped; replaces the event's text when the handler chose another character.
+    // be dropped; replaces the event's text when the handler chose another character. Delete and
+    // Tab count as no character (Tab belongs to the focus chain), although they carry a text.
     bool filterTypedKey(QKeyEvent *event, std::unique_ptr<QKeyEvent> &replacement) {
         const QString typed = event->text();
-        if (typed.isEmpty() || !q->onKeyPress || forwardingKey)
+        const bool character =
+            !typed.isEmpty() && typed.front() != QChar(0x7f) && typed.front() != u'\t';
+        if (!character || !q->onKeyPress || forwardingKey)
             return true;
         QChar key = typed.front();
         q->onKeyPress(key);
@@ -588,22 +617,16 @@ struct TStringGrid::Private {
             q->viewport()->unsetCursor();
     }
 
-    // The selectable cell nearest to pos, scrolling one step when pos lies beyond an edge.
-    Coord dragCell(const QPoint &pos) {
-        const QSize view = viewSize();
-        if (pos.y() >= view.height())
-            scrollTo(rows, rows.first() + 1);
-        else if (pos.y() < rows.fixedExtent())
-            scrollTo(rows, rows.first() - 1);
-        if (pos.x() >= view.width())
-            scrollTo(cols, cols.first() + 1);
-        else if (pos.x() < cols.fixedExtent())
-            scrollTo(cols, cols.first() - 1);
-        const auto nearest = [](const Axis &axis, int p, int extent) {
-            const int item = axis.itemAt(std::clamp(p, axis.fixedExtent(), extent - 1));
-            return item < 0 ? axis.count() - 1 : std::max(item, axis.fixed());
-        };
-        return {nearest(cols, pos.x(), view.width()), nearest(rows, pos.y(), view.height())};
+    // The scrolling item nearest to viewport position p, after scrolling one step when p lies
+    // beyond the scrolling part of the view, so that dragging past an edge keeps going.
+    int dragItem(Axis &axis, int p) {
+        const int extent = &axis == &cols ? viewSize().width() : viewSize().height();
+        if (p >= extent)
+            scrollTo(axis, axis.first() + 1);
+        else if (p < axis.fixedExtent())
+            scrollTo(axis, axis.first() - 1);
+        const int item = axis.itemAt(std::clamp(p, axis.fixedExtent(), extent - 1));
+        return item < 0 ? axis.count() - 1 : std::max(item, axis.fixed());
     }
 
     void moveColumnOrRow(bool column, int from, int to) {
@@ -656,8 +679,7 @@ struct TStringGrid::Private {
                 const QByteArray &text = cells[col][row].text;
                 if (!text.isEmpty()) {
                     painter.setPen(foreground);
-                    painter.drawText(rect.left() + textMargin, rect.top() + textMargin + ascent,
-                                     text::toScreen(text));
+                    drawText(painter, rect, text::toScreen(text), ascent);
                 }
                 if (q->onDrawCell) {
                     painter.save();
@@ -675,6 +697,10 @@ struct TStringGrid::Private {
             paintFocus(painter);
         if (drag == Drag::MovingCol || drag == Drag::MovingRow)
             paintDropMark(painter, view, pal);
+    }
+
+    static void drawText(QPainter &painter, const QRect &rect, const QString &text, int ascent) {
+        painter.drawText(rect.left() + textMargin, rect.top() + textMargin + ascent, text);
     }
 
     // The items in view whose span meets the exposed stretch [low, high].
@@ -1132,6 +1158,7 @@ void TStringGrid::cancelHint() {
 // ---- events ----
 
 void TStringGrid::paintEvent(QPaintEvent *event) {
+    d->revealPending = false;
     d->ensureLayout();
     QPainter painter(viewport());
     painter.setFont(font());
@@ -1142,6 +1169,12 @@ void TStringGrid::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     d->layoutDirty = true;
     d->ensureLayout();
+    d->revealCurrent();
+}
+
+void TStringGrid::showEvent(QShowEvent *event) {
+    QAbstractScrollArea::showEvent(event);
+    d->revealCurrent();
 }
 
 void TStringGrid::scrollContentsBy(int, int) {
@@ -1174,7 +1207,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *event) {
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (editable && key->modifiers() == Qt::NoModifier) {
+        if (editable && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             d->openEditor();
             return;
         }
@@ -1183,9 +1216,12 @@ void TStringGrid::keyPressEvent(QKeyEvent *event) {
         break;
     }
     const QString typed = key->text();
-    if (editable && !typed.isEmpty() && typed.front().isPrint()) {
+    const bool commandKey = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (editable && !commandKey && !typed.isEmpty() && typed.front().isPrint()) {
+        const bool alreadyOpen = d->editing == d->current;
         d->openEditor();
-        d->editor->clear();
+        if (!alreadyOpen)
+            d->editor->clear();
         QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), typed);
         d->forwardToEditor(&forwarded);
         return;
@@ -1248,18 +1284,18 @@ void TStringGrid::mouseMoveEvent(QMouseEvent *event) {
         setRowHeight(d->dragIndex, std::max(1, pos.y() - d->dragOrigin));
         break;
     case Drag::Selecting: {
-        const Coord at = d->dragCell(pos);
-        d->moveCurrent(at.col, at.row, true, true);
+        const int col = d->dragItem(d->cols, pos.x());
+        d->moveCurrent(col, d->dragItem(d->rows, pos.y()), true, true);
         break;
     }
     case Drag::MovingCol:
-    case Drag::MovingRow: {
-        const bool column = d->drag == Drag::MovingCol;
-        const Coord at = d->dragCell(pos);
-        d->dragTarget = column ? at.col : at.row;
+        d->dragTarget = d->dragItem(d->cols, pos.x());
         viewport()->update();
         break;
-    }
+    case Drag::MovingRow:
+        d->dragTarget = d->dragItem(d->rows, pos.y());
+        viewport()->update();
+        break;
     }
     if (onMouseMove)
         onMouseMove(pos);
@@ -1296,13 +1332,14 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event) {
 
 void TStringGrid::focusInEvent(QFocusEvent *event) {
     QAbstractScrollArea::focusInEvent(event);
-    if (testOption(Option::Editing) && testOption(Option::AlwaysShowEditor))
+    if (testOption(Option::Editing) && testOption(Option::AlwaysShowEditor) && !d->tabbingOut)
         d->openEditor();
     viewport()->update();
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent *event) {
     QAbstractScrollArea::focusOutEvent(event);
+    d->focusLeft(event->reason());
     viewport()->update();
 }
 
@@ -1325,7 +1362,6 @@ bool TStringGrid::event(QEvent *event) {
     if (event->type() == QEvent::LayoutRequest) {
         d->layoutPosted = false;
         d->ensureLayout();
-        return true;
     }
     if (event->type() == QEvent::FontChange)
         d->invalidateLayout();
@@ -1350,16 +1386,10 @@ bool TStringGrid::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::FocusIn:
         viewport()->update();
         break;
-    case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool staysNear = reason == Qt::PopupFocusReason ||
-                               reason == Qt::ActiveWindowFocusReason ||
-                               QApplication::focusWidget() == this;
-        if (!staysNear)
-            d->closeEditor();
+    case QEvent::FocusOut:
+        d->focusLeft(static_cast<QFocusEvent *>(event)->reason());
         viewport()->update();
         break;
-    }
     default:
         break;
     }
@@ -1369,7 +1399,18 @@ bool TStringGrid::eventFilter(QObject *watched, QEvent *event) {
 bool TStringGrid::focusNextPrevChild(bool next) {
     if (testOption(Option::Tabs) && d->tabStep(next))
         return true;
+    if (d->editor && d->editor->hasFocus()) {
+        // Tab leaves the grid as a whole: the focus chain is walked from the grid, not from
+        // the editor, and the editor does not reopen on the way.
+        d->tabbingOut = true;
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        d->tabbingOut = false;
+    }
     return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void TStringGrid::drawCellText(QPainter &painter, const QRect &rect, const QString &text) {
+    Private::drawText(painter, rect, text, painter.fontMetrics().ascent());
 }
 
 QSize TStringGrid::sizeHint() const {

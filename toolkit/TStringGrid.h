@@ -10,9 +10,14 @@
 // followed, to its right and below it, by a grid line of gridLineWidth() pixels; the cell
 // rectangle excludes the line, hit-testing counts the line to the cell before it.
 //
-// Cost. Setting cells, counts, sizes and options only records the change; geometry and scroll
-// bars are brought up to date once, before the next paint or the next geometry query, and
-// painting touches only the cells in view. Filling tens of thousands of cells in a row is cheap.
+// Cost. Setting cells, counts, sizes and options only records the change: the cumulative
+// offsets of rows and columns are rebuilt when a position is next asked for, the scroll bars
+// once before the next paint, and painting touches only the cells in view (found by binary
+// search). Filling tens of thousands of cells one by one is cheap.
+//
+// Keys: arrows, PgUp/PgDn, Home/End (first/last column; first/last row with RowSelect),
+// Ctrl+Home/End (first/last cell); Shift extends the selection with RangeSelect; with RowSelect
+// Left/Right scroll sideways. The mouse wheel scrolls the view and leaves the selection alone.
 //
 // A new grid has 5 columns and 5 rows, one fixed of each, columns 64 and rows 24 pixels, grid
 // lines 1 pixel wide, no options, and its current cell at (1, 1).
@@ -22,14 +27,16 @@
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
+#include <QChar>
+#include <QColor>
 #include <QFlags>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QLineEdit;
 class QPainter;
@@ -90,7 +97,9 @@ public:
     // Runs after every change the user makes in the cell editor, when the cell already holds it.
     using SetEditTextHandler = std::function<void(int col, int row, const QByteArray &value)>;
     // Runs for every character typed while the grid or its editor has the focus, before the grid
-    // or the editor sees it. Setting key to QChar() discards it; another character replaces it.
+    // or the editor sees it: printable ones and the control characters of Backspace, Enter,
+    // Escape and Ctrl+letter (not Delete, not Tab). Setting key to QChar() discards it; another
+    // character replaces it.
     using KeyPressHandler = std::function<void(QChar &key)>;
     // The mouse moved over the viewport (buttons pressed or not); pos is in viewport coordinates.
     using MouseMoveHandler = std::function<void(const QPoint &pos)>;
@@ -153,8 +162,9 @@ public:
 
     // Selection. The current cell is (col(), row()); the selection is the block between it and
     // the anchor, widened to whole rows with RowSelect. Every move of the current cell, by the
-    // program as by the user, first runs onSelectCell; the setters return false when the cell
-    // is fixed, outside the grid, or refused. Asking for the current cell again changes nothing.
+    // program as by the user, first runs onSelectCell, and then scrolls the cell into view; the
+    // setters return false when the cell is fixed, outside the grid, or refused. Asking for the
+    // current cell again runs no handler (it only collapses a range to it).
     int col() const;
     int row() const;
     bool setCol(int col);
@@ -183,7 +193,12 @@ public:
     QRect cellRect(int col, int row) const;
     Coord mouseToCell(const QPoint &pos) const;
 
-    // Cell editor: a line edit lying over the current cell.
+    // Cell editor: a line edit lying over the current cell. F2, Enter, a double click or a typed
+    // character (which replaces the text) open it; every keystroke is written into the cell and
+    // reported by onSetEditText. Enter closes it; Escape puts back the text it opened with and
+    // closes it. Up/Down/PgUp/PgDn, Ctrl+Home/End, and Left/Right at either end of the text
+    // move to another cell: the editor closes, or follows with AlwaysShowEditor. A program
+    // write into the edited cell shows in the editor.
     bool isEditing() const;
     void showEditor(); // does nothing without Editing or on a fixed cell
     void hideEditor();
@@ -196,6 +211,10 @@ public:
     bool showHint() const;
     void setShowHint(bool on);
     void cancelHint();
+
+    // Writes text into a cell as the grid's own painting does: one line starting 2 pixels right
+    // of and 2 pixels below the rectangle's top-left corner, in the painter's pen and font.
+    static void drawCellText(QPainter &painter, const QRect &rect, const QString &text);
 
     DrawCellHandler onDrawCell;
     SelectCellHandler onSelectCell;
@@ -210,6 +229,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -23,7 +23,7 @@ TStringGrid *modelList() {
         grid->setCell(0, row, QByteArray::number(row));
         grid->setCell(1, row, text::cp("Телефон ") + QByteArray::number(row * 7 % 10000));
     }
-    grid->setRow(3);
+    grid->setRow(5000);
     return grid;
 }
 
@@ -68,7 +68,7 @@ TStringGrid *comparisonTable() {
         if (at.isValid())
             grid->setHint(text::toScreen(grid->cell(at.col, at.row)));
     };
-    grid->selectCell(2, 3);
+    grid->setSelection({1, 3, 2, 5});
     return grid;
 }
 
@@ -80,8 +80,10 @@ TStringGrid *editableGrid() {
     grid->setColWidth(0, 25);
     grid->setOptions(TStringGrid::Option::Editing | TStringGrid::Option::ColSizing |
                      TStringGrid::Option::RowMoving);
-    for (int row = 1; row < grid->rowCount(); ++row)
+    for (int row = 1; row < grid->rowCount(); ++row) {
         grid->setCell(1, row, QByteArray::number(row));
+        grid->setCell(2, row, text::cp("ключ ") + QByteArray::number(row));
+    }
     return grid;
 }
 

@@ -21,12 +21,15 @@ QByteArray lastValueOf(const TStrings &lines, const QByteArray &key, bool &found
     return value;
 }
 
+// Checking every key costs time quadratic in the lines; a few keys per section are enough.
+constexpr qsizetype CheckedLines = 24;
+
 void checkReads(const TMemIniFile &ini)
 {
     for (const QByteArray &section : ini.ReadSections()) {
         FUZZ_EXPECT(section == text::trimmed(section));
         const TStrings lines = ini.ReadSectionValues(section);
-        for (const QByteArray &line : lines) {
+        for (const QByteArray &line : lines.mid(0, CheckedLines)) {
             FUZZ_EXPECT(!line.isEmpty() && line == text::trimmed(line) && !line.startsWith(';'));
             const qsizetype eq = line.indexOf('=');
             if (eq < 0)

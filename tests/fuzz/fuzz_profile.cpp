@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int MaxSections = 8;
-constexpr int MaxKeys = 8;
+constexpr int MaxSections = 4;
+constexpr int MaxKeys = 4;
 
 using Snapshot = QMap<std::pair<QByteArray, QByteArray>, QByteArray>;
 

@@ -144,6 +144,21 @@ private Q_SLOTS:
         QCOMPARE(grid->topRow(), 2);
     }
 
+    void aCellSelectedBeforeShowingIsInViewWhenShown() {
+        QWidget window;
+        window.resize(300, 150);
+        auto *grid = new TStringGrid; // as large as a hidden window until it gets a parent
+        grid->setRowCount(10000);
+        grid->setRow(5000);
+        grid->setParent(&window);
+        grid->setGeometry(0, 0, 300, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect rect = grid->cellRect(1, 5000);
+        QVERIFY(!rect.isEmpty());
+        QVERIFY(rect.bottom() < grid->viewport()->height());
+    }
+
     void fixedCellsCannotBeSelected() {
         auto grid = makeGrid();
         int calls = 0;
@@ -415,6 +430,16 @@ private Q_SLOTS:
         QTest::keyClick(grid->editor(), Qt::Key_End);
         QTest::keyClicks(grid->editor(), QStringLiteral("xax"));
         QCOMPARE(grid->cell(2, 3), QByteArray("keepb"));
+
+        // Backspace types a character, Delete does not
+        grid->onKeyPress = [](QChar &key) {
+            key = QChar();
+        };
+        QTest::keyClick(grid->editor(), Qt::Key_Backspace);
+        QCOMPARE(grid->cell(2, 3), QByteArray("keepb"));
+        QTest::keyClick(grid->editor(), Qt::Key_Home);
+        QTest::keyClick(grid->editor(), Qt::Key_Delete);
+        QCOMPARE(grid->cell(2, 3), QByteArray("eepb"));
     }
 
     void alwaysShownEditorFollowsTheCurrentCell() {
@@ -427,6 +452,34 @@ private Q_SLOTS:
         QVERIFY(grid->isEditing());
         QCOMPARE(grid->editor()->text(), QStringLiteral("below"));
         QCOMPARE(grid->editor()->geometry(), grid->cellRect(2, 4));
+    }
+
+    void tabLeavesTheGridAndItsEditor() {
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *grid = new TStringGrid(&window);
+        auto *after = new QLineEdit(&window);
+        before->setGeometry(0, 0, 100, 20);
+        grid->setGeometry(0, 30, 300, 200);
+        after->setGeometry(0, 240, 100, 20);
+        grid->setOptions(Option::Editing | Option::AlwaysShowEditor);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const auto tab = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key,
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        };
+        tab(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid->editor());
+        tab(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QVERIFY(!grid->isEditing());
+        tab(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), grid->editor());
+        tab(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), before);
     }
 
     void drawCellRunsAfterTheDefaultPainting() {
@@ -508,16 +561,33 @@ private Q_SLOTS:
         QVERIFY(*rows.rbegin() <= 9000 + shown);
     }
 
-    void columnSizingByDraggingItsLineInAFixedRow() {
+    void columnSizingByDraggingItsLine_data() {
+        QTest::addColumn<int>("fixedRows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("width");
+        QTest::newRow("in a fixed row") << 1 << 0 << 90;
+        QTest::newRow("not below the fixed rows") << 1 << 2 << 50;
+        QTest::newRow("anywhere without fixed rows") << 0 << 2 << 90;
+    }
+    void columnSizingByDraggingItsLine() {
+        QFETCH(int, fixedRows);
+        QFETCH(int, row);
+        QFETCH(int, width);
         auto grid = makeGrid();
+        grid->setFixedRows(fixedRows);
         grid->setOption(Option::ColSizing);
+        const QRect cell = grid->cellRect(1, row);
+        const QPoint line(cell.right() + 1, cell.center().y());
+        drag(*grid, line, line + QPoint(40, 0));
+        QCOMPARE(grid->colWidth(1), width);
+    }
+
+    void noSizingWithoutTheOption() {
+        auto grid = makeGrid();
         const QRect header = grid->cellRect(1, 0);
         const QPoint line(header.right() + 1, header.center().y());
         drag(*grid, line, line + QPoint(40, 0));
-        QCOMPARE(grid->colWidth(1), 90);
-        grid->setOption(Option::ColSizing, false);
-        drag(*grid, line + QPoint(40, 0), line);
-        QCOMPARE(grid->colWidth(1), 90);
+        QCOMPARE(grid->colWidth(1), 50);
     }
 
     void rowSizingByDraggingItsLineInAFixedColumn() {
@@ -530,7 +600,7 @@ private Q_SLOTS:
     }
 
     void draggingMovesRowsAndColumns() {
-        auto grid = makeGrid(6, 8);
+        auto grid = makeGrid(6, 100);
         grid->setOptions(Option::ColMoving | Option::RowMoving);
         for (int i = 0; i < 8; ++i) {
             grid->setCell(0, i, "r" + QByteArray::number(i));
@@ -544,10 +614,12 @@ private Q_SLOTS:
             moves.append({-from, -to});
         };
         drag(*grid, centreOf(*grid, 0, 2), centreOf(*grid, 0, 5));
-        QCOMPARE(grid->colTexts(0),
+        QCOMPARE(grid->colTexts(0).mid(0, 8),
                  (QList<QByteArray>{"c0", "r1", "r3", "r4", "r5", "r2", "r6", "r7"}));
+        grid->setTopRow(50);
         drag(*grid, centreOf(*grid, 4, 0), centreOf(*grid, 1, 0));
         QCOMPARE(grid->rowTexts(0), (QList<QByteArray>{"c0", "c4", "c1", "c2", "c3", "c5"}));
+        QCOMPARE(grid->topRow(), 50);
         QCOMPARE(moves, (QList<QPair<int, int>>{{2, 5}, {-4, -1}}));
     }
 

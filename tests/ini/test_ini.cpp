@@ -192,6 +192,8 @@ private Q_SLOTS:
         QTest::newRow("key in reopened section")
             << QByteArray("[s]\na=1\n[s]\nk=3\n") << QByteArray("k") << QByteArray("<d>");
         QTest::newRow("cyrillic case") << cp("[S]\nКОЛ-ВО=2\n") << cp("кол-во") << QByteArray("2");
+        QTest::newRow("bracket line is no key")
+            << QByteArray("[s]\n[k=1\n") << QByteArray("[k") << QByteArray("<d>");
         QTest::newRow("comment") << QByteArray("[s]\n;k=1\n") << QByteArray(";k")
                                  << QByteArray("<d>");
         QTest::newRow("long value cut to 2047")

@@ -1,0 +1,663 @@
+// The application shell on the offscreen platform: start-up with a given program folder, the
+// window-layout file's restore and save passes, the main window's actions and the small windows.
+
+#include "app/ABOUT.h"
+#include "app/Actions.h"
+#include "app/CHILDWIN.h"
+#include "app/ClickLabel.h"
+#include "app/MAIN.h"
+#include "app/Sites.h"
+#include "app/fHelp.h"
+#include "app/fSplash.h"
+#include "catalogue/udmData.h"
+#include "ini/IniFiles.h"
+#include "listwindow/flist.h"
+#include "settings/fConfig.h"
+#include "toolkit/SeamDoubles.h"
+#include "toolkit/Text.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray cp(const char *utf8)
+{
+    return text::cp(utf8);
+}
+
+// A program folder of its own with the main window over it, as the start-up builds it.
+class Program {
+public:
+    explicit Program(const QString &executableName = u"kantelion"_s)
+    {
+        QVERIFY(folder.isValid());
+        form = std::make_unique<TMainForm>(folder.filePath(executableName));
+        data = std::make_unique<TdmData>(form->AppDir, form->DeveloperMode());
+        dmData = data.get();
+    }
+    ~Program()
+    {
+        form.reset();
+        dmData = nullptr;
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    void writeLayout(const char *utf8) const
+    {
+        QFile file(path(u"config_all.ini"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cp(utf8));
+    }
+
+    // Shows the main window as the message loop does at start-up (which runs the restore pass).
+    void start()
+    {
+        form->showMaximized();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Closes the main window as the user does (which runs the save pass).
+    void close()
+    {
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    template <class Window> QList<Window *> windows() const
+    {
+        QList<Window *> found;
+        for (TMDIChild *child : form->MDIChildren()) {
+            if (auto *window = qobject_cast<Window *>(child))
+                found.append(window);
+        }
+        return found;
+    }
+
+    void closeChild(TMDIChild *child) const
+    {
+        child->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TdmData> data;
+};
+
+TIniFile layoutOf(const Program &program)
+{
+    return TIniFile(program.path(u"config_all.ini"_s));
+}
+
+QByteArrayList windowSections(const TIniFile &file)
+{
+    QByteArrayList sections;
+    for (const QByteArray &section : file.ReadSections()) {
+        if (text::equalsIgnoreCase(section.left(5), cp("окна_")))
+            sections.append(section);
+    }
+    return sections;
+}
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void restorePassReopensRecordedListWindows_data();
+    void restorePassReopensRecordedListWindows();
+    void restoredWindowTakesBoundsCaptionAndState_data();
+    void restoredWindowTakesBoundsCaptionAndState();
+    void restorePassThatCannotWriteStillFreesTheSplash();
+    void savePassRecordsListWindowsOnly();
+    void savePassWalksWindowsInFocusOrder();
+    void savePassThatCannotWriteWarnsOnceAndCloses();
+    void developerModeByExactFileName_data();
+    void developerModeByExactFileName();
+    void ctrlTOpensOneMoreSettingsWindowEachTime();
+    void childWindowKeysWorkInTheActiveChildOnly();
+    void f1OpensOneHelpWindowAndAnotherAfterClosing();
+    void helpTextKeepsItsRunsOfSpaces();
+    void windowActionsNeedAChildWindow();
+    void tilingSharesTheFrameAmongTheWindows_data();
+    void tilingSharesTheFrameAmongTheWindows();
+    void cascadeStacksTheWindowsWithTheActiveInFront();
+    void editActionsFollowTheFocusedField();
+    void nameListIsWrittenWithoutAWord();
+    void errorInAHandlerIsShownAndTheProgramGoesOn();
+    void webAddressesGoThroughTheUrlOpener();
+    void aboutBoxRedLabelTurnsBlackForGood();
+};
+
+void TestApp::restorePassReopensRecordedListWindows_data()
+{
+    QTest::addColumn<QString>("layout"); // empty: no file at all
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<QStringList>("leftSections");
+
+    QTest::newRow("no file") << QString() << 1 << true << QStringList();
+    QTest::newRow("count 0") << u"[окна]\nкол-во=0\n[окна_1]\nтип=1\n"_s << 1 << true
+                             << QStringList{u"окна_1"_s};
+    QTest::newRow("sections missing") << u"[окна]\nкол-во=2\n"_s << 0 << false << QStringList();
+    QTest::newRow("negative count")
+        << u"[окна]\nкол-во=-1\n[окна_1]\nтип=1\n"_s << 0 << false << QStringList{u"окна_1"_s};
+    QTest::newRow("type other than 1")
+        << u"[окна]\nкол-во=2\n[окна_1]\nтип=0\n[окна_2]\nтип=2\n"_s << 0 << false << QStringList();
+    QTest::newRow("no winstate") << u"[окна]\nкол-во=1\n[окна_1]\nтип=1\nверх=5\n"_s << 1 << true
+                                 << QStringList();
+    QTest::newRow("gaps and sections above the count")
+        << u"[окна]\nкол-во=3\n[ОКНА_3]\nтип=1\n[окна_1]\nтип=1\n[окна_4]\nтип=1\n[окна_02]\nтип=1\n"_s
+        << 2 << true << QStringList{u"окна_4"_s, u"окна_02"_s};
+    QTest::newRow("huge count") << u"[окна]\nкол-во=2147483647\n[окна_7]\nтип=1\n"_s << 1 << true
+                                << QStringList();
+}
+
+void TestApp::restorePassReopensRecordedListWindows()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, opened);
+    QFETCH(bool, maximized);
+    QFETCH(QStringList, leftSections);
+    seams::RecordedErrors errors;
+    Program program;
+    if (!layout.isEmpty())
+        program.writeLayout(layout.toUtf8().constData());
+
+    program.start();
+
+    QCOMPARE(program.windows<TfmList>().size(), opened);
+    QCOMPARE(program.form->MDIChildCount(), opened);
+    // As in every MDI frame, only the active child window stays maximized.
+    if (opened > 0)
+        QCOMPARE(program.form->MdiArea()->activeSubWindow()->isMaximized(), maximized);
+    const TIniFile file = layoutOf(program);
+    QCOMPARE(file.ReadString(cp("окна"), cp("кол-во"), "missing"), QByteArray("0"));
+    QStringList left;
+    for (const QByteArray &section : windowSections(file))
+        left.append(text::toScreen(section));
+    QCOMPARE(left, leftSections);
+    QCOMPARE(errors.messages, QStringList());
+}
+
+void TestApp::restoredWindowTakesBoundsCaptionAndState_data()
+{
+    QTest::addColumn<QString>("winstate");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<bool>("minimized");
+
+    QTest::newRow("normal") << u"1"_s << false << false;
+    QTest::newRow("minimized") << u"2"_s << false << true;
+    QTest::newRow("maximized") << u"3"_s << true << false;
+    QTest::newRow("another number") << u"7"_s << false << false;
+    QTest::newRow("no whole number") << u"abc"_s << false << false;
+}
+
+void TestApp::restoredWindowTakesBoundsCaptionAndState()
+{
+    QFETCH(QString, winstate);
+    QFETCH(bool, maximized);
+    QFETCH(bool, minimized);
+    seams::RecordedErrors errors;
+    Program program;
+    program.writeLayout(("[окна]\nкол-во=1\n[окна_1]\nтип=1\nзаголовок=не читается\nверх=20\n"
+                         "лево=30\nвысота=250\nширина=350\ncaption=Мой список\nwinstate=" +
+                         winstate.toUtf8() + "\n")
+                            .constData());
+
+    program.start();
+
+    const QList<TfmList *> windows = program.windows<TfmList>();
+    QCOMPARE(windows.size(), 1);
+    TfmList *window = windows.first();
+    QCOMPARE(window->LayoutSection, cp("окна_1"));
+    QCOMPARE(window->windowTitle(), u"Мой список"_s);
+    QCOMPARE(window->SubWindow()->isMaximized(), maximized);
+    QCOMPARE(window->SubWindow()->isMinimized(), minimized);
+    if (!maximized && !minimized)
+        QCOMPARE(window->SubWindow()->geometry(), QRect(30, 20, 350, 250));
+    QCOMPARE(errors.messages, QStringList());
+}
+
+void TestApp::restorePassThatCannotWriteStillFreesTheSplash()
+{
+    seams::RecordedErrors errors;
+    Program program;
+    QVERIFY(QDir(program.folder.path()).mkdir(u"config_all.ini"_s));
+    fmSplash = new TfmSplash;
+    fmSplash->show();
+
+    program.start();
+
+    QCOMPARE(errors.messages.size(), 1);
+    QVERIFY2(errors.messages.first().startsWith(u"Unable to write to"_s),
+             qPrintable(errors.messages.first()));
+    QVERIFY(!fmSplash);
+    program.form->acListOpen->trigger();
+    QCOMPARE(program.form->MDIChildCount(), 1);
+}
+
+void TestApp::savePassRecordsListWindowsOnly()
+{
+    Program program;
+    program.start();
+    program.form->acListOpen->trigger();
+    program.form->acConfig->trigger();
+    QCOMPARE(program.windows<TfmList>().size(), 2);
+
+    const TIniFile afterStart = layoutOf(program);
+    QCOMPARE(afterStart.ReadInteger(cp("окна"), cp("кол-во"), -1), 0);
+    QVERIFY(windowSections(afterStart).isEmpty());
+
+    program.close();
+
+    const TIniFile file = layoutOf(program);
+    QCOMPARE(file.ReadInteger(cp("окна"), cp("кол-во"), -1), 2);
+    QCOMPARE(windowSections(file), (QByteArrayList{cp("окна_1"), cp("окна_2")}));
+    const TStrings keys{cp("тип"),    cp("заголовок"), cp("верх"),    cp("лево"),
+                        cp("высота"), cp("ширина"),    cp("caption"), cp("winstate")};
+    for (const QByteArray &section : windowSections(file)) {
+        QCOMPARE(file.ReadSection(section), keys);
+        QCOMPARE(file.ReadString(section, cp("тип"), {}), QByteArray("1"));
+        QCOMPARE(file.ReadString(section, cp("caption"), {}), cp("Список телефонов"));
+    }
+    QVERIFY(program.form->MDIChildren().isEmpty());
+}
+
+void TestApp::savePassWalksWindowsInFocusOrder()
+{
+    Program program;
+    program.writeLayout("[окна]\nкол-во=3\n"
+                        "[окна_1]\nтип=1\ncaption=A\nwinstate=1\n"
+                        "[окна_2]\nтип=1\ncaption=B\nwinstate=1\n"
+                        "[окна_3]\nтип=1\ncaption=C\nwinstate=1\n");
+    program.start();
+    const QList<TfmList *> windows = program.windows<TfmList>();
+    QCOMPARE(windows.size(), 3);
+    auto byCaption = [&windows](const QString &caption) {
+        for (TfmList *window : windows) {
+            if (window->windowTitle() == caption)
+                return window;
+        }
+        return static_cast<TfmList *>(nullptr);
+    };
+    program.form->MdiArea()->setActiveSubWindow(byCaption(u"A"_s)->SubWindow());
+    program.form->MdiArea()->setActiveSubWindow(byCaption(u"B"_s)->SubWindow());
+
+    program.close();
+
+    const TIniFile file = layoutOf(program);
+    QCOMPARE(file.ReadString(cp("окна_1"), cp("caption"), {}), QByteArray("B"));
+    QCOMPARE(file.ReadString(cp("окна_2"), cp("caption"), {}), QByteArray("A"));
+    QCOMPARE(file.ReadString(cp("окна_3"), cp("caption"), {}), QByteArray("C"));
+}
+
+void TestApp::savePassThatCannotWriteWarnsOnceAndCloses()
+{
+    seams::RecordedErrors errors;
+    Program program;
+    program.start();
+    program.form->acListOpen->trigger();
+    // A folder where the layout file should be: no write can succeed.
+    QVERIFY(QFile::remove(program.path(u"config_all.ini"_s)));
+    QVERIFY(QDir(program.folder.path()).mkdir(u"config_all.ini"_s));
+
+    program.close();
+
+    QCOMPARE(errors.messages.size(), 1);
+    QVERIFY2(errors.messages.first().startsWith(u"Unable to write to"_s),
+             qPrintable(errors.messages.first()));
+    QVERIFY(program.form->MDIChildren().isEmpty());
+    QVERIFY(!program.form->isVisible());
+}
+
+void TestApp::developerModeByExactFileName_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<int>("tag");
+
+    QTest::newRow("developer name") << TMainForm::DeveloperFileName << 100;
+    QTest::newRow("ordinary name") << u"kantelion"_s << 0;
+    QTest::newRow("other letter case") << TMainForm::DeveloperFileName.toUpper() << 0;
+    QTest::newRow("longer name") << TMainForm::DeveloperFileName + u"2"_s << 0;
+}
+
+void TestApp::developerModeByExactFileName()
+{
+    QFETCH(QString, executable);
+    QFETCH(int, tag);
+    Program program(executable);
+
+    QCOMPARE(program.form->Tag, tag);
+    QCOMPARE(program.form->DeveloperMode(), tag == 100);
+    QCOMPARE(program.form->AppDir, program.folder.path() + u'/');
+    QCOMPARE(program.form->OpenDialog1.InitialDir, program.folder.path());
+    QCOMPARE(program.form->SaveDialog1.InitialDir, program.folder.path());
+    QCOMPARE(program.form->OpenDialog1.request().filters.at(program.form->OpenDialog1.FilterIndex),
+             (seams::FileFilter{u"Текстовые (*.txt)"_s, {u"*.txt"_s}}));
+    QVERIFY(program.form->SaveDialog1.Filter.isEmpty());
+}
+
+void TestApp::ctrlTOpensOneMoreSettingsWindowEachTime()
+{
+    Program program;
+    program.start();
+    auto *menuItem = program.form->findChild<QAction *>(u"acConfig1"_s);
+    QVERIFY(menuItem);
+    QVERIFY(!menuItem->isVisible());
+
+    QTest::keyClick(program.form.get(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(program.form.get(), Qt::Key_T, Qt::ControlModifier);
+
+    const QList<TfmConfig *> windows = program.windows<TfmConfig>();
+    QCOMPARE(windows.size(), 2);
+    QCOMPARE(windows.first()->windowTitle(), u"Настройки"_s);
+    QCOMPARE(windows.first()->WindowType, quint16(0));
+}
+
+void TestApp::childWindowKeysWorkInTheActiveChildOnly()
+{
+    Program program;
+    program.start();
+    QList<int> runs{0, 0};
+    QList<TfmConfig *> windows;
+    for (int i = 0; i < 2; ++i) {
+        auto *window = TMDIChild::Create<TfmConfig>(*program.form);
+        QAction *action = NewAction(window, u"acAddPhone"_s, u"Добавить"_s, {},
+                                    QKeySequence(Qt::CTRL | Qt::Key_Return));
+        QObject::connect(action, &QAction::triggered, [&runs, i] { ++runs[i]; });
+        windows.append(window);
+    }
+
+    program.form->MdiArea()->setActiveSubWindow(windows.at(0)->SubWindow());
+    QTRY_VERIFY(windows.at(0)->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == windows.at(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+
+    QCOMPARE(runs, (QList<int>{1, 0}));
+}
+
+void TestApp::f1OpensOneHelpWindowAndAnotherAfterClosing()
+{
+    Program program;
+    program.start();
+
+    QTest::keyClick(program.form.get(), Qt::Key_F1);
+    QTest::keyClick(program.form.get(), Qt::Key_F1);
+
+    QCOMPARE(program.windows<TfmHelp>().size(), 1);
+    TfmHelp *help = fmHelp;
+    QVERIFY(help);
+    QCOMPARE(program.form->MdiArea()->activeSubWindow(), help->SubWindow());
+
+    // Closed as a widget rather than through its frame window: it still goes entirely.
+    help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!fmHelp);
+    QCOMPARE(program.form->MdiArea()->subWindowList().size(), 1);
+    QCOMPARE(program.windows<TfmHelp>().size(), 0);
+
+    QTest::keyClick(program.form.get(), Qt::Key_F1);
+    QCOMPARE(program.windows<TfmHelp>().size(), 1);
+    QVERIFY(fmHelp);
+}
+
+void TestApp::helpTextKeepsItsRunsOfSpaces()
+{
+    Program program;
+    program.start();
+    program.form->acHelp->trigger();
+
+    const QStringList lines = fmHelp->RichEdit1->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 20);
+    QCOMPARE(lines.at(0),
+             u"Кантелион - это каталог мобильных телефонов с быстрым поиском, фильтром, "_s);
+    QCOMPARE(lines.at(4), u"    Управление"_s);
+    QCOMPARE(lines.at(6), u"  CTRL+ENTER     добавить аппарат к сравнению"_s);
+    QCOMPARE(lines.at(9), u" "_s);
+    QCOMPARE(lines.at(17), u"  F8                         перейти к таблице "_s);
+    QCOMPARE(lines.at(19), u"  F12                       изменение вида"_s);
+    QVERIFY(fmHelp->RichEdit1->isReadOnly());
+    QCOMPARE(fmHelp->windowTitle(), u"Справка"_s);
+    QVERIFY(fmHelp->ToolBar1->isHidden());
+}
+
+void TestApp::windowActionsNeedAChildWindow()
+{
+    Program program;
+    const QList<QAction *> actions{
+        program.form->WindowCascade1, program.form->WindowTileHorizontal1,
+        program.form->WindowTileVertical1, program.form->WindowMinimizeAll1};
+    for (QAction *action : actions)
+        QVERIFY(!action->isEnabled());
+
+    program.start();
+    for (QAction *action : actions)
+        QVERIFY(action->isEnabled());
+
+    program.closeChild(program.form->MDIChildren().first());
+    QCOMPARE(program.form->MDIChildCount(), 0);
+    for (QAction *action : actions)
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+
+    program.form->acHelp->trigger();
+    for (QAction *action : actions)
+        QVERIFY(action->isEnabled());
+}
+
+void TestApp::tilingSharesTheFrameAmongTheWindows_data()
+{
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("columns"); // for horizontal tiling; rows for vertical
+
+    QTest::newRow("horizontal, 2") << true << 2 << 1;
+    QTest::newRow("horizontal, 5") << true << 5 << 2;
+    QTest::newRow("vertical, 3") << false << 3 << 1;
+    QTest::newRow("vertical, 4") << false << 4 << 2;
+}
+
+void TestApp::tilingSharesTheFrameAmongTheWindows()
+{
+    QFETCH(bool, horizontal);
+    QFETCH(int, count);
+    QFETCH(int, columns);
+    Program program;
+    program.start();
+    for (int i = 1; i < count; ++i)
+        program.form->acListOpen->trigger();
+
+    (horizontal ? program.form->WindowTileHorizontal1 : program.form->WindowTileVertical1)
+        ->trigger();
+
+    const QRect area = program.form->MdiArea()->viewport()->rect();
+    QRegion covered;
+    int area0 = 0;
+    QSet<int> lefts;
+    QSet<int> tops;
+    for (TMDIChild *child : program.form->MDIChildren()) {
+        QMdiSubWindow *frame = child->SubWindow();
+        QVERIFY(!frame->isMaximized());
+        QVERIFY(area.contains(frame->geometry()));
+        QVERIFY(!covered.intersects(frame->geometry()));
+        covered += frame->geometry();
+        area0 += frame->width() * frame->height();
+        lefts.insert(frame->x());
+        tops.insert(frame->y());
+    }
+    QCOMPARE(area0, area.width() * area.height());
+    QCOMPARE(int(horizontal ? lefts.size() : tops.size()), columns);
+}
+
+void TestApp::cascadeStacksTheWindowsWithTheActiveInFront()
+{
+    Program program;
+    program.start();
+    program.form->acListOpen->trigger();
+    program.form->acHelp->trigger();
+    TMDIChild *active = fmHelp;
+
+    program.form->WindowCascade1->trigger();
+
+    const QRect area = program.form->MdiArea()->viewport()->rect();
+    QSet<int> offsets;
+    for (TMDIChild *child : program.form->MDIChildren()) {
+        const QRect bounds = child->SubWindow()->geometry();
+        QVERIFY(!child->SubWindow()->isMaximized());
+        QCOMPARE(bounds.size(), QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+        QCOMPARE(bounds.x(), bounds.y());
+        QVERIFY(area.contains(bounds));
+        offsets.insert(bounds.x());
+    }
+    QCOMPARE(offsets.size(), 3);
+    QCOMPARE(active->SubWindow()->x(), *std::max_element(offsets.begin(), offsets.end()));
+    QCOMPARE(program.form->MdiArea()->activeSubWindow(), active->SubWindow());
+}
+
+void TestApp::editActionsFollowTheFocusedField()
+{
+    Program program;
+    program.start();
+    auto *window = TMDIChild::Create<TfmConfig>(*program.form);
+    auto *edit = new QLineEdit(u"text"_s, window->ClientArea());
+    (new QVBoxLayout(window->ClientArea()))->addWidget(edit);
+    edit->show();
+    QGuiApplication::clipboard()->setText(u"pasted"_s);
+
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(!program.form->EditCut1->isEnabled());
+    QVERIFY(!program.form->EditCopy1->isEnabled());
+    QVERIFY(program.form->EditPaste1->isEnabled());
+
+    edit->selectAll();
+    QVERIFY(program.form->EditCut1->isEnabled());
+    QVERIFY(program.form->EditCopy1->isEnabled());
+    program.form->EditCut1->trigger();
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"text"_s);
+
+    edit->setText(u"read only"_s);
+    edit->setReadOnly(true);
+    edit->selectAll();
+    QVERIFY(!program.form->EditCut1->isEnabled());
+    QVERIFY(program.form->EditCopy1->isEnabled());
+    QVERIFY(!program.form->EditPaste1->isEnabled());
+
+    program.form->MdiArea()->setFocus();
+    QTRY_VERIFY(!edit->hasFocus());
+    QVERIFY(!program.form->EditCopy1->isEnabled());
+    QVERIFY(!program.form->EditPaste1->isEnabled());
+}
+
+void TestApp::nameListIsWrittenWithoutAWord()
+{
+    seams::RecordedErrors errors;
+    Program program;
+    for (const char *name : {"Nokia 3310", "Сименс C65"}) {
+        auto phone = std::make_unique<TPhone>();
+        phone->ModelName = cp(name);
+        program.data->Phones.push_back(std::move(phone));
+    }
+    {
+        QFile earlier(program.path(u"Price_new.csv"_s));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier, longer file that must go entirely\r\n");
+    }
+
+    program.form->acCreateNameCSV->trigger();
+
+    QFile written(program.path(u"Price_new.csv"_s));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(),
+             cp("Наименование;закупка;б/у;новые;\r\nNokia 3310;\r\nСименс C65;\r\n"));
+    QCOMPARE(errors.messages, QStringList());
+}
+
+void TestApp::errorInAHandlerIsShownAndTheProgramGoesOn()
+{
+    seams::RecordedErrors errors;
+    Program program;
+    program.start();
+    QVERIFY(QDir(program.folder.path()).mkdir(u"Price_new.csv"_s));
+
+    program.form->acCreateNameCSV->trigger();
+
+    QCOMPARE(errors.messages.size(), 1);
+    QVERIFY(!errors.messages.first().isEmpty());
+    const int before = program.form->MDIChildCount();
+    program.form->acListOpen->trigger();
+    QCOMPARE(program.form->MDIChildCount(), before + 1);
+    QCOMPARE(errors.messages.size(), 1);
+}
+
+void TestApp::webAddressesGoThroughTheUrlOpener()
+{
+    seams::RecordedUrls urls;
+    Program program;
+    TAboutBox about;
+
+    program.form->SourceSite1->trigger();
+    QTest::mouseClick(about.Label4, Qt::LeftButton);
+    QTest::mouseClick(about.Label3, Qt::LeftButton);
+    QTest::mouseClick(about.Label5, Qt::LeftButton);
+    QTest::mouseClick(about.Label1, Qt::LeftButton);
+
+    QCOMPARE(urls.urls, (QList<QUrl>{QUrl(site::SourceCatalogueUrl), QUrl(site::SourceHomeUrl),
+                                     QUrl(site::SourceHomeUrl), QUrl(site::ContactUrl)}));
+    QCOMPARE(program.form->SourceSite1->text(), site::SourceAddress);
+    QCOMPARE(program.form->SourceSite1->statusTip(), u"Открыть в браузере "_s + site::SourceName);
+}
+
+void TestApp::aboutBoxRedLabelTurnsBlackForGood()
+{
+    TAboutBox about;
+    auto colourOf = [](const QLabel *label) {
+        return label->palette().color(QPalette::WindowText);
+    };
+    auto hover = [](QLabel *label) {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(label, &enter);
+    };
+    auto leave = [](QLabel *label) {
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(label, &left);
+    };
+    QCOMPARE(colourOf(about.Label3), QColor(Qt::red));
+    QCOMPARE(colourOf(about.Label4), QColor(Qt::black));
+
+    hover(about.Label3);
+    QCOMPARE(colourOf(about.Label3), QColor(Qt::red));
+    leave(about.Label3);
+    QCOMPARE(colourOf(about.Label3), QColor(Qt::black));
+    hover(about.Label5);
+    QCOMPARE(colourOf(about.Label5), QColor(Qt::red));
+    leave(about.Label5);
+    QCOMPARE(colourOf(about.Label5), QColor(Qt::black));
+    QCOMPARE(colourOf(about.Label3), QColor(Qt::black));
+
+    about.show();
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : about.focusWidget(),
+             about.OKButton);
+}
+
+QTEST_MAIN(TestApp)
+#include "test_app.moc"

@@ -1,0 +1,15 @@
+#pragma once
+
+// Test pictures made at run time with libjpeg's encoder, so no binary fixture is needed.
+
+#include <QByteArray>
+#include <cstdio>
+#include <jpeglib.h>
+
+enum class JpegKind { Rgb, Progressive, Grayscale, Cmyk };
+
+// A reddish picture (grey for Grayscale) with a faint pattern, so that its scans carry data.
+QByteArray makeJpeg(int width, int height, JpegKind kind = JpegKind::Rgb);
+
+// The bytes with the size in the frame header replaced.
+QByteArray withDeclaredSize(QByteArray jpeg, int width, int height);

@@ -1,0 +1,23 @@
+// The photo: header read, then decode, on arbitrary bytes. A photo is either empty or has a size
+// within the bound, and its decoded image, when there is one, has that size.
+
+#include "FuzzSupport.h"
+#include "catalogue/Photo.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = fuzz::bytes(data, size);
+    TJpegPhoto photo;
+    photo.setDecodeForSpeed(size % 2 == 0);
+    const bool valid = photo.loadFromBytes(bytes);
+    if (!valid || bytes.isEmpty()) {
+        FUZZ_EXPECT(photo.isEmpty() && photo.image().isNull());
+        return 0;
+    }
+    FUZZ_EXPECT(photo.width() > 0 && photo.height() > 0);
+    FUZZ_EXPECT(qint64(photo.width()) * photo.height() <= TJpegPhoto::MaxPixels);
+    const QImage &image = photo.image();
+    FUZZ_EXPECT(image.isNull() || image.size() == photo.size());
+    FUZZ_EXPECT(&photo.image() == &image && photo.isDecoded());
+    return 0;
+}

@@ -1,0 +1,51 @@
+// The price list reader against the plain reading of the file the price rows are defined by:
+// scan from the first line, first line holding the name wins, columns counted by ";".
+
+#include "FuzzSupport.h"
+#include "catalogue/PriceList.h"
+
+namespace {
+
+QByteArray plainPrice(const QByteArray &content, const QByteArray &model, int column)
+{
+    QByteArray textPart = content;
+    const qsizetype eof = textPart.indexOf('\x1a');
+    if (eof >= 0)
+        textPart.truncate(eof);
+    textPart.replace('\r', QByteArray());
+    QByteArray rest = textPart;
+    while (!rest.isEmpty()) {
+        const QByteArray line = fuzz::takeUntil(rest, '\n');
+        if (model.isEmpty() || !line.contains(model))
+            continue;
+        QByteArray result;
+        int separators = 0;
+        for (const char c : line) {
+            if (c == ';')
+                ++separators;
+            else if (separators == column)
+                result.append(c);
+        }
+        return result;
+    }
+    return "____";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int column = data[0] % 6;
+    QByteArray content = fuzz::bytes(data + 1, size - 1);
+    const QByteArray model = fuzz::takeUntil(content, '\n');
+    const PriceList list = PriceList::fromBytes(content);
+    FUZZ_EXPECT(list.price(model, column) == plainPrice(content, model, column));
+    // Names taken from the list itself exercise the index on names that do occur.
+    for (qsizetype at = 0; at + 4 <= content.size(); at += 97) {
+        const QByteArray inner = content.mid(at, 4 + at % 7);
+        FUZZ_EXPECT(list.price(inner, column) == plainPrice(content, inner, column));
+    }
+    return 0;
+}
