@@ -37,10 +37,14 @@ QByteArray readFile(const QString &path)
 
 void overwriteFile(const QString &path, const QByteArray &bytes)
 {
+    // Written over in place and cut to length afterwards rather than emptied first: ext4 sends a
+    // file that was truncated to zero to the disk when it is closed, which made every scratch
+    // write of the loader wait for the disk.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::ReadWrite))
         throw fileError("Cannot create file", path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(bytes) != bytes.size() ||
+        (file.size() > bytes.size() && !file.resize(bytes.size())) || !file.flush())
         throw fileError("Cannot write file", path, file.errorString());
 }
 

@@ -156,7 +156,9 @@ bool TJpegPhoto::loadFromBytes(const QByteArray &jpeg)
     const QSize size = JpegReader(jpeg).readHeader();
     if (!isAcceptedSize(size))
         return false;
+    // Kept for the whole run, so without the spare room a file read may have left.
     m_bytes = jpeg;
+    m_bytes.squeeze();
     m_size = size;
     return true;
 }

@@ -120,11 +120,17 @@ void TdmData::LoadCatalogue(const QString &folder)
             phone->Photo->setDecodeForSpeed(true);
         phone->FileName = text::fromScreen(entry);
         phone->ModelName = data.ReadString(n.general, n.modelKey, n.noModel);
-        phone->Params = data.ReadSectionValues(n.general);
-        phone->Params.prepend(n.newRow + prices.price(phone->ModelName, 3));
-        phone->Params.prepend(n.usedRow + prices.price(phone->ModelName, 2));
-        phone->Params.prepend(n.purchaseRow + prices.price(phone->ModelName, 1));
-        phone->Params.prepend(n.photoRow);
+        // The prices are asked for in the order new, used, purchase; the rows go in front of the
+        // section's lines in the reverse order. The list is built once at its final size, as it
+        // is kept for the whole run.
+        const QByteArray newPrice = prices.price(phone->ModelName, 3);
+        const QByteArray usedPrice = prices.price(phone->ModelName, 2);
+        const QByteArray purchasePrice = prices.price(phone->ModelName, 1);
+        const TStrings section = data.ReadSectionValues(n.general);
+        phone->Params.reserve(4 + section.size());
+        phone->Params << n.photoRow << n.purchaseRow + purchasePrice << n.usedRow + usedPrice
+                      << n.newRow + newPrice;
+        phone->Params += section;
         Phones.push_back(std::move(phone));
     }
 }

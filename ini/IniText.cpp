@@ -16,27 +16,17 @@ namespace ini {
 QList<Line> splitLines(const QByteArray &content)
 {
     QList<Line> lines;
-    qsizetype start = 0;
-    const qsizetype size = content.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = content[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        const qsizetype eolLength = c == '\r' && i + 1 < size && content[i + 1] == '\n' ? 2 : 1;
-        lines.append(Line{content.mid(start, i - start), content.mid(i, eolLength)});
-        i += eolLength - 1;
-        start = i + 1;
-    }
-    if (start < size)
-        lines.append(Line{content.mid(start), {}});
+    forEachLine(content, [&](QByteArrayView lineText, QByteArrayView eol) {
+        lines.append(Line{lineText.toByteArray(), eol.toByteArray()});
+    });
     return lines;
 }
 
-bool sectionName(const QByteArray &trimmedLine, QByteArray &name)
+bool sectionName(QByteArrayView trimmedLine, QByteArray &name)
 {
     if (trimmedLine.size() < 2 || !trimmedLine.startsWith('[') || !trimmedLine.endsWith(']'))
         return false;
-    name = text::trimmed(trimmedLine.mid(1, trimmedLine.size() - 2));
+    name = text::trimmedView(trimmedLine.sliced(1, trimmedLine.size() - 2)).toByteArray();
     return true;
 }
 
@@ -115,15 +105,18 @@ QByteArray decodeHex(const QByteArray &textValue)
             return c - 'a' + 10;
         return -1;
     };
-    QByteArray bytes;
-    bytes.reserve(textValue.size() / 2);
-    for (qsizetype i = 0; i + 1 < textValue.size(); i += 2) {
-        const int high = nibble(textValue[i]);
-        const int low = nibble(textValue[i + 1]);
+    QByteArray bytes(textValue.size() / 2, Qt::Uninitialized);
+    char *out = bytes.data();
+    const char *in = textValue.constData();
+    qsizetype decoded = 0;
+    for (; decoded < bytes.size(); ++decoded) {
+        const int high = nibble(in[2 * decoded]);
+        const int low = nibble(in[2 * decoded + 1]);
         if (high < 0 || low < 0)
             break;
-        bytes.append(char(high << 4 | low));
+        out[decoded] = char(high << 4 | low);
     }
+    bytes.truncate(decoded);
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 // Pieces of INI text handling that both INI classes share.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -13,11 +14,29 @@ struct Line {
     QByteArray eol; // the line's own ending: CR LF, LF, CR, or empty for an unfinished last line
 };
 
-// The lines of a text: they end at CR LF, a lone LF or a lone CR.
+// Calls handler(text, eol) for every line of the content, as views into it. Lines end at CR LF,
+// a lone LF or a lone CR; eol is empty for an unfinished last line.
+template <class Handler> void forEachLine(QByteArrayView content, Handler &&handler)
+{
+    qsizetype start = 0;
+    const qsizetype size = content.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = content[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        const qsizetype eolLength = c == '\r' && i + 1 < size && content[i + 1] == '\n' ? 2 : 1;
+        handler(content.sliced(start, i - start), content.sliced(i, eolLength));
+        i += eolLength - 1;
+        start = i + 1;
+    }
+    if (start < size)
+        handler(content.sliced(start), QByteArrayView());
+}
+
 QList<Line> splitLines(const QByteArray &content);
 
 // "[name]" (after trimming) opens a section; gives the trimmed name.
-bool sectionName(const QByteArray &trimmedLine, QByteArray &name);
+bool sectionName(QByteArrayView trimmedLine, QByteArray &name);
 
 // Reads a whole file. A missing file or a folder gives an empty text; a file that exists but
 // cannot be read raises.

@@ -3,6 +3,8 @@
 #include "toolkit/Error.h"
 #include "toolkit/Text.h"
 
+#include <algorithm>
+
 // An INI file read whole into memory. Every section line opens a new section, so a name may
 // appear more than once; look-ups use the last section of a name and the last line of a key.
 
@@ -13,12 +15,19 @@ struct TMemIniFile::Section {
 
 namespace {
 
-QByteArray storedForm(const QByteArray &trimmedLine)
+// The line as a section stores it: trimmed, and trimmed around its first "=".
+QByteArray storedForm(QByteArrayView trimmedLine)
 {
     const qsizetype eq = trimmedLine.indexOf('=');
     if (eq < 0)
-        return trimmedLine;
-    return text::trimmed(trimmedLine.left(eq)) + '=' + text::trimmed(trimmedLine.mid(eq + 1));
+        return trimmedLine.toByteArray();
+    const QByteArrayView key = text::trimmedView(trimmedLine.first(eq));
+    const QByteArrayView value = text::trimmedView(trimmedLine.sliced(eq + 1));
+    QByteArray stored(key.size() + 1 + value.size(), Qt::Uninitialized);
+    char *out = std::copy(key.begin(), key.end(), stored.data());
+    *out++ = '=';
+    std::copy(value.begin(), value.end(), out);
+    return stored;
 }
 
 // The line's key when it holds "=".
@@ -64,18 +73,19 @@ void TMemIniFile::parse(const QByteArray &content)
 {
     const qsizetype nul = content.indexOf('\0');
     Section *current = nullptr;
-    for (const ini::Line &line : ini::splitLines(nul < 0 ? content : content.left(nul))) {
-        const QByteArray trimmedLine = text::trimmed(line.text);
-        if (trimmedLine.isEmpty() || trimmedLine.startsWith(';'))
-            continue;
-        QByteArray name;
-        if (ini::sectionName(trimmedLine, name)) {
-            m_sections.push_back(Section{name, {}});
-            current = &m_sections.back();
-        } else if (current) {
-            current->lines.append(storedForm(trimmedLine));
-        }
-    }
+    ini::forEachLine(QByteArrayView(content).first(nul < 0 ? content.size() : nul),
+                     [&](QByteArrayView line, QByteArrayView) {
+                         const QByteArrayView trimmedLine = text::trimmedView(line);
+                         if (trimmedLine.isEmpty() || trimmedLine.startsWith(';'))
+                             return;
+                         QByteArray name;
+                         if (ini::sectionName(trimmedLine, name)) {
+                             m_sections.push_back(Section{name, {}});
+                             current = &m_sections.back();
+                         } else if (current) {
+                             current->lines.append(storedForm(trimmedLine));
+                         }
+                     });
 }
 
 const TMemIniFile::Section *TMemIniFile::findSection(const QByteArray &name) const

@@ -99,9 +99,20 @@ QByteArray trimmedRight(const QByteArray &s)
     return s.left(end);
 }
 
+QByteArrayView trimmedView(QByteArrayView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isBlank(s[begin]))
+        ++begin;
+    while (end > begin && isBlank(s[end - 1]))
+        --end;
+    return s.sliced(begin, end - begin);
+}
+
 QByteArray trimmed(const QByteArray &s)
 {
-    return trimmedRight(trimmedLeft(s));
+    return trimmedView(s).toByteArray();
 }
 
 QByteArray upperLatin(const QByteArray &s)

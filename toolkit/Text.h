@@ -4,6 +4,7 @@
 // QString only where it meets the screen or a file name of the operating system.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace text {
@@ -17,6 +18,7 @@ QByteArray cp(const char *utf8);
 
 // Codes 0 to 32 removed at both ends; 160 (no-break space) stays.
 QByteArray trimmed(const QByteArray &s);
+QByteArrayView trimmedView(QByteArrayView s);
 QByteArray trimmedLeft(const QByteArray &s);
 QByteArray trimmedRight(const QByteArray &s);
 

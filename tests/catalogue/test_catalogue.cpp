@@ -630,24 +630,24 @@ private Q_SLOTS:
 
     void scratchFileHoldsLastPhonesPhoto_data()
     {
-        QTest::addColumn<bool>("lastHasPhoto");
-        QTest::newRow("last with photo") << true;
-        QTest::newRow("last without photo") << false;
+        QTest::addColumn<QByteArray>("last");
+        QTest::newRow("last with a larger photo") << makeJpeg(64, 48);
+        QTest::newRow("last with a smaller photo") << makeJpeg(4, 4);
+        QTest::newRow("last without photo") << QByteArray();
     }
 
     void scratchFileHoldsLastPhonesPhoto()
     {
-        QFETCH(bool, lastHasPhoto);
+        QFETCH(QByteArray, last);
         AppFolder app;
         QVERIFY(app.isValid());
         app.setPriceList("");
-        const QByteArray first = makeJpeg(10, 10), last = makeJpeg(20, 10);
-        app.addDataFile(QStringLiteral("z.txt"),
-                        dataFile(u"Название=Z"_qs, lastHasPhoto ? last.toHex() : QByteArray()));
+        const QByteArray first = makeJpeg(16, 16);
+        app.addDataFile(QStringLiteral("z.txt"), dataFile(u"Название=Z"_qs, last.toHex()));
         app.addDataFile(QStringLiteral("a.txt"), dataFile(u"Название=A"_qs, first.toHex()));
         const auto data = app.load();
         QCOMPARE(data->Phones.size(), size_t(2));
-        QCOMPARE(readFile(app.scratchFile()), lastHasPhoto ? last : QByteArray());
+        QCOMPARE(readFile(app.scratchFile()), last);
     }
 
     void missingPriceListEndsLoadingAtFirstPhone()

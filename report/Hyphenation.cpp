@@ -1,0 +1,95 @@
+#include "report/Hyphenation.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+#include <cstdlib>
+#include <hyphen.h>
+#include <memory>
+
+namespace report {
+namespace {
+
+constexpr int MinLettersAroundBreak = 2;
+// libhyphen copes with any length, but no real word needs more.
+constexpr int MaxHyphenatedLetters = 200;
+
+struct DictionaryDeleter {
+    void operator()(HyphenDict *dict) const { hnj_hyphen_free(dict); }
+};
+
+HyphenDict *russianDictionary() {
+    static const std::unique_ptr<HyphenDict, DictionaryDeleter> dict(
+        hnj_hyphen_load(KANTELION_HYPHEN_DICTIONARY));
+    return dict.get();
+}
+
+// The arrays libhyphen allocates for non-standard hyphenation, freed whatever it put there.
+struct Replacements {
+    char **rep = nullptr;
+    int *pos = nullptr;
+    int *cut = nullptr;
+    int size;
+
+    explicit Replacements(int size)
+        : size(size) {}
+    ~Replacements() {
+        if (rep) {
+            for (int i = 0; i < size; ++i)
+                std::free(rep[i]);
+        }
+        std::free(rep);
+        std::free(pos);
+        std::free(cut);
+    }
+};
+
+// The patterns are written in KOI8-R, lower case; empty when a letter has no KOI8-R code.
+QByteArray toDictionaryCharset(QStringView letters) {
+    QStringEncoder encoder("KOI8-R");
+    const QByteArray bytes = encoder.encode(letters.toString().toLower());
+    return encoder.hasError() ? QByteArray() : bytes;
+}
+
+void addSyllableBreaks(QStringView word, int from, int to, std::vector<WordBreak> &breaks) {
+    const int length = to - from;
+    HyphenDict *dict = russianDictionary();
+    if (!dict || length < 2 * MinLettersAroundBreak || length > MaxHyphenatedLetters)
+        return;
+    const QByteArray bytes = toDictionaryCharset(word.mid(from, length));
+    if (bytes.size() != length)
+        return;
+    QByteArray hyphens(length + 5, '\0');
+    Replacements replacements(length);
+    hnj_hyphen_hyphenate3(dict, bytes.constData(), length, hyphens.data(), nullptr,
+                          &replacements.rep, &replacements.pos, &replacements.cut,
+                          MinLettersAroundBreak, MinLettersAroundBreak, MinLettersAroundBreak,
+                          MinLettersAroundBreak);
+    for (int i = 0; i + 1 < length; ++i) {
+        if (hyphens[i] & 1)
+            breaks.push_back({from + i + 1, true});
+    }
+}
+
+} // namespace
+
+std::vector<WordBreak> wordBreaks(QStringView word) {
+    std::vector<WordBreak> breaks;
+    const int length = int(word.size());
+    int i = 0;
+    while (i < length) {
+        if (word[i].isLetter()) {
+            const int from = i;
+            while (i < length && word[i].isLetter())
+                ++i;
+            addSyllableBreaks(word, from, i, breaks);
+        } else {
+            if (word[i] == u'-' && i > 0 && i + 1 < length)
+                breaks.push_back({i + 1, false});
+            ++i;
+        }
+    }
+    return breaks;
+}
+
+} // namespace report

@@ -1,0 +1,113 @@
+#pragma once
+
+// Prepared pages: what a run of a template leaves behind, ready to be painted, saved to a stream
+// and joined with other prepared documents. Geometry is in points (1/72 inch) from the paper's
+// top left corner; texts are screen text, already broken into lines.
+
+#include "report/Template.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+class QIODevice;
+
+namespace report {
+
+// How a text box looks: shared by many boxes through its index in the document's style table.
+struct BoxStyle {
+    Font font;
+    FrameSides frameSides;
+    qreal frameWidth = 0; // points
+    QColor frameColor = Qt::black;
+
+    bool operator==(const BoxStyle &) const = default;
+};
+
+// One laid-out line: its characters are text[start, start + length) of its page.
+struct TextLine {
+    QPointF baseline; // where the line's first character sits on the baseline
+    int start = 0;
+    int length = 0;
+};
+
+// A framed text cell; its lines are lines[firstLine, firstLine + lineCount) of its page.
+struct TextBox {
+    QRectF rect;
+    int style = 0;
+    int firstLine = 0;
+    int lineCount = 0;
+};
+
+// An image drawn into rect, which already keeps the image's aspect ratio.
+struct ImageBox {
+    QRectF rect;
+    QImage image;
+};
+
+struct PreparedPage {
+    QSizeF size; // points
+
+    // Painted in this order: images, then the boxes' frames, then their lines.
+    std::vector<ImageBox> images;
+    std::vector<TextBox> boxes;
+    std::vector<TextLine> lines;
+    QString text;
+
+    QStringView lineText(const TextLine &line) const {
+        return QStringView(text).mid(line.start, line.length);
+    }
+    // Adds a box whose lines are the ones given, each with its baseline.
+    void addTextBox(const QRectF &rect, int style, const std::vector<QPointF> &baselines,
+                    const std::vector<QString> &lineTexts);
+};
+
+// A found text: characters [start, start + length) of one line of one page.
+struct TextMatch {
+    int page = -1;
+    int line = -1;
+    int start = 0;
+    int length = 0;
+
+    bool isValid() const { return page >= 0; }
+    bool operator==(const TextMatch &) const = default;
+};
+
+class PreparedDocument {
+public:
+    const std::vector<PreparedPage> &pages() const { return m_pages; }
+    int pageCount() const { return int(m_pages.size()); }
+    bool isEmpty() const { return m_pages.empty(); }
+    const std::vector<BoxStyle> &styles() const { return m_styles; }
+
+    // The index of an equal style, added when the table has none.
+    int styleIndex(const BoxStyle &style);
+    PreparedPage &addPage(const QSizeF &size);
+    void clear();
+
+    // Writes every page in the document's own versioned form; a failed write raises AppError.
+    void save(QIODevice &device) const;
+    // Reads one saved document from the device's current position and adds its pages after the
+    // pages already here. A damaged or foreign stream raises AppError and changes nothing.
+    void append(QIODevice &device);
+    // As append, but the read pages take the place of the present ones.
+    void load(QIODevice &device);
+
+    // The first match of the text (case ignored) after the given one, or from the first page
+    // when none is given; an invalid match when there is none.
+    TextMatch find(const QString &text, const TextMatch &after = {}) const;
+    // Where a match is drawn on its page, in points.
+    QRectF matchRect(const TextMatch &match) const;
+
+private:
+    void appendDocument(PreparedDocument &&other);
+
+    std::vector<BoxStyle> m_styles;
+    std::vector<PreparedPage> m_pages;
+};
+
+} // namespace report

@@ -1,0 +1,326 @@
+// The saved form of prepared pages: a magic number and a format version, then the style table
+// and the pages, little-endian. A document is packed into memory and written in one piece, and
+// read back from memory: every count and size read is checked against fixed limits and against
+// the bytes that are left, so that a damaged stream can never make the reader allocate more than
+// the stream itself could hold.
+
+#include "report/Prepared.h"
+
+#include "toolkit/Error.h"
+
+#include <QIODevice>
+#include <QtEndian>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace report {
+namespace {
+
+constexpr quint32 Magic = 0x44504B52; // "RKPD" read as little-endian bytes
+constexpr quint32 FormatVersion = 1;
+
+constexpr quint32 MaxStyles = 4096;
+constexpr quint32 MaxFamilyLength = 256;
+constexpr quint32 MaxPages = 100'000;
+constexpr quint32 MaxPageCharacters = 4 * 1024 * 1024;
+constexpr quint32 MaxPageItems = 1024 * 1024;
+constexpr quint32 MaxImageSide = 10'000;
+constexpr qint64 MaxImagePixels = 25'000'000;
+constexpr double MaxCoordinate = 1e6;
+constexpr double MaxFontSize = 1000;
+
+// The least bytes one record of each kind takes in the stream.
+constexpr qint64 StyleBytes = 4 + 8 + 1 + 4 + 1 + 8 + 4;
+constexpr qint64 PageBytes = 16 + 4 * 4;
+constexpr qint64 LineBytes = 16 + 8;
+constexpr qint64 BoxBytes = 32 + 12;
+constexpr qint64 ImageBytes = 32 + 9;
+
+enum FontFlag : quint8 { Bold = 1, Italic = 2 };
+enum StoredImageFormat : quint8 { Rgb888 = 0, Argb32 = 1 };
+
+QString damagedMessage() {
+    return QStringLiteral("Данные не являются подготовленным отчётом или повреждены.");
+}
+
+class Writer {
+public:
+    QByteArray write(const std::vector<BoxStyle> &styles, const std::vector<PreparedPage> &pages) {
+        u32(Magic);
+        u32(FormatVersion);
+        u32(quint32(styles.size()));
+        for (const BoxStyle &style : styles)
+            writeStyle(style);
+        u32(quint32(pages.size()));
+        for (const PreparedPage &page : pages)
+            writePage(page);
+        return std::move(m_bytes);
+    }
+
+private:
+    template <class T> void value(T v) {
+        char bytes[sizeof(T)];
+        qToLittleEndian(v, bytes);
+        m_bytes.append(bytes, sizeof(T));
+    }
+    void u8(quint8 v) { m_bytes.append(char(v)); }
+    void u32(quint32 v) { value(v); }
+    void real(double v) { value(std::bit_cast<quint64>(v)); }
+
+    void text(QStringView text) {
+        u32(quint32(text.size()));
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + text.size() * 2);
+        qToLittleEndian<quint16>(text.utf16(), text.size(), m_bytes.data() + at);
+    }
+
+    void rect(const QRectF &r) {
+        real(r.x());
+        real(r.y());
+        real(r.width());
+        real(r.height());
+    }
+
+    void writeStyle(const BoxStyle &style) {
+        text(style.font.family);
+        real(style.font.pointSize);
+        u8(quint8((style.font.bold ? Bold : 0) | (style.font.italic ? Italic : 0)));
+        u32(style.font.color.rgba());
+        u8(quint8(style.frameSides.toInt()));
+        real(style.frameWidth);
+        u32(style.frameColor.rgba());
+    }
+
+    void writePage(const PreparedPage &page) {
+        real(page.size.width());
+        real(page.size.height());
+        text(page.text);
+        u32(quint32(page.lines.size()));
+        for (const TextLine &line : page.lines) {
+            real(line.baseline.x());
+            real(line.baseline.y());
+            u32(quint32(line.start));
+            u32(quint32(line.length));
+        }
+        u32(quint32(page.boxes.size()));
+        for (const TextBox &box : page.boxes) {
+            rect(box.rect);
+            u32(quint32(box.style));
+            u32(quint32(box.firstLine));
+            u32(quint32(box.lineCount));
+        }
+        u32(quint32(page.images.size()));
+        for (const ImageBox &image : page.images)
+            writeImage(image);
+    }
+
+    void writeImage(const ImageBox &box) {
+        rect(box.rect);
+        const bool alpha = box.image.hasAlphaChannel();
+        const QImage image =
+            box.image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+        u32(quint32(image.width()));
+        u32(quint32(image.height()));
+        u8(alpha ? Argb32 : Rgb888);
+        const qsizetype rowBytes = qsizetype(image.width()) * (alpha ? 4 : 3);
+        for (int y = 0; y < image.height(); ++y)
+            m_bytes.append(reinterpret_cast<const char *>(image.constScanLine(y)), rowBytes);
+    }
+
+    QByteArray m_bytes;
+};
+
+class Reader {
+public:
+    explicit Reader(QByteArrayView data)
+        : m_data(data) {}
+
+    PreparedDocument read() {
+        if (u32() != Magic)
+            fail();
+        const quint32 version = u32();
+        if (version != FormatVersion)
+            throw AppError(QStringLiteral("Подготовленный отчёт записан в неизвестной версии "
+                                          "формата (%1).")
+                               .arg(version));
+        PreparedDocument document;
+        for (quint32 n = count(MaxStyles, StyleBytes); n > 0; --n)
+            m_styles.push_back(readStyle());
+        for (const BoxStyle &style : m_styles)
+            document.styleIndex(style);
+        if (int(document.styles().size()) != int(m_styles.size()))
+            fail(); // the same style twice: not written by us
+        for (quint32 n = count(MaxPages, PageBytes); n > 0; --n)
+            readPage(document);
+        return document;
+    }
+
+    qsizetype consumed() const { return m_pos; }
+
+private:
+    [[noreturn]] void fail() const { throw AppError(damagedMessage()); }
+
+    qsizetype left() const { return m_data.size() - m_pos; }
+
+    const char *take(qint64 size) {
+        if (size > left())
+            fail();
+        const char *at = m_data.data() + m_pos;
+        m_pos += qsizetype(size);
+        return at;
+    }
+
+    template <class T> T value() { return qFromLittleEndian<T>(take(sizeof(T))); }
+    quint8 u8() { return quint8(*take(1)); }
+    quint32 u32() { return value<quint32>(); }
+
+    double real(double low, double high) {
+        const double v = std::bit_cast<double>(value<quint64>());
+        if (!std::isfinite(v) || v < low || v > high)
+            fail();
+        return v;
+    }
+
+    double coordinate() { return real(-MaxCoordinate, MaxCoordinate); }
+
+    quint32 count(quint32 limit, qint64 bytesEach) {
+        const quint32 n = u32();
+        if (n > limit || qint64(n) * bytesEach > left())
+            fail();
+        return n;
+    }
+
+    QString text(quint32 limit) {
+        const quint32 length = count(limit, 2);
+        QString text(length, Qt::Uninitialized);
+        qFromLittleEndian<quint16>(take(qint64(length) * 2), length, text.data());
+        return text;
+    }
+
+    QRectF rect() {
+        const double x = coordinate();
+        const double y = coordinate();
+        const double width = real(0, MaxCoordinate);
+        const double height = real(0, MaxCoordinate);
+        return QRectF(x, y, width, height);
+    }
+
+    BoxStyle readStyle() {
+        BoxStyle style;
+        style.font.family = text(MaxFamilyLength);
+        style.font.pointSize = real(0.1, MaxFontSize);
+        const quint8 flags = u8();
+        if (flags & ~(Bold | Italic))
+            fail();
+        style.font.bold = flags & Bold;
+        style.font.italic = flags & Italic;
+        style.font.color = QColor::fromRgba(u32());
+        const quint8 sides = u8();
+        if (sides & ~AllFrameSides.toInt())
+            fail();
+        style.frameSides = FrameSides::fromInt(sides);
+        style.frameWidth = real(0, MaxFontSize);
+        style.frameColor = QColor::fromRgba(u32());
+        return style;
+    }
+
+    void readPage(PreparedDocument &document) {
+        const double width = real(1, MaxCoordinate);
+        const double height = real(1, MaxCoordinate);
+        PreparedPage &page = document.addPage(QSizeF(width, height));
+        page.text = text(MaxPageCharacters);
+        page.lines.resize(count(MaxPageItems, LineBytes));
+        for (TextLine &line : page.lines)
+            line = readLine(page.text.size());
+        page.boxes.resize(count(MaxPageItems, BoxBytes));
+        for (TextBox &box : page.boxes)
+            box = readBox(page.lines.size());
+        for (quint32 n = count(MaxPageItems, ImageBytes); n > 0; --n)
+            page.images.push_back(readImage());
+    }
+
+    TextLine readLine(qint64 textLength) {
+        TextLine line;
+        const double x = coordinate();
+        const double y = coordinate();
+        line.baseline = QPointF(x, y);
+        const quint32 start = u32();
+        const quint32 length = u32();
+        if (qint64(start) + length > textLength)
+            fail();
+        line.start = int(start);
+        line.length = int(length);
+        return line;
+    }
+
+    TextBox readBox(qint64 lineCount) {
+        TextBox box;
+        box.rect = rect();
+        const quint32 style = u32();
+        const quint32 firstLine = u32();
+        const quint32 lines = u32();
+        if (style >= m_styles.size() || qint64(firstLine) + lines > lineCount)
+            fail();
+        box.style = int(style);
+        box.firstLine = int(firstLine);
+        box.lineCount = int(lines);
+        return box;
+    }
+
+    ImageBox readImage() {
+        ImageBox box;
+        box.rect = rect();
+        const quint32 width = u32();
+        const quint32 height = u32();
+        const quint8 format = u8();
+        if (width == 0 || height == 0 || width > MaxImageSide || height > MaxImageSide ||
+            qint64(width) * height > MaxImagePixels || format > Argb32)
+            fail();
+        const qint64 rowBytes = qint64(width) * (format == Argb32 ? 4 : 3);
+        const char *pixels = take(rowBytes * height);
+        QImage image(int(width), int(height),
+                     format == Argb32 ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+        if (image.isNull())
+            fail();
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(image.scanLine(y), pixels + y * rowBytes, size_t(rowBytes));
+        box.image = std::move(image);
+        return box;
+    }
+
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+    std::vector<BoxStyle> m_styles;
+};
+
+// Reads the rest of the device and leaves it just after the document where it can seek.
+PreparedDocument readDocument(QIODevice &device) {
+    const qint64 start = device.pos();
+    const QByteArray bytes = device.readAll();
+    Reader reader(bytes);
+    PreparedDocument document = reader.read();
+    if (!device.isSequential())
+        device.seek(start + reader.consumed());
+    return document;
+}
+
+} // namespace
+
+void PreparedDocument::save(QIODevice &device) const {
+    const QByteArray bytes = Writer().write(m_styles, m_pages);
+    if (device.write(bytes) != bytes.size())
+        throw AppError(QStringLiteral("Не удалось записать подготовленный отчёт."));
+}
+
+void PreparedDocument::append(QIODevice &device) {
+    PreparedDocument read = readDocument(device);
+    appendDocument(std::move(read));
+}
+
+void PreparedDocument::load(QIODevice &device) {
+    PreparedDocument read = readDocument(device);
+    *this = std::move(read);
+}
+
+} // namespace report

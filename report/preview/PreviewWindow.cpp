@@ -1,0 +1,317 @@
+#include "report/preview/PreviewWindow.h"
+
+#include "report/Painting.h"
+#include "report/preview/PreviewDialogs.h"
+#include "report/preview/Printing.h"
+#include "toolkit/Error.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QSaveFile>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace report {
+namespace {
+
+constexpr qreal ZoomStep = 1.25;
+
+QString preparedFilter() {
+    return QStringLiteral("Подготовленный отчёт (*.kpr)");
+}
+QString pdfFilter() {
+    return QStringLiteral("Документ PDF (*.pdf)");
+}
+
+QString fileError(const QString &message, const QString &fileName) {
+    return message.arg(QDir::toNativeSeparators(fileName));
+}
+
+void savePrepared(const PreparedDocument &document, const QString &fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
+    document.save(file);
+    if (!file.commit())
+        throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
+}
+
+const QColor HighlightColor(255, 215, 0, 110);
+constexpr int HighlightMark = 1; // the item data key that marks a match's highlight
+
+// The preview's pages as the scene of its page view holds them, from the first page on.
+QList<QGraphicsItem *> pageItems(const QGraphicsView &view) {
+    QList<QGraphicsItem *> pages;
+    for (QGraphicsItem *item : view.scene()->items()) {
+        if (!item->parentItem())
+            pages.push_back(item);
+    }
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return std::pair(a->pos().y(), a->pos().x()) < std::pair(b->pos().y(), b->pos().x());
+    });
+    return pages;
+}
+
+void removeHighlights(const QList<QGraphicsItem *> &pages) {
+    for (QGraphicsItem *page : pages) {
+        for (QGraphicsItem *child : page->childItems()) {
+            if (child->data(HighlightMark).toBool())
+                delete child;
+        }
+    }
+}
+
+} // namespace
+
+PreviewWindow::PreviewWindow(PreparedDocument &document, QWidget *parent)
+    : QDialog(parent)
+    , m_document(document)
+    , m_printer(QPrinter::HighResolution) {
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    m_printer.setFullPage(true);
+    if (!m_document.isEmpty())
+        m_printer.setPageLayout(pageLayoutFor(m_document.pages().front().size));
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->addAction(
+        addButton("acZoomIn", QStringLiteral("Крупнее"), {}, &PreviewWindow::zoomIn));
+    toolBar->addAction(
+        addButton("acZoomOut", QStringLiteral("Мельче"), {}, &PreviewWindow::zoomOut));
+    toolBar->addAction(addButton("acWholePage", QStringLiteral("Страница целиком"), {},
+                                 &PreviewWindow::wholePage));
+    toolBar->addAction(
+        addButton("acPageWidth", QStringLiteral("По ширине"), {}, &PreviewWindow::pageWidth));
+    toolBar->addSeparator();
+    toolBar->addAction(addButton("acLoad", QStringLiteral("Открыть"), {}, &PreviewWindow::load));
+    toolBar->addAction(addButton("acSave", QStringLiteral("Сохранить"), {}, &PreviewWindow::save));
+    toolBar->addAction(addButton("acPrint", QStringLiteral("Печать"), {}, &PreviewWindow::print));
+    toolBar->addSeparator();
+    toolBar->addAction(addButton("acFind", QStringLiteral("Найти"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F), &PreviewWindow::find));
+    toolBar->addAction(addButton("acHelp", QStringLiteral("Справка"), {}, &PreviewWindow::help));
+    toolBar->addAction(addButton("acExit", QStringLiteral("Закрыть"), {}, &PreviewWindow::reject));
+    addKey(QKeySequence(Qt::Key_PageDown), &PreviewWindow::nextPage);
+    addKey(QKeySequence(Qt::Key_PageUp), &PreviewWindow::previousPage);
+    addKey(QKeySequence(Qt::Key_Home), &PreviewWindow::firstPage);
+    addKey(QKeySequence(Qt::Key_End), &PreviewWindow::lastPage);
+
+    m_view = new QPrintPreviewWidget(&m_printer, this);
+    m_view->setObjectName(QStringLiteral("pageView"));
+    m_view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::paintPages);
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageLabel);
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(2);
+    layout->addWidget(toolBar);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_pageLabel);
+    m_pageLabel->setContentsMargins(6, 0, 6, 0);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize() * 0.8);
+    m_view->setFocus();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+QAction *PreviewWindow::addButton(const char *name, const QString &caption, const QKeySequence &key,
+                                  void (PreviewWindow::*handler)()) {
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    if (!key.isEmpty())
+        action->setToolTip(
+            QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText)));
+    connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    addAction(action);
+    return action;
+}
+
+void PreviewWindow::addKey(const QKeySequence &key, void (PreviewWindow::*handler)()) {
+    auto *action = new QAction(this);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    addAction(action);
+}
+
+void PreviewWindow::guarded(void (PreviewWindow::*work)()) {
+    try {
+        (this->*work)();
+    } catch (const AppError &error) {
+        previewDialogs().showError(this, error.message());
+    }
+}
+
+QString PreviewWindow::helpText() {
+    return QStringLiteral("PgDn — следующая страница\n"
+                          "PgUp — предыдущая страница\n"
+                          "Home — первая страница\n"
+                          "End — последняя страница\n"
+                          "Ctrl+F — найти текст (ещё раз — следующее место)\n"
+                          "Esc — закрыть просмотр");
+}
+
+int PreviewWindow::currentPage() const {
+    return m_view->currentPage() - 1;
+}
+
+void PreviewWindow::paintPages(QPrinter *printer) {
+    QPainter painter(printer);
+    if (!painter.isActive())
+        return;
+    const qreal scale = printer->resolution() / PointsPerInch;
+    for (int i = 0; i < m_document.pageCount(); ++i) {
+        if (i > 0)
+            printer->newPage();
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        paintPage(painter, m_document, i);
+    }
+}
+
+void PreviewWindow::refreshPages() {
+    m_view->updatePreview();
+    updatePageLabel();
+}
+
+void PreviewWindow::updatePageLabel() {
+    m_pageLabel->setText(QStringLiteral("Страница %1 из %2")
+                             .arg(m_document.isEmpty() ? 0 : m_view->currentPage())
+                             .arg(m_document.pageCount()));
+}
+
+void PreviewWindow::goToPage(int page) {
+    m_view->setCurrentPage(std::clamp(page, 0, std::max(0, m_document.pageCount() - 1)) + 1);
+    updatePageLabel();
+}
+
+void PreviewWindow::zoomIn() {
+    m_view->zoomIn(ZoomStep);
+}
+void PreviewWindow::zoomOut() {
+    m_view->zoomOut(ZoomStep);
+}
+void PreviewWindow::wholePage() {
+    m_view->fitInView();
+}
+void PreviewWindow::pageWidth() {
+    m_view->fitToWidth();
+}
+
+void PreviewWindow::nextPage() {
+    goToPage(currentPage() + 1);
+}
+void PreviewWindow::previousPage() {
+    goToPage(currentPage() - 1);
+}
+void PreviewWindow::firstPage() {
+    goToPage(0);
+}
+void PreviewWindow::lastPage() {
+    goToPage(m_document.pageCount() - 1);
+}
+
+void PreviewWindow::load() {
+    const QString fileName =
+        previewDialogs().openFileName(this, QStringLiteral("Открыть подготовленный отчёт"),
+                                      preparedFilter() + QStringLiteral(";;Все файлы (*)"));
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(fileError(QStringLiteral("Не удалось открыть файл %1."), fileName));
+    m_document.load(file);
+    m_match = {};
+    if (!m_document.isEmpty())
+        m_printer.setPageLayout(pageLayoutFor(m_document.pages().front().size));
+    refreshPages();
+    goToPage(0);
+}
+
+void PreviewWindow::save() {
+    QString filter;
+    QString fileName = previewDialogs().saveFileName(
+        this, QStringLiteral("Сохранить отчёт"),
+        preparedFilter() + QStringLiteral(";;") + pdfFilter(), &filter);
+    if (fileName.isEmpty())
+        return;
+    const bool noSuffix = QFileInfo(fileName).suffix().isEmpty();
+    const bool pdf = fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
+                     (noSuffix && filter == pdfFilter());
+    if (noSuffix)
+        fileName += pdf ? QStringLiteral(".pdf") : QStringLiteral(".kpr");
+    if (pdf)
+        writePdf(m_document, fileName);
+    else
+        savePrepared(m_document, fileName);
+}
+
+void PreviewWindow::print() {
+    if (m_document.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutFor(m_document.pages().front().size));
+    if (previewDialogs().setupPrinter(this, printer, m_document.pageCount()))
+        printDocument(m_document, printer);
+}
+
+void PreviewWindow::find() {
+    if (!previewDialogs().findText(this, m_findText) || m_findText.isEmpty())
+        return;
+    TextMatch match = m_document.find(m_findText, m_match);
+    if (!match.isValid() && m_match.isValid())
+        match = m_document.find(m_findText); // past the last match: again from the first page
+    if (!match.isValid()) {
+        previewDialogs().showMessage(this, QStringLiteral("Поиск"),
+                                     QStringLiteral("Текст «%1» не найден.").arg(m_findText));
+        return;
+    }
+    m_match = match;
+    showMatch();
+}
+
+// The match is marked over its page in the page view, so that finding does not paint all pages
+// again; the mark goes with the pages when they are made anew.
+void PreviewWindow::showMatch() {
+    goToPage(m_match.page);
+    auto *view = m_view->findChild<QGraphicsView *>();
+    if (!view || !view->scene())
+        return;
+    const QList<QGraphicsItem *> pages = pageItems(*view);
+    removeHighlights(pages);
+    if (m_match.page >= pages.size())
+        return;
+    const qreal scale = m_printer.resolution() / PointsPerInch;
+    const QRectF rect = m_document.matchRect(m_match);
+    auto *mark = new QGraphicsRectItem(QRectF(rect.topLeft() * scale, rect.size() * scale),
+                                       pages[m_match.page]);
+    mark->setData(HighlightMark, true);
+    mark->setPen(Qt::NoPen);
+    mark->setBrush(HighlightColor);
+    view->centerOn(mark);
+}
+
+void PreviewWindow::help() {
+    previewDialogs().showMessage(this, QStringLiteral("Справка"), helpText());
+}
+
+} // namespace report

@@ -1,0 +1,266 @@
+#include "SheetFixture.h"
+
+#include "report/PreviewSeam.h"
+#include "report/preview/PreviewDialogs.h"
+#include "report/preview/PreviewWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using namespace report;
+
+namespace {
+
+// Answers the preview's dialogs as a test tells it to, and keeps what they would have shown.
+class ScriptedDialogs final : public PreviewDialogs {
+public:
+    QString openName;
+    QString saveName;
+    QString saveFilter;
+    QString findAnswer;
+    std::function<bool(QPrinter &)> printerSetup = [](QPrinter &) {
+        return false;
+    };
+    QStringList messages;
+    QStringList errors;
+
+    QString openFileName(QWidget *, const QString &, const QString &) override { return openName; }
+    QString saveFileName(QWidget *, const QString &, const QString &filters,
+                         QString *selectedFilter) override {
+        for (const QString &filter : filters.split(u";;"_qs)) {
+            if (filter.contains(saveFilter))
+                *selectedFilter = filter;
+        }
+        return saveName;
+    }
+    bool findText(QWidget *, QString &text) override {
+        text = findAnswer;
+        return !findAnswer.isEmpty();
+    }
+    bool setupPrinter(QWidget *, QPrinter &printer, int) override { return printerSetup(printer); }
+    void showMessage(QWidget *, const QString &, const QString &text) override { messages << text; }
+    void showError(QWidget *, const QString &text) override { errors << text; }
+};
+
+// The marks the page view lays over found text.
+QList<QGraphicsRectItem *> highlightMarks(const PreviewWindow &window) {
+    QList<QGraphicsRectItem *> marks;
+    for (QGraphicsItem *item : window.pageView()->findChild<QGraphicsView *>()->scene()->items()) {
+        if (auto *mark = qgraphicsitem_cast<QGraphicsRectItem *>(item))
+            marks << mark;
+    }
+    return marks;
+}
+
+QString pdfText(const QString &fileName) {
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(u"pdftotext"_qs),
+                  {u"-enc"_qs, u"UTF-8"_qs, fileName, u"-"_qs});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReportPreview : public QObject {
+    Q_OBJECT
+private:
+    ScriptedDialogs *m_dialogs = nullptr;
+    PreparedDocument m_document;
+    QTemporaryDir m_dir;
+
+    void trigger(QWidget &window, const char *action) {
+        QAction *found = window.findChild<QAction *>(QString::fromLatin1(action));
+        QVERIFY2(found, action);
+        found->trigger();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        SheetFixture sheet;
+        sheet.addNumberedRows(150);
+        m_document = sheet.prepare();
+        QCOMPARE(m_document.pageCount(), 3);
+    }
+
+    void init() {
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        m_dialogs = dialogs.get();
+        setPreviewDialogs(std::move(dialogs));
+    }
+
+    void cleanup() { setPreviewDialogs(nullptr); }
+
+    void previewSeamGetsTheDocumentAndNothingOpensWithoutPages() {
+        auto capturing = std::make_unique<CapturingPreview>();
+        CapturingPreview &preview = *capturing;
+        auto previous = setPreviewSeam(std::move(capturing));
+        Report empty;
+        empty.prepareReport();
+        empty.showPreparedReport();
+        QVERIFY(preview.shown.empty());
+        SheetFixture sheet;
+        sheet.addNumberedRows(70);
+        sheet.prepare();
+        sheet.report.showPreparedReport();
+        QCOMPARE(preview.shown.size(), size_t(1));
+        QCOMPARE(preview.shown.front().pageCount(), 2);
+        setPreviewSeam(std::move(previous));
+    }
+
+    void keysTurnPagesAndEscapeCloses() {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.currentPage(), 0);
+        // Keys reach the page view, which has the focus, as they do when a person types.
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && window.isAncestorOf(focused));
+        const QList<std::pair<Qt::Key, int>> steps{{Qt::Key_PageDown, 1}, {Qt::Key_End, 2},
+                                                   {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1},
+                                                   {Qt::Key_Home, 0},     {Qt::Key_PageUp, 0}};
+        for (const auto &[key, page] : steps) {
+            QTest::keyClick(focused, key);
+            QCOMPARE(window.currentPage(), page);
+        }
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+    }
+
+    void ctrlFFindsTheNextMatchAndShowsItsPage() {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        m_dialogs->findAnswer = u"строка 15"_qs; // letter case ignored
+        const QList<int> pages{0, 2, 0};
+        for (int page : pages) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+            QCOMPARE(window.highlightedMatch().page, page);
+            QCOMPARE(window.currentPage(), page);
+            QCOMPARE(highlightMarks(window).size(), 1); // the previous mark is gone
+        }
+        const TextMatch match = window.highlightedMatch();
+        const PreparedPage &found = document.pages()[match.page];
+        QCOMPARE(found.lineText(found.lines[match.line]).mid(match.start, match.length),
+                 u"Строка 15"_qs);
+        m_dialogs->findAnswer = u"нет такого текста"_qs;
+        trigger(window, "acFind");
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(window.highlightedMatch(), match);
+    }
+
+    void zoomButtons() {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPrintPreviewWidget &view = *window.pageView();
+        QCOMPARE(view.zoomMode(), QPrintPreviewWidget::FitToWidth);
+        const qreal start = view.zoomFactor();
+        trigger(window, "acZoomIn");
+        QCOMPARE(view.zoomMode(), QPrintPreviewWidget::CustomZoom);
+        QVERIFY(view.zoomFactor() > start);
+        trigger(window, "acZoomOut");
+        trigger(window, "acZoomOut");
+        QVERIFY(view.zoomFactor() < start);
+        trigger(window, "acWholePage");
+        QCOMPARE(view.zoomMode(), QPrintPreviewWidget::FitInView);
+        trigger(window, "acPageWidth");
+        QCOMPARE(view.zoomMode(), QPrintPreviewWidget::FitToWidth);
+    }
+
+    void saveAndLoadPreparedDocument() {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        m_dialogs->saveName = m_dir.filePath(u"copy"_qs);
+        m_dialogs->saveFilter = u"*.kpr"_qs;
+        trigger(window, "acSave");
+        QVERIFY(m_dialogs->errors.isEmpty());
+        QVERIFY(QFile::exists(m_dir.filePath(u"copy.kpr"_qs)));
+
+        PreparedDocument other;
+        SheetFixture sheet;
+        sheet.addNumberedRows(2);
+        other = sheet.prepare();
+        PreviewWindow loading(other);
+        loading.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&loading));
+        m_dialogs->openName = m_dir.filePath(u"copy.kpr"_qs);
+        trigger(loading, "acLoad");
+        QVERIFY(m_dialogs->errors.isEmpty());
+        QCOMPARE(other.pageCount(), 3);
+        QCOMPARE(loading.pageView()->pageCount(), 3);
+        QCOMPARE(loading.currentPage(), 0);
+
+        QFile damaged(m_dir.filePath(u"damaged.kpr"_qs));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("RKPD and then nothing sensible");
+        damaged.close();
+        m_dialogs->openName = damaged.fileName();
+        trigger(loading, "acLoad");
+        QCOMPARE(m_dialogs->errors.size(), 1);
+        QCOMPARE(other.pageCount(), 3);
+    }
+
+    void saveAsPdf() {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        m_dialogs->saveName = m_dir.filePath(u"sheet.PDF"_qs);
+        m_dialogs->saveFilter = u"*.kpr"_qs; // the name's suffix decides
+        trigger(window, "acSave");
+        QVERIFY(m_dialogs->errors.isEmpty());
+        QFile pdf(m_dialogs->saveName);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+    }
+
+    void printGoesThroughThePrintDialogAndKeepsTheRange() {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        const QString output = m_dir.filePath(u"printed.pdf"_qs);
+        trigger(window, "acPrint");
+        QVERIFY(!QFile::exists(output));
+        m_dialogs->printerSetup = [&](QPrinter &printer) {
+            printer.setOutputFileName(output);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            return true;
+        };
+        trigger(window, "acPrint");
+        QVERIFY(m_dialogs->errors.isEmpty());
+        QVERIFY(QFile::exists(output));
+        if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
+            QSKIP("pdftotext is not installed");
+        const QString text = pdfText(output);
+        QVERIFY(!text.contains(u"Строка 01"_qs));
+        QVERIFY(text.contains(u"Строка 150"_qs));
+        QCOMPARE(text.count(u'\f'), 2);
+    }
+
+    void helpListsTheKeys() {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        trigger(window, "acHelp");
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        for (const QString &key :
+             {u"PgUp"_qs, u"PgDn"_qs, u"Home"_qs, u"End"_qs, u"Ctrl+F"_qs, u"Esc"_qs})
+            QVERIFY2(m_dialogs->messages.front().contains(key), qPrintable(key));
+    }
+};
+
+QTEST_MAIN(TestReportPreview)
+#include "test_report_preview.moc"

@@ -1,0 +1,182 @@
+#include "SheetFixture.h"
+
+#include "toolkit/Error.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QtEndian>
+
+using namespace report;
+
+namespace {
+
+QByteArray saved(const PreparedDocument &document) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    document.save(buffer);
+    return bytes;
+}
+
+void appendBytes(PreparedDocument &document, QByteArray bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    document.append(buffer);
+}
+
+// Everything a page holds, written out, so that two pages compare as text.
+QStringList describe(const PreparedDocument &document) {
+    QStringList out;
+    for (const PreparedPage &page : document.pages()) {
+        out << u"page %1x%2"_qs.arg(page.size.width()).arg(page.size.height());
+        for (const ImageBox &image : page.images)
+            out << u"image %1 %2 %3 %4 key %5"_qs.arg(image.rect.x())
+                       .arg(image.rect.y())
+                       .arg(image.rect.width())
+                       .arg(image.rect.height())
+                       .arg(image.image.pixel(image.image.width() / 2, image.image.height() / 2));
+        for (const TextBox &box : page.boxes) {
+            const BoxStyle &style = document.styles()[box.style];
+            out << u"box %1 %2 %3 %4 %5 %6 %7 %8"_qs.arg(box.rect.x())
+                       .arg(box.rect.y())
+                       .arg(box.rect.width())
+                       .arg(box.rect.height())
+                       .arg(style.font.family)
+                       .arg(style.font.bold)
+                       .arg(style.frameSides.toInt())
+                       .arg(style.frameWidth);
+            for (int i = box.firstLine; i < box.firstLine + box.lineCount; ++i) {
+                const TextLine &line = page.lines[i];
+                out << u"  %1 %2 %3"_qs.arg(line.baseline.x())
+                           .arg(line.baseline.y())
+                           .arg(page.lineText(line));
+            }
+        }
+    }
+    return out;
+}
+
+QByteArray preparedSheet(int rows, const char *prefix, bool boldValues = false) {
+    SheetFixture sheet;
+    sheet.addNumberedRows(rows, prefix);
+    sheet.report.findObject<MemoView>("Memo2")->font.bold = boldValues;
+    return saved(sheet.prepare());
+}
+
+} // namespace
+
+class TestReportStream : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTripKeepsEveryPrimitive() {
+        SheetFixture sheet;
+        sheet.addNumberedRows(50);
+        sheet.addRow("Многофункциональность", "полифонические, 16 тонов, загрузка мелодий");
+        const PreparedDocument &document = sheet.prepare();
+        QCOMPARE(document.pageCount(), 1);
+        PreparedDocument read;
+        appendBytes(read, saved(document));
+        QCOMPARE(describe(read), describe(document));
+        QCOMPARE(read.pages().front().images.front().image.size(), QSize(100, 130));
+    }
+
+    void appendAddsPagesInStreamOrderAndClearsNothing() {
+        const QByteArray first = preparedSheet(70, "Первый");
+        const QByteArray second = preparedSheet(3, "Второй", true);
+        const QByteArray third = preparedSheet(2, "Третий");
+
+        PreparedDocument joined;
+        for (const QByteArray &sheet : {first, second, third})
+            appendBytes(joined, sheet);
+
+        QStringList expected;
+        for (const QByteArray &sheet : {first, second, third}) {
+            PreparedDocument alone;
+            appendBytes(alone, sheet);
+            expected += describe(alone);
+        }
+        QCOMPARE(joined.pageCount(), 4);
+        QCOMPARE(describe(joined), expected);
+        QCOMPARE(joined.styles().size(), size_t(2)); // bold names, plain values: shared
+    }
+
+    void appendReadsOneDocumentAndStopsAfterIt() {
+        QBuffer buffer;
+        buffer.setData(preparedSheet(2, "Первый") + preparedSheet(3, "Второй"));
+        buffer.open(QIODevice::ReadOnly);
+        PreparedDocument document;
+        document.append(buffer);
+        QVERIFY(!document.find(u"Второй"_qs).isValid());
+        document.append(buffer);
+        QVERIFY(document.find(u"Второй 03"_qs).isValid());
+        QVERIFY(buffer.atEnd());
+    }
+
+    void loadReplacesThePages() {
+        PreparedDocument document;
+        appendBytes(document, preparedSheet(70, "Первый"));
+        QBuffer buffer;
+        buffer.setData(preparedSheet(2, "Второй"));
+        buffer.open(QIODevice::ReadOnly);
+        document.load(buffer);
+        QCOMPARE(document.pageCount(), 1);
+        QVERIFY(document.find(u"Второй 02"_qs).isValid());
+        QVERIFY(!document.find(u"Первый"_qs).isValid());
+    }
+
+    void damagedStreamIsRefusedAndChangesNothing_data() {
+        const QByteArray good = preparedSheet(3, "Строка");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("foreign") << QByteArray("%PDF-1.4 not a prepared report at all");
+        QByteArray futureVersion = good;
+        qToLittleEndian<quint32>(2, futureVersion.data() + 4);
+        QTest::newRow("future version") << futureVersion;
+        for (int cut : {6, 12, 40, 200, int(good.size()) / 2, int(good.size()) - 1})
+            QTest::addRow("cut at %d", cut) << good.left(cut);
+        QByteArray hugeStyleCount = good;
+        qToLittleEndian<quint32>(0xffffffff, hugeStyleCount.data() + 8);
+        QTest::newRow("huge style count") << hugeStyleCount;
+        QByteArray hugeFamily = good;
+        qToLittleEndian<quint32>(0x7fffffff, hugeFamily.data() + 12);
+        QTest::newRow("huge text length") << hugeFamily;
+    }
+
+    void damagedStreamIsRefusedAndChangesNothing() {
+        QFETCH(QByteArray, bytes);
+        PreparedDocument document;
+        appendBytes(document, preparedSheet(2, "Прежний"));
+        const QStringList before = describe(document);
+        QVERIFY_THROWS_EXCEPTION(AppError, appendBytes(document, bytes));
+        QCOMPARE(describe(document), before);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(AppError, document.load(buffer));
+        QCOMPARE(describe(document), before);
+    }
+
+    // A stream damaged at random is read or refused, never more.
+    void randomDamageIsReadOrRefused() {
+        const QByteArray good = preparedSheet(4, "Строка");
+        QRandomGenerator random(6);
+        for (int round = 0; round < 400; ++round) {
+            QByteArray bytes = good;
+            const int changes = 1 + random.bounded(4);
+            for (int i = 0; i < changes; ++i) {
+                // Most of the stream is pixels; damage the part before them more often.
+                const int limit = random.bounded(2) ? 600 : int(bytes.size());
+                bytes[random.bounded(limit)] = char(random.bounded(256));
+            }
+            PreparedDocument document;
+            try {
+                appendBytes(document, bytes);
+            } catch (const AppError &) {
+                QVERIFY(document.isEmpty());
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestReportStream)
+#include "test_report_stream.moc"
