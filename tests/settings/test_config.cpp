@@ -735,8 +735,11 @@ void TestConfig::tabFileOpenSaveAndRefresh()
              (QStringList{u"Count=3"_s, u"Key_1=a"_s, u"Ple_1=1"_s, u"Num_1=10"_s, u"Key_2=b"_s,
                           u"Ple_2=2"_s, u"Num_2=20"_s, u"Key_3=c"_s, u"Ple_3=0"_s, u"Num_3=30"_s}));
 
-    // "Обновить" reloads the file last opened, not the one just saved.
+    // "Обновить" reloads the file last opened, not the one just saved, and leaves the choice
+    // list as it is.
+    program.write(ParserFile, u"[Pole]\nCount=3\n"_s);
     window->Button3->click();
+    QCOMPARE(window->ComboBox1->count(), 2);
     QCOMPARE(entryRows(*window->sg2, 1, 4), (QStringList{u"1|a|1|10"_s, u"2|b|2|20"_s}));
     QCOMPARE(program.form->OpenDialog1.FileName, first);
     // Other sections of a Tab file stay as they were.
