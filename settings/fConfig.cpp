@@ -273,6 +273,9 @@ void TfmConfig::CreateTabFilePage()
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setFont(fixedPitchFont());
     ComboBox1->setMaxVisibleItems(ChoiceBoxShownItems);
+    // Styles that open the list as a popup over the box show every item and ignore the count.
+    ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    ComboBox1->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ComboBox1->setItemDelegate(new FixedHeightItems(ChoiceBoxItemHeight, ComboBox1));
     // The list opens wide enough for its 66-character lines.
     ComboBox1->view()->setMinimumWidth(
