@@ -146,25 +146,10 @@ qint64 folderBytes(const QString &folder)
     return total;
 }
 
-int count(const QCommandLineParser &parser, const QString &option, int fallback)
-{
-    if (!parser.isSet(option))
-        return fallback;
-    bool ok = false;
-    const int value = parser.value(option).toInt(&ok);
-    if (!ok || value < 0)
-        throw AppError(u"--%1 needs a whole number of 0 or more"_s.arg(option));
-    return value;
-}
-
 int bench(const QCommandLineParser &parser)
 {
-    SyntheticOptions options{5000, 60, 8000, 5000};
-    options.phones = count(parser, u"phones"_s, options.phones);
-    options.params = count(parser, u"params"_s, options.params);
-    options.photoBytes = count(parser, u"photo-bytes"_s, options.photoBytes);
-    options.priceLines = count(parser, u"price-lines"_s, options.priceLines);
-    const int runs = std::max(1, count(parser, u"runs"_s, 5));
+    const SyntheticOptions options = syntheticOptionsFrom(parser, {5000, 60, 8000, 5000});
+    const int runs = std::max(1, countOption(parser, u"runs"_s, 5));
 
     QTemporaryDir dir;
     const QString full = dir.filePath(u"catalogue"_s) + u'/';

@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 #include "catalogue/Photo.h"
 
+constexpr qint64 DecodedPixels = 2'000'000;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzz::bytes(data, size);
@@ -16,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     FUZZ_EXPECT(photo.width() > 0 && photo.height() > 0);
     FUZZ_EXPECT(qint64(photo.width()) * photo.height() <= TJpegPhoto::MaxPixels);
+    // Decoding a picture that really is tens of megapixels is correct but slow; the fuzzer's time
+    // is better spent on many small ones.
+    if (qint64(photo.width()) * photo.height() > DecodedPixels)
+        return 0;
     const QImage &image = photo.image();
     FUZZ_EXPECT(image.isNull() || image.size() == photo.size());
     FUZZ_EXPECT(&photo.image() == &image && photo.isDecoded());

@@ -135,8 +135,8 @@ QString joinPhrases(Random &random, const QStringList &phrases, int count)
 
 class DemoPhoneBuilder {
 public:
-    DemoPhoneBuilder(const ModelSpec &spec, Random &random)
-        : s(spec)
+    DemoPhoneBuilder(const ModelSpec &plan, Random &random)
+        : s(plan)
         , r(random)
     {}
 
@@ -539,9 +539,9 @@ int shopPrice(double roubles)
     return tens >= 1000 ? tens / 100 * 100 + 90 : tens;
 }
 
-int newPrice(const ModelSpec &spec, Random &r)
+int newPrice(const ModelSpec &plan, Random &r)
 {
-    switch (spec.kind) {
+    switch (plan.kind) {
     case Kind::Basic:
         return shopPrice(r.between(190, 350) * 10);
     case Kind::Camera:
@@ -562,11 +562,11 @@ QList<QByteArray> priceLines(Random &r)
 {
     std::vector<std::pair<QByteArray, QByteArray>> named; // model name, its line
     int place = 0;
-    for (const ModelSpec &spec : models) {
-        const QByteArray name = text::cp(spec.maker) + ' ' + text::cp(spec.model);
+    for (const ModelSpec &plan : models) {
+        const QByteArray name = text::cp(plan.maker) + ' ' + text::cp(plan.model);
         const QByteArray label =
             (place % 3 == 0 ? text::cp("Сотовый телефон ") : text::cp("Телефон ")) + name;
-        const int fresh = newPrice(spec, r);
+        const int fresh = newPrice(plan, r);
         const QByteArray purchase = QByteArray::number(shopPrice(fresh * 0.78));
         const QByteArray used = QByteArray::number(shopPrice(fresh * 0.55));
         if (place % 13 == 4)
@@ -693,8 +693,8 @@ GeneratedCatalogue makeDemoCatalogue()
 {
     Random random(20060415);
     GeneratedCatalogue catalogue;
-    for (const ModelSpec &spec : models)
-        catalogue.phones.push_back(DemoPhoneBuilder(spec, random).build());
+    for (const ModelSpec &plan : models)
+        catalogue.phones.push_back(DemoPhoneBuilder(plan, random).build());
     catalogue.priceLines = priceLines(random);
     checkPriceNames(catalogue);
     catalogue.fieldSets = fieldSets();

@@ -1,8 +1,11 @@
 #include "tools/gencatalogue/SyntheticCatalogue.h"
 
+#include "toolkit/Error.h"
 #include "toolkit/Text.h"
 #include "tools/gencatalogue/PhonePicture.h"
 #include "tools/gencatalogue/Random.h"
+
+#include <QCommandLineParser>
 
 #include <algorithm>
 #include <optional>
@@ -159,4 +162,24 @@ GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options)
         catalogue.fieldSets.push_back(fieldSet);
     }
     return catalogue;
+}
+
+int countOption(const QCommandLineParser &parser, const QString &option, int fallback)
+{
+    if (!parser.isSet(option))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    if (!ok || value < 0)
+        throw AppError(QStringLiteral("--%1 needs a whole number of 0 or more").arg(option));
+    return value;
+}
+
+SyntheticOptions syntheticOptionsFrom(const QCommandLineParser &parser, SyntheticOptions defaults)
+{
+    defaults.phones = countOption(parser, QStringLiteral("phones"), defaults.phones);
+    defaults.params = countOption(parser, QStringLiteral("params"), defaults.params);
+    defaults.photoBytes = countOption(parser, QStringLiteral("photo-bytes"), defaults.photoBytes);
+    defaults.priceLines = countOption(parser, QStringLiteral("price-lines"), defaults.priceLines);
+    return defaults;
 }

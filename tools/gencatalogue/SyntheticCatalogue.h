@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+class QCommandLineParser;
+
 #include "tools/gencatalogue/GeneratedCatalogue.h"
 
 // Catalogues of any size for the benchmarks, in the same formats as the demo: every phone with
@@ -14,3 +18,10 @@ struct SyntheticOptions {
 };
 
 GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options);
+
+// A whole-number option of the command line, or fallback when it is not given; raises AppError
+// when it is no whole number of 0 or more.
+int countOption(const QCommandLineParser &parser, const QString &option, int fallback);
+// The options "phones", "params", "photo-bytes" and "price-lines" given on the command line, the
+// defaults for those that are not.
+SyntheticOptions syntheticOptionsFrom(const QCommandLineParser &parser, SyntheticOptions defaults);

@@ -22,25 +22,9 @@ int fail(const QString &message)
     return 1;
 }
 
-int count(const QCommandLineParser &parser, const QString &option, int fallback)
-{
-    if (!parser.isSet(option))
-        return fallback;
-    bool ok = false;
-    const int value = parser.value(option).toInt(&ok);
-    if (!ok || value < 0)
-        throw AppError(u"--%1 needs a whole number of 0 or more"_s.arg(option));
-    return value;
-}
-
 GeneratedCatalogue synthetic(const QCommandLineParser &parser)
 {
-    SyntheticOptions options;
-    options.phones = count(parser, u"phones"_s, options.phones);
-    options.params = count(parser, u"params"_s, options.params);
-    options.photoBytes = count(parser, u"photo-bytes"_s, options.photoBytes);
-    options.priceLines = count(parser, u"price-lines"_s, options.phones);
-    return makeSyntheticCatalogue(options);
+    return makeSyntheticCatalogue(syntheticOptionsFrom(parser, {}));
 }
 
 } // namespace
