@@ -2,6 +2,7 @@
 // a file, on trees built in temporary folders.
 
 #include "settings/FileTools.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/Error.h"
 
 #include <QDir>
@@ -13,19 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testfiles::readFile;
+using testfiles::writeFile;
 
 // The paths below root, without root and its separator.
 QStringList relative(const QString &root, const QStringList &paths)
