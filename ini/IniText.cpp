@@ -13,21 +13,11 @@
 
 namespace ini {
 
-QList<Line> splitLines(const QByteArray &content)
-{
-    QList<Line> lines;
-    forEachLine(content, [&](QByteArrayView lineText, QByteArrayView eol) {
-        lines.append(Line{lineText.toByteArray(), eol.toByteArray()});
-    });
-    return lines;
-}
-
-bool sectionName(QByteArrayView trimmedLine, QByteArray &name)
+std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine)
 {
     if (trimmedLine.size() < 2 || !trimmedLine.startsWith('[') || !trimmedLine.endsWith(']'))
-        return false;
-    name = text::trimmedView(trimmedLine.sliced(1, trimmedLine.size() - 2)).toByteArray();
-    return true;
+        return std::nullopt;
+    return text::trimmedView(trimmedLine.sliced(1, trimmedLine.size() - 2));
 }
 
 QByteArray readWholeFile(const QString &fileName)

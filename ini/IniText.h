@@ -7,12 +7,9 @@
 #include <QList>
 #include <QString>
 
-namespace ini {
+#include <optional>
 
-struct Line {
-    QByteArray text;
-    QByteArray eol; // the line's own ending: CR LF, LF, CR, or empty for an unfinished last line
-};
+namespace ini {
 
 // Calls handler(text, eol) for every line of the content, as views into it. Lines end at CR LF,
 // a lone LF or a lone CR; eol is empty for an unfinished last line.
@@ -33,10 +30,8 @@ template <class Handler> void forEachLine(QByteArrayView content, Handler &&hand
         handler(content.sliced(start), QByteArrayView());
 }
 
-QList<Line> splitLines(const QByteArray &content);
-
-// "[name]" (after trimming) opens a section; gives the trimmed name.
-bool sectionName(QByteArrayView trimmedLine, QByteArray &name);
+// A trimmed line "[name]" opens a section: gives the trimmed name, or none for other lines.
+std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine);
 
 // Reads a whole file. A missing file or a folder gives an empty text; a file that exists but
 // cannot be read raises.

@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <deque>
+#include <optional>
+
 // A profile INI file: every call reads the file anew, every write rewrites it at once. Of two
 // sections or keys of the same name the first one counts, as with the system's profile functions.
 
@@ -13,6 +17,7 @@ namespace {
 constexpr qsizetype MaxValueLength = 2047;
 constexpr qsizetype SectionKeysBufferSize = 16384;
 
+// The file's lines as views: into the content read from the file, or into texts written since.
 class Profile {
 public:
     explicit Profile(const QString &fileName)
@@ -20,16 +25,18 @@ public:
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             return;
-        m_lines = ini::splitLines(file.readAll());
+        m_content = file.readAll();
+        ini::forEachLine(m_content, [this](QByteArrayView text, QByteArrayView eol) {
+            m_lines.append(Line{text, eol});
+        });
     }
 
     // Index of the first section line of that name, or -1.
     qsizetype findSection(const QByteArray &section) const
     {
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            QByteArray name;
-            if (ini::sectionName(text::trimmed(m_lines[i].text), name) &&
-                text::equalsIgnoreCase(name, section))
+            const auto name = sectionAt(i);
+            if (name && text::equalsIgnoreCase(*name, section))
                 return i;
         }
         return -1;
@@ -38,10 +45,9 @@ public:
     TStrings sections() const
     {
         TStrings names;
-        for (const ini::Line &line : m_lines) {
-            QByteArray name;
-            if (ini::sectionName(text::trimmed(line.text), name))
-                names.append(name);
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (const auto name = sectionAt(i))
+                names.append(name->toByteArray());
         }
         return names;
     }
@@ -50,31 +56,29 @@ public:
     qsizetype sectionEnd(qsizetype header) const
     {
         for (qsizetype i = header + 1; i < m_lines.size(); ++i) {
-            QByteArray name;
-            if (ini::sectionName(text::trimmed(m_lines[i].text), name))
+            if (sectionAt(i))
                 return i;
         }
         return m_lines.size();
     }
 
-    // The key of a key line; false for empty lines, comments and lines that begin with "[":
+    // The key of a key line; none for empty lines, comments and lines that begin with "[":
     // such a line could turn into a section line once a value ending in "]" is written to it.
-    static bool keyOf(const QByteArray &line, QByteArray &key)
+    static std::optional<QByteArrayView> keyOf(QByteArrayView line)
     {
-        const QByteArray trimmedLine = text::trimmed(line);
+        const QByteArrayView trimmedLine = text::trimmedView(line);
         if (trimmedLine.isEmpty() || trimmedLine.startsWith(';') || trimmedLine.startsWith('['))
-            return false;
+            return std::nullopt;
         const qsizetype eq = trimmedLine.indexOf('=');
-        key = eq < 0 ? trimmedLine : text::trimmed(trimmedLine.left(eq));
-        return true;
+        return eq < 0 ? trimmedLine : text::trimmedView(trimmedLine.first(eq));
     }
 
     qsizetype findKey(qsizetype header, const QByteArray &key) const
     {
         const qsizetype end = sectionEnd(header);
         for (qsizetype i = header + 1; i < end; ++i) {
-            QByteArray name;
-            if (keyOf(m_lines[i].text, name) && text::equalsIgnoreCase(name, key))
+            const auto name = keyOf(m_lines[i].text);
+            if (name && text::equalsIgnoreCase(*name, key))
                 return i;
         }
         return -1;
@@ -82,15 +86,15 @@ public:
 
     QByteArray valueAt(qsizetype index) const
     {
-        const QByteArray &line = m_lines[index].text;
+        const QByteArrayView line = m_lines[index].text;
         const qsizetype eq = line.indexOf('=');
         if (eq < 0)
             return {};
-        QByteArray value = text::trimmed(line.mid(eq + 1));
+        QByteArrayView value = text::trimmedView(line.sliced(eq + 1));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
             value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        return value.left(MaxValueLength);
+            value = value.sliced(1, value.size() - 2);
+        return value.first(std::min(value.size(), MaxValueLength)).toByteArray();
     }
 
     TStrings keys(qsizetype header) const
@@ -99,13 +103,13 @@ public:
         qsizetype used = 1; // the list's closing terminator
         const qsizetype end = sectionEnd(header);
         for (qsizetype i = header + 1; i < end; ++i) {
-            QByteArray name;
-            if (!keyOf(m_lines[i].text, name))
+            const auto name = keyOf(m_lines[i].text);
+            if (!name)
                 continue;
-            used += name.size() + 1;
+            used += name->size() + 1;
             if (used > SectionKeysBufferSize)
                 break;
-            result.append(name);
+            result.append(name->toByteArray());
         }
         return result;
     }
@@ -114,35 +118,59 @@ public:
     qsizetype insertionPoint(qsizetype header) const
     {
         qsizetype at = sectionEnd(header);
-        while (at > header + 1 && text::trimmed(m_lines[at - 1].text).isEmpty())
+        while (at > header + 1 && text::trimmedView(m_lines[at - 1].text).isEmpty())
             --at;
         return at;
     }
 
-    void setLine(qsizetype index, const QByteArray &textLine) { m_lines[index].text = textLine; }
+    void setLine(qsizetype index, QByteArray textLine)
+    {
+        m_lines[index].text = own(std::move(textLine));
+    }
 
-    void insertLine(qsizetype index, const QByteArray &textLine)
+    void insertLine(qsizetype index, QByteArray textLine)
     {
         if (index > 0 && m_lines[index - 1].eol.isEmpty())
-            m_lines[index - 1].eol = "\r\n";
-        m_lines.insert(index, ini::Line{textLine, "\r\n"});
+            m_lines[index - 1].eol = CrLf;
+        m_lines.insert(index, Line{own(std::move(textLine)), CrLf});
     }
 
     void removeLines(qsizetype from, qsizetype to) { m_lines.remove(from, to - from); }
 
     qsizetype lineCount() const { return m_lines.size(); }
-    const QByteArray &lineText(qsizetype index) const { return m_lines[index].text; }
+    QByteArrayView lineText(qsizetype index) const { return m_lines[index].text; }
 
     QByteArray content() const
     {
         QByteArray out;
-        for (const ini::Line &line : m_lines)
-            out += line.text + line.eol;
+        for (const Line &line : m_lines)
+            out.append(line.text).append(line.eol);
         return out;
     }
 
 private:
-    QList<ini::Line> m_lines;
+    static constexpr QByteArrayView CrLf = "\r\n";
+
+    struct Line {
+        QByteArrayView text;
+        QByteArrayView eol;
+    };
+
+    std::optional<QByteArrayView> sectionAt(qsizetype index) const
+    {
+        return ini::sectionNameOf(text::trimmedView(m_lines[index].text));
+    }
+
+    // Keeps a written text for as long as the lines refer to it.
+    QByteArrayView own(QByteArray textLine)
+    {
+        m_written.push_back(std::move(textLine));
+        return m_written.back();
+    }
+
+    QByteArray m_content;
+    std::deque<QByteArray> m_written; // grows at the end only, so views into it stay valid
+    QList<Line> m_lines;
 };
 
 [[noreturn]] void refuseWrite(const QString &fileName)
@@ -220,11 +248,12 @@ void TIniFile::WriteString(const QByteArray &section, const QByteArray &key,
     }
     const qsizetype line = profile.findKey(header, key);
     if (line >= 0) {
-        QByteArray fileKey;
-        Profile::keyOf(profile.lineText(line), fileKey);
-        const QByteArray &old = profile.lineText(line);
-        const QByteArray indent = old.left(old.size() - text::trimmedLeft(old).size());
-        profile.setLine(line, indent + fileKey + '=' + value);
+        // The line keeps its indent and the key's spelling in the file.
+        const QByteArrayView old = profile.lineText(line);
+        const QByteArrayView fileKey = *Profile::keyOf(old);
+        QByteArray updated = old.first(fileKey.data() - old.data()).toByteArray();
+        updated.append(fileKey).append('=').append(value);
+        profile.setLine(line, std::move(updated));
     } else {
         profile.insertLine(profile.insertionPoint(header), key + '=' + value);
     }

@@ -78,9 +78,8 @@ void TMemIniFile::parse(const QByteArray &content)
                          const QByteArrayView trimmedLine = text::trimmedView(line);
                          if (trimmedLine.isEmpty() || trimmedLine.startsWith(';'))
                              return;
-                         QByteArray name;
-                         if (ini::sectionName(trimmedLine, name)) {
-                             m_sections.push_back(Section{name, {}});
+                         if (const auto name = ini::sectionNameOf(trimmedLine)) {
+                             m_sections.push_back(Section{name->toByteArray(), {}});
                              current = &m_sections.back();
                          } else if (current) {
                              current->lines.append(storedForm(trimmedLine));

@@ -18,7 +18,8 @@ struct DictionaryDeleter {
     void operator()(HyphenDict *dict) const { hnj_hyphen_free(dict); }
 };
 
-HyphenDict *russianDictionary() {
+HyphenDict *russianDictionary()
+{
     static const std::unique_ptr<HyphenDict, DictionaryDeleter> dict(
         hnj_hyphen_load(KANTELION_HYPHEN_DICTIONARY));
     return dict.get();
@@ -32,8 +33,10 @@ struct Replacements {
     int size;
 
     explicit Replacements(int size)
-        : size(size) {}
-    ~Replacements() {
+        : size(size)
+    {}
+    ~Replacements()
+    {
         if (rep) {
             for (int i = 0; i < size; ++i)
                 std::free(rep[i]);
@@ -45,13 +48,15 @@ struct Replacements {
 };
 
 // The patterns are written in KOI8-R, lower case; empty when a letter has no KOI8-R code.
-QByteArray toDictionaryCharset(QStringView letters) {
+QByteArray toDictionaryCharset(QStringView letters)
+{
     QStringEncoder encoder("KOI8-R");
     const QByteArray bytes = encoder.encode(letters.toString().toLower());
     return encoder.hasError() ? QByteArray() : bytes;
 }
 
-void addSyllableBreaks(QStringView word, int from, int to, std::vector<WordBreak> &breaks) {
+void addSyllableBreaks(QStringView word, int from, int to, std::vector<WordBreak> &breaks)
+{
     const int length = to - from;
     HyphenDict *dict = russianDictionary();
     if (!dict || length < 2 * MinLettersAroundBreak || length > MaxHyphenatedLetters)
@@ -73,7 +78,8 @@ void addSyllableBreaks(QStringView word, int from, int to, std::vector<WordBreak
 
 } // namespace
 
-std::vector<WordBreak> wordBreaks(QStringView word) {
+std::vector<WordBreak> wordBreaks(QStringView word)
+{
     std::vector<WordBreak> breaks;
     const int length = int(word.size());
     int i = 0;

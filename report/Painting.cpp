@@ -13,7 +13,8 @@
 namespace report {
 namespace {
 
-void addFrameLines(const TextBox &box, FrameSides sides, std::vector<QLineF> &lines) {
+void addFrameLines(const TextBox &box, FrameSides sides, std::vector<QLineF> &lines)
+{
     const QRectF &r = box.rect;
     if (sides & FrameSide::Left)
         lines.emplace_back(r.topLeft(), r.bottomLeft());
@@ -26,7 +27,8 @@ void addFrameLines(const TextBox &box, FrameSides sides, std::vector<QLineF> &li
 }
 
 // Frames are drawn style by style, each style's lines in one call.
-void paintFrames(QPainter &painter, const PreparedDocument &document, const PreparedPage &page) {
+void paintFrames(QPainter &painter, const PreparedDocument &document, const PreparedPage &page)
+{
     std::vector<std::vector<QLineF>> linesByStyle(document.styles().size());
     for (const TextBox &box : page.boxes)
         addFrameLines(box, document.styles()[box.style].frameSides, linesByStyle[box.style]);
@@ -41,7 +43,8 @@ void paintFrames(QPainter &painter, const PreparedDocument &document, const Prep
     }
 }
 
-void paintTexts(QPainter &painter, const PreparedDocument &document, const PreparedPage &page) {
+void paintTexts(QPainter &painter, const PreparedDocument &document, const PreparedPage &page)
+{
     std::vector<QFont> fonts;
     fonts.reserve(document.styles().size());
     for (const BoxStyle &style : document.styles())
@@ -64,13 +67,15 @@ void paintTexts(QPainter &painter, const PreparedDocument &document, const Prepa
     painter.restore();
 }
 
-QString pdfWriteError() {
+QString pdfWriteError()
+{
     return QStringLiteral("Не удалось записать документ PDF.");
 }
 
 } // namespace
 
-QPageLayout pageLayoutFor(const QSizeF &size) {
+QPageLayout pageLayoutFor(const QSizeF &size)
+{
     const bool landscape = size.width() > size.height();
     const QPageSize paper(landscape ? size.transposed() : size, QPageSize::Point, QString(),
                           QPageSize::FuzzyMatch);
@@ -78,7 +83,8 @@ QPageLayout pageLayoutFor(const QSizeF &size) {
                        QMarginsF());
 }
 
-void paintPage(QPainter &painter, const PreparedDocument &document, int pageIndex) {
+void paintPage(QPainter &painter, const PreparedDocument &document, int pageIndex)
+{
     const PreparedPage &page = document.pages().at(pageIndex);
     painter.save();
     // Frames thinner than a few pixels look uneven on screen unless they are antialiased.
@@ -90,7 +96,8 @@ void paintPage(QPainter &painter, const PreparedDocument &document, int pageInde
     painter.restore();
 }
 
-void writePdf(const PreparedDocument &document, QIODevice &device) {
+void writePdf(const PreparedDocument &document, QIODevice &device)
+{
     QPdfWriter writer(&device);
     writer.setCreator(QStringLiteral("Кантелион"));
     if (!document.isEmpty())
@@ -112,7 +119,8 @@ void writePdf(const PreparedDocument &document, QIODevice &device) {
         throw AppError(pdfWriteError());
 }
 
-void writePdf(const PreparedDocument &document, const QString &fileName) {
+void writePdf(const PreparedDocument &document, const QString &fileName)
+{
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(

@@ -7,7 +7,8 @@
 namespace report {
 
 void PreparedPage::addTextBox(const QRectF &rect, int style, const std::vector<QPointF> &baselines,
-                              const std::vector<QString> &lineTexts) {
+                              const std::vector<QString> &lineTexts)
+{
     const int firstLine = int(lines.size());
     for (size_t i = 0; i < lineTexts.size(); ++i) {
         lines.push_back({baselines[i], int(text.size()), int(lineTexts[i].size())});
@@ -16,7 +17,8 @@ void PreparedPage::addTextBox(const QRectF &rect, int style, const std::vector<Q
     boxes.push_back({rect, style, firstLine, int(lineTexts.size())});
 }
 
-int PreparedDocument::styleIndex(const BoxStyle &style) {
+int PreparedDocument::styleIndex(const BoxStyle &style)
+{
     const auto found = std::find(m_styles.begin(), m_styles.end(), style);
     if (found != m_styles.end())
         return int(found - m_styles.begin());
@@ -24,17 +26,20 @@ int PreparedDocument::styleIndex(const BoxStyle &style) {
     return int(m_styles.size()) - 1;
 }
 
-PreparedPage &PreparedDocument::addPage(const QSizeF &size) {
+PreparedPage &PreparedDocument::addPage(const QSizeF &size)
+{
     m_pages.emplace_back().size = size;
     return m_pages.back();
 }
 
-void PreparedDocument::clear() {
+void PreparedDocument::clear()
+{
     m_pages.clear();
     m_styles.clear();
 }
 
-void PreparedDocument::appendDocument(PreparedDocument &&other) {
+void PreparedDocument::appendDocument(PreparedDocument &&other)
+{
     std::vector<int> styleMap;
     styleMap.reserve(other.m_styles.size());
     for (const BoxStyle &style : other.m_styles)
@@ -48,7 +53,8 @@ void PreparedDocument::appendDocument(PreparedDocument &&other) {
     other.clear();
 }
 
-TextMatch PreparedDocument::find(const QString &text, const TextMatch &after) const {
+TextMatch PreparedDocument::find(const QString &text, const TextMatch &after) const
+{
     if (text.isEmpty())
         return {};
     int page = after.isValid() ? after.page : 0;
@@ -66,7 +72,8 @@ TextMatch PreparedDocument::find(const QString &text, const TextMatch &after) co
     return {};
 }
 
-QRectF PreparedDocument::matchRect(const TextMatch &match) const {
+QRectF PreparedDocument::matchRect(const TextMatch &match) const
+{
     if (!match.isValid() || match.page >= pageCount())
         return {};
     const PreparedPage &page = m_pages[match.page];

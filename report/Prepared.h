@@ -58,7 +58,8 @@ struct PreparedPage {
     std::vector<TextLine> lines;
     QString text;
 
-    QStringView lineText(const TextLine &line) const {
+    QStringView lineText(const TextLine &line) const
+    {
         return QStringView(text).mid(line.start, line.length);
     }
     // Adds a box whose lines are the ones given, each with its baseline.

@@ -40,13 +40,15 @@ constexpr qint64 ImageBytes = 32 + 9;
 enum FontFlag : quint8 { Bold = 1, Italic = 2 };
 enum StoredImageFormat : quint8 { Rgb888 = 0, Argb32 = 1 };
 
-QString damagedMessage() {
+QString damagedMessage()
+{
     return QStringLiteral("Данные не являются подготовленным отчётом или повреждены.");
 }
 
 class Writer {
 public:
-    QByteArray write(const std::vector<BoxStyle> &styles, const std::vector<PreparedPage> &pages) {
+    QByteArray write(const std::vector<BoxStyle> &styles, const std::vector<PreparedPage> &pages)
+    {
         u32(Magic);
         u32(FormatVersion);
         u32(quint32(styles.size()));
@@ -59,7 +61,8 @@ public:
     }
 
 private:
-    template <class T> void value(T v) {
+    template <class T> void value(T v)
+    {
         char bytes[sizeof(T)];
         qToLittleEndian(v, bytes);
         m_bytes.append(bytes, sizeof(T));
@@ -68,21 +71,24 @@ private:
     void u32(quint32 v) { value(v); }
     void real(double v) { value(std::bit_cast<quint64>(v)); }
 
-    void text(QStringView text) {
+    void text(QStringView text)
+    {
         u32(quint32(text.size()));
         const qsizetype at = m_bytes.size();
         m_bytes.resize(at + text.size() * 2);
         qToLittleEndian<quint16>(text.utf16(), text.size(), m_bytes.data() + at);
     }
 
-    void rect(const QRectF &r) {
+    void rect(const QRectF &r)
+    {
         real(r.x());
         real(r.y());
         real(r.width());
         real(r.height());
     }
 
-    void writeStyle(const BoxStyle &style) {
+    void writeStyle(const BoxStyle &style)
+    {
         text(style.font.family);
         real(style.font.pointSize);
         u8(quint8((style.font.bold ? Bold : 0) | (style.font.italic ? Italic : 0)));
@@ -92,7 +98,8 @@ private:
         u32(style.frameColor.rgba());
     }
 
-    void writePage(const PreparedPage &page) {
+    void writePage(const PreparedPage &page)
+    {
         real(page.size.width());
         real(page.size.height());
         text(page.text);
@@ -115,7 +122,8 @@ private:
             writeImage(image);
     }
 
-    void writeImage(const ImageBox &box) {
+    void writeImage(const ImageBox &box)
+    {
         rect(box.rect);
         const bool alpha = box.image.hasAlphaChannel();
         const QImage image =
@@ -134,9 +142,11 @@ private:
 class Reader {
 public:
     explicit Reader(QByteArrayView data)
-        : m_data(data) {}
+        : m_data(data)
+    {}
 
-    PreparedDocument read() {
+    PreparedDocument read()
+    {
         if (u32() != Magic)
             fail();
         const quint32 version = u32();
@@ -163,7 +173,8 @@ private:
 
     qsizetype left() const { return m_data.size() - m_pos; }
 
-    const char *take(qint64 size) {
+    const char *take(qint64 size)
+    {
         if (size > left())
             fail();
         const char *at = m_data.data() + m_pos;
@@ -175,7 +186,8 @@ private:
     quint8 u8() { return quint8(*take(1)); }
     quint32 u32() { return value<quint32>(); }
 
-    double real(double low, double high) {
+    double real(double low, double high)
+    {
         const double v = std::bit_cast<double>(value<quint64>());
         if (!std::isfinite(v) || v < low || v > high)
             fail();
@@ -184,21 +196,24 @@ private:
 
     double coordinate() { return real(-MaxCoordinate, MaxCoordinate); }
 
-    quint32 count(quint32 limit, qint64 bytesEach) {
+    quint32 count(quint32 limit, qint64 bytesEach)
+    {
         const quint32 n = u32();
         if (n > limit || qint64(n) * bytesEach > left())
             fail();
         return n;
     }
 
-    QString text(quint32 limit) {
+    QString text(quint32 limit)
+    {
         const quint32 length = count(limit, 2);
         QString text(length, Qt::Uninitialized);
         qFromLittleEndian<quint16>(take(qint64(length) * 2), length, text.data());
         return text;
     }
 
-    QRectF rect() {
+    QRectF rect()
+    {
         const double x = coordinate();
         const double y = coordinate();
         const double width = real(0, MaxCoordinate);
@@ -206,7 +221,8 @@ private:
         return QRectF(x, y, width, height);
     }
 
-    BoxStyle readStyle() {
+    BoxStyle readStyle()
+    {
         BoxStyle style;
         style.font.family = text(MaxFamilyLength);
         style.font.pointSize = real(0.1, MaxFontSize);
@@ -225,7 +241,8 @@ private:
         return style;
     }
 
-    void readPage(PreparedDocument &document) {
+    void readPage(PreparedDocument &document)
+    {
         const double width = real(1, MaxCoordinate);
         const double height = real(1, MaxCoordinate);
         PreparedPage &page = document.addPage(QSizeF(width, height));
@@ -240,7 +257,8 @@ private:
             page.images.push_back(readImage());
     }
 
-    TextLine readLine(qint64 textLength) {
+    TextLine readLine(qint64 textLength)
+    {
         TextLine line;
         const double x = coordinate();
         const double y = coordinate();
@@ -254,7 +272,8 @@ private:
         return line;
     }
 
-    TextBox readBox(qint64 lineCount) {
+    TextBox readBox(qint64 lineCount)
+    {
         TextBox box;
         box.rect = rect();
         const quint32 style = u32();
@@ -268,7 +287,8 @@ private:
         return box;
     }
 
-    ImageBox readImage() {
+    ImageBox readImage()
+    {
         ImageBox box;
         box.rect = rect();
         const quint32 width = u32();
@@ -295,7 +315,8 @@ private:
 };
 
 // Reads the rest of the device and leaves it just after the document where it can seek.
-PreparedDocument readDocument(QIODevice &device) {
+PreparedDocument readDocument(QIODevice &device)
+{
     const qint64 start = device.pos();
     const QByteArray bytes = device.readAll();
     Reader reader(bytes);
@@ -307,18 +328,21 @@ PreparedDocument readDocument(QIODevice &device) {
 
 } // namespace
 
-void PreparedDocument::save(QIODevice &device) const {
+void PreparedDocument::save(QIODevice &device) const
+{
     const QByteArray bytes = Writer().write(m_styles, m_pages);
     if (device.write(bytes) != bytes.size())
         throw AppError(QStringLiteral("Не удалось записать подготовленный отчёт."));
 }
 
-void PreparedDocument::append(QIODevice &device) {
+void PreparedDocument::append(QIODevice &device)
+{
     PreparedDocument read = readDocument(device);
     appendDocument(std::move(read));
 }
 
-void PreparedDocument::load(QIODevice &device) {
+void PreparedDocument::load(QIODevice &device)
+{
     PreparedDocument read = readDocument(device);
     *this = std::move(read);
 }

@@ -5,18 +5,21 @@
 namespace report {
 namespace {
 
-PrinterMarginsSource &installedSource() {
+PrinterMarginsSource &installedSource()
+{
     static PrinterMarginsSource source;
     return source;
 }
 
 } // namespace
 
-PrinterMarginsSource setPrinterMarginsSource(PrinterMarginsSource source) {
+PrinterMarginsSource setPrinterMarginsSource(PrinterMarginsSource source)
+{
     return std::exchange(installedSource(), std::move(source));
 }
 
-QMarginsF printerMargins(const QPageSize &paper, QPageLayout::Orientation orientation) {
+QMarginsF printerMargins(const QPageSize &paper, QPageLayout::Orientation orientation)
+{
     const PrinterMarginsSource &source = installedSource();
     if (source)
         return source(paper, orientation);

@@ -11,7 +11,8 @@ namespace {
 class PreparingFlag {
 public:
     explicit PreparingFlag(bool &flag)
-        : m_flag(flag) {
+        : m_flag(flag)
+    {
         m_flag = true;
     }
     ~PreparingFlag() { m_flag = false; }
@@ -27,12 +28,14 @@ private:
 Report::Report() = default;
 Report::~Report() = default;
 
-Page &Report::addPage() {
+Page &Report::addPage()
+{
     m_pages.push_back(std::make_unique<Page>());
     return *m_pages.back();
 }
 
-ReportObject *Report::findObject(const QByteArray &name) const {
+ReportObject *Report::findObject(const QByteArray &name) const
+{
     for (const auto &page : m_pages) {
         for (const auto &band : page->bands()) {
             if (text::equalsIgnoreCase(band->name(), name))
@@ -46,7 +49,8 @@ ReportObject *Report::findObject(const QByteArray &name) const {
     return nullptr;
 }
 
-void Report::prepareReport() {
+void Report::prepareReport()
+{
     if (m_preparing)
         throw AppError(QStringLiteral("Отчёт уже готовится: дождитесь конца подготовки."));
     const PreparingFlag preparing(m_preparing);
@@ -58,7 +62,8 @@ void Report::prepareReport() {
     m_prepared = std::move(document);
 }
 
-void Report::showPreparedReport() {
+void Report::showPreparedReport()
+{
     if (m_prepared.isEmpty())
         return;
     previewSeam().showModal(m_prepared);

@@ -28,7 +28,8 @@ public:
     // A band or view of the template by name, letter case ignored; null when there is none, or
     // when it is not a T.
     ReportObject *findObject(const QByteArray &name) const;
-    template <class T> T *findObject(const QByteArray &name) const {
+    template <class T> T *findObject(const QByteArray &name) const
+    {
         return dynamic_cast<T *>(findObject(name));
     }
 

@@ -16,7 +16,8 @@ struct TextPiece {
     bool isName;
 };
 
-std::vector<TextPiece> splitNames(const QByteArray &text) {
+std::vector<TextPiece> splitNames(const QByteArray &text)
+{
     std::vector<TextPiece> pieces;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -60,7 +61,8 @@ public:
         : m_page(page)
         , m_getValue(getValue)
         , m_document(document)
-        , m_paperSize(page.paperSizePoints()) {
+        , m_paperSize(page.paperSizePoints())
+    {
         const QMarginsF margins =
             page.usePrinterMargins ? printerMargins(page.paper, page.orientation) : page.margins;
         m_left = page.usePrinterMargins ? 0 : mmToPoints(page.margins.left());
@@ -68,7 +70,8 @@ public:
         m_bottom = m_paperSize.height() - mmToPoints(margins.bottom());
     }
 
-    void run() {
+    void run()
+    {
         std::vector<BandPlan> plans;
         for (const auto &band : m_page.bands())
             plans.push_back(planBand(*band));
@@ -82,7 +85,8 @@ public:
     }
 
 private:
-    BandPlan planBand(const Band &band) {
+    BandPlan planBand(const Band &band)
+    {
         BandPlan plan{&band, {}, {}};
         for (const auto &view : band.views()) {
             if (const auto *memo = dynamic_cast<const MemoView *>(view.get()))
@@ -93,14 +97,16 @@ private:
         return plan;
     }
 
-    MemoPlan planMemo(const MemoView &memo) {
+    MemoPlan planMemo(const MemoView &memo)
+    {
         const BoxStyle style{memo.font, memo.frame.sides, unitsToPointsX(memo.frame.width),
                              memo.frame.color};
         return {&memo, splitNames(memo.text), &layouterFor(memo.font),
                 m_document.styleIndex(style)};
     }
 
-    const TextLayouter &layouterFor(const Font &font) {
+    const TextLayouter &layouterFor(const Font &font)
+    {
         for (const auto &[known, layouter] : m_layouters) {
             if (known == font)
                 return *layouter;
@@ -109,7 +115,8 @@ private:
         return *m_layouters.back().second;
     }
 
-    void printRecords(const BandPlan &plan, UserDataset &dataset) {
+    void printRecords(const BandPlan &plan, UserDataset &dataset)
+    {
         for (dataset.first(); !dataset.atEnd(); dataset.next()) {
             printBand(plan);
             // Keeps the windows painted while user input waits for the end of the run.
@@ -118,13 +125,15 @@ private:
         }
     }
 
-    void startPage() {
+    void startPage()
+    {
         m_current = &m_document.addPage(m_paperSize);
         m_y = m_top;
         m_pageHasBand = false;
     }
 
-    QByteArray memoText(const MemoPlan &plan) const {
+    QByteArray memoText(const MemoPlan &plan) const
+    {
         QByteArray text;
         for (const TextPiece &piece : plan.pieces) {
             if (!piece.isName) {
@@ -139,7 +148,8 @@ private:
         return text;
     }
 
-    CellText layoutCell(const MemoPlan &plan) const {
+    CellText layoutCell(const MemoPlan &plan) const
+    {
         const MemoView &memo = *plan.memo;
         const qreal innerWidth = unitsToPointsX(memo.geometry.width() - 2 * MemoView::InnerMarginX);
         CellText cell{plan.layouter->layout(text::toScreen(memoText(plan)), innerWidth,
@@ -150,11 +160,13 @@ private:
         return cell;
     }
 
-    bool stretches(const Band &band, const MemoView &memo) const {
+    bool stretches(const Band &band, const MemoView &memo) const
+    {
         return band.stretch && memo.stretch;
     }
 
-    void printBand(const BandPlan &plan) {
+    void printBand(const BandPlan &plan)
+    {
         const Band &band = *plan.band;
         std::vector<CellText> cells;
         cells.reserve(plan.memos.size());
@@ -177,13 +189,15 @@ private:
         m_pageHasBand = true;
     }
 
-    QRectF pageRect(const QRectF &geometry) const {
+    QRectF pageRect(const QRectF &geometry) const
+    {
         return QRectF(m_left + unitsToPointsX(geometry.left()),
                       m_y + unitsToPointsY(geometry.top()), unitsToPointsX(geometry.width()),
                       unitsToPointsY(geometry.height()));
     }
 
-    void placePicture(const PictureView &picture) {
+    void placePicture(const PictureView &picture)
+    {
         if (picture.image().isNull())
             return;
         const QRectF box = pageRect(picture.geometry);
@@ -191,7 +205,8 @@ private:
             {fittedImageRect(picture.image().size(), box), picture.image()});
     }
 
-    void placeMemo(const Band &band, const MemoPlan &plan, const CellText &cell, qreal bandHeight) {
+    void placeMemo(const Band &band, const MemoPlan &plan, const CellText &cell, qreal bandHeight)
+    {
         const MemoView &memo = *plan.memo;
         QRectF rect = pageRect(memo.geometry);
         if (stretches(band, memo))
@@ -240,7 +255,8 @@ private:
 
 } // namespace
 
-QRectF fittedImageRect(const QSizeF &image, const QRectF &box) {
+QRectF fittedImageRect(const QSizeF &image, const QRectF &box)
+{
     if (image.isEmpty())
         return QRectF(box.center(), QSizeF());
     const qreal scale = std::min(box.width() / image.width(), box.height() / image.height());
@@ -250,7 +266,8 @@ QRectF fittedImageRect(const QSizeF &image, const QRectF &box) {
 }
 
 void runPages(const std::vector<std::unique_ptr<Page>> &pages, const ValueCallback &getValue,
-              PreparedDocument &document) {
+              PreparedDocument &document)
+{
     for (const auto &page : pages)
         PageRun(*page, getValue, document).run();
 }

@@ -24,13 +24,16 @@ constexpr qreal PointsPerMm = PointsPerInch / 25.4;
 constexpr qreal PointsPerUnitX = PointsPerInch * 1.022 / 93.0;
 constexpr qreal PointsPerUnitY = PointsPerInch * 1.015 / 93.0;
 
-constexpr qreal unitsToPointsX(qreal units) {
+constexpr qreal unitsToPointsX(qreal units)
+{
     return units * PointsPerUnitX;
 }
-constexpr qreal unitsToPointsY(qreal units) {
+constexpr qreal unitsToPointsY(qreal units)
+{
     return units * PointsPerUnitY;
 }
-constexpr qreal mmToPoints(qreal mm) {
+constexpr qreal mmToPoints(qreal mm)
+{
     return mm * PointsPerMm;
 }
 
@@ -58,7 +61,8 @@ struct Frame {
 class ReportObject {
 public:
     explicit ReportObject(QByteArray name)
-        : m_name(std::move(name)) {}
+        : m_name(std::move(name))
+    {}
     virtual ~ReportObject() = default;
     ReportObject(const ReportObject &) = delete;
     ReportObject &operator=(const ReportObject &) = delete;
@@ -74,7 +78,8 @@ class View : public ReportObject {
 public:
     View(QByteArray name, const QRectF &geometry)
         : ReportObject(std::move(name))
-        , geometry(geometry) {}
+        , geometry(geometry)
+    {}
 
     QRectF geometry;
 };
@@ -89,7 +94,8 @@ public:
 
     MemoView(QByteArray name, const QRectF &geometry, QByteArray text)
         : View(std::move(name), geometry)
-        , text(std::move(text)) {}
+        , text(std::move(text))
+    {}
 
     QByteArray text;
     Font font;
@@ -144,7 +150,8 @@ public:
     Band(BandKind kind, QByteArray name, qreal height)
         : ReportObject(std::move(name))
         , kind(kind)
-        , height(height) {}
+        , height(height)
+    {}
 
     MemoView &addMemo(QByteArray name, const QRectF &geometry, QByteArray text);
     PictureView &addPicture(QByteArray name, const QRectF &geometry);

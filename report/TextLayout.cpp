@@ -12,7 +12,8 @@ namespace {
 // Lets widths that come out equal after rounding still fit.
 constexpr qreal FitTolerance = 1e-6;
 
-void useArialTwinWhereArialIsMissing() {
+void useArialTwinWhereArialIsMissing()
+{
     static const bool done = [] {
         const QString arial = QStringLiteral("Arial");
         if (!QFontDatabase::hasFamily(arial))
@@ -30,9 +31,11 @@ public:
         : m_layouter(layouter)
         , m_width(width)
         , m_hyphenate(hyphenate)
-        , m_lines(lines) {}
+        , m_lines(lines)
+    {}
 
-    void addParagraph(QStringView paragraph) {
+    void addParagraph(QStringView paragraph)
+    {
         const qsizetype length = paragraph.size();
         qsizetype pos = 0;
         while (pos < length) {
@@ -52,7 +55,8 @@ public:
 private:
     bool fits(qreal width) const { return width <= m_width + FitTolerance; }
 
-    void addWord(QStringView gap, QStringView word) {
+    void addWord(QStringView gap, QStringView word)
+    {
         const qreal wordWidth = m_layouter.width(word);
         // Spaces before the first word of a paragraph stay; those at a line break go.
         const qreal gapWidth = gap.isEmpty() ? 0 : m_layouter.width(gap);
@@ -73,7 +77,8 @@ private:
 
     // Puts a word wider than a whole line on fresh lines, keeping its last piece open for the
     // words after it.
-    void breakLongWord(QStringView word) {
+    void breakLongWord(QStringView word)
+    {
         const std::vector<WordBreak> breaks =
             m_hyphenate ? wordBreaks(word) : std::vector<WordBreak>();
         qsizetype from = 0;
@@ -84,7 +89,8 @@ private:
         append(word.mid(from), m_layouter.width(word.mid(from)));
     }
 
-    bool breakAtSyllable(QStringView word, qsizetype &from, const std::vector<WordBreak> &breaks) {
+    bool breakAtSyllable(QStringView word, qsizetype &from, const std::vector<WordBreak> &breaks)
+    {
         for (auto it = breaks.rbegin(); it != breaks.rend(); ++it) {
             if (it->position <= from)
                 break;
@@ -102,7 +108,8 @@ private:
     }
 
     // The longest run of whole characters that fits, one character at least.
-    void breakWhereFull(QStringView word, qsizetype &from) {
+    void breakWhereFull(QStringView word, qsizetype &from)
+    {
         const QStringView rest = word.mid(from);
         std::vector<qsizetype> ends;
         QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, rest.constData(), rest.size());
@@ -117,19 +124,22 @@ private:
         from += end;
     }
 
-    void append(QStringView piece, qreal width) {
+    void append(QStringView piece, qreal width)
+    {
         m_line += piece;
         m_lineWidth += width;
         m_hasWord = true;
     }
 
-    void clearLine() {
+    void clearLine()
+    {
         m_line.clear();
         m_lineWidth = 0;
         m_hasWord = false;
     }
 
-    void finishLine() {
+    void finishLine()
+    {
         m_lines.push_back({m_line, m_lineWidth});
         clearLine();
     }
@@ -145,7 +155,8 @@ private:
 
 } // namespace
 
-QFont scaledFont(const Font &font) {
+QFont scaledFont(const Font &font)
+{
     useArialTwinWhereArialIsMissing();
     QFont qfont(font.family);
     qfont.setPixelSize(std::max(1, qRound(font.pointSize * FontScale)));
@@ -158,14 +169,17 @@ QFont scaledFont(const Font &font) {
 TextLayouter::TextLayouter(const Font &font)
     : m_metrics(scaledFont(font))
     , m_lineSpacing(m_metrics.lineSpacing() / FontScale)
-    , m_ascent(m_metrics.ascent() / FontScale) {}
+    , m_ascent(m_metrics.ascent() / FontScale)
+{}
 
-qreal TextLayouter::width(QStringView text) const {
+qreal TextLayouter::width(QStringView text) const
+{
     return m_metrics.horizontalAdvance(text.toString()) / FontScale;
 }
 
 std::vector<LineOfText> TextLayouter::layout(const QString &text, qreal width, bool wordWrap,
-                                             bool hyphenate) const {
+                                             bool hyphenate) const
+{
     std::vector<LineOfText> lines;
     QString plain = text;
     plain.replace(u'\t', u' ').remove(u'\r');

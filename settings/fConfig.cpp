@@ -1,8 +1,384 @@
 #include "settings/fConfig.h"
 
+#include "app/Actions.h"
+#include "app/MAIN.h"
+#include "toolkit/Guard.h"
+#include "toolkit/TStringGrid.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int EntryRowHeight = 18;
+// The Tab file page's bar: the grid starts this far below the page's top edge.
+constexpr int TabFileBarHeight = 45;
+constexpr int ChoiceBoxLeft = 312;
+constexpr int ChoiceBoxWidth = 425;
+constexpr int ChoiceBoxHeight = 22;
+constexpr int ChoiceBoxItemHeight = 14;
+constexpr int ChoiceBoxShownItems = 20;
+constexpr int KnownFieldLineLength = 66;
+
+QFont fixedPitchFont()
+{
+    QFont font;
+    // Liberation Mono has the metrics of Courier New where that face is missing.
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(11);
+    return font;
+}
+
+// Items of a list, each of one fixed height.
+class FixedHeightItems : public QStyledItemDelegate {
+public:
+    FixedHeightItems(int height, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
+    {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
+
+QFrame *newPanel(const QString &name, QWidget *parent)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    return panel;
+}
+
+// A bar across the top of a page, its controls in a row from the left.
+QHBoxLayout *newBar(QFrame *panel)
+{
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 6, 6, 6);
+    return row;
+}
+
+QPushButton *newButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QPushButton *newActionButton(const QString &name, QAction *action, QWidget *parent)
+{
+    auto *button = new TActionButton(action, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QLineEdit *newEdit(const QString &name, const QString &initial, QWidget *parent)
+{
+    auto *edit = new QLineEdit(initial, parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+TSpinEdit *newSpinEdit(const QString &name, int minimum, int maximum, int initial, QWidget *parent)
+{
+    auto *spin = new TSpinEdit(minimum, maximum, initial, parent);
+    spin->setObjectName(name);
+    spin->setMinimumWidth(70);
+    return spin;
+}
+
+QWidget *newPage(QTabWidget *pages, const QString &name, const QString &caption)
+{
+    auto *page = new QWidget(pages);
+    page->setObjectName(name);
+    pages->addTab(page, caption);
+    return page;
+}
+
+QVBoxLayout *newColumn(QWidget *parent, int margin = 0)
+{
+    auto *column = new QVBoxLayout(parent);
+    column->setContentsMargins(margin, margin, margin, margin);
+    column->setSpacing(margin);
+    return column;
+}
+
+// A grid whose row 0 is a fixed header; column widths from the left.
+TStringGrid *newGrid(const QString &name, const QList<int> &widths, int fixedCols, QWidget *parent)
+{
+    auto *grid = new TStringGrid(parent);
+    grid->setObjectName(name);
+    grid->setColCount(int(widths.size()));
+    grid->setFixedCols(fixedCols);
+    grid->setDefaultRowHeight(EntryRowHeight);
+    for (int col = 0; col < widths.size(); ++col)
+        grid->setColWidth(col, widths[col]);
+    // The current cell shows also while the grid has the focus: the move buttons and the choice
+    // box act on its row.
+    grid->setOptions(TStringGrid::Option::Editing | TStringGrid::Option::DrawFocusSelected);
+    return grid;
+}
+
+} // namespace
+
 TfmConfig::TfmConfig(TMainForm &owner)
     : TMDIChild(owner)
 {
     setObjectName(QStringLiteral("fmConfig"));
     setWindowTitle(QStringLiteral("Настройки"));
+    resize(840, 560);
+    ToolBar1->hide();
+
+    PageControl1 = new QTabWidget(ClientArea());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    newColumn(ClientArea())->addWidget(PageControl1);
+    TabSheet1 = newPage(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Общие"));
+    TabSheet2 = newPage(PageControl1, QStringLiteral("TabSheet2"),
+                        QStringLiteral("Список известных полей"));
+    TabSheet3 = newPage(PageControl1, QStringLiteral("TabSheet3"), QStringLiteral("Наборы полей"));
+    TabSheet4 = newPage(PageControl1, QStringLiteral("TabSheet4"), QStringLiteral("TabSheet4"));
+    TabSheet5 = newPage(PageControl1, QStringLiteral("TabSheet5"), QStringLiteral("TabSheet5"));
+
+    CreateActions();
+    CreateGeneralPage();
+    CreateKnownFieldsPage();
+    CreateTabFilePage();
+    CreateFileToolsPage();
+    CreateReplacementListPage();
+    ConnectHandlers();
+    PageControl1->setCurrentWidget(TabSheet5);
+    FormCreate();
+}
+
+QString TfmConfig::AppFile(const QString &name) const
+{
+    return Owner().AppDir + name;
+}
+
+void TfmConfig::CreateActions()
+{
+    const auto refresh = QStringLiteral("Обновить");
+    const auto save = QStringLiteral("Сохранить");
+    acRefresh_1 = NewAction(this, QStringLiteral("acRefresh_1"), refresh);
+    acSave_1 = NewAction(this, QStringLiteral("acSave_1"), save);
+    acRefresh_2 = NewAction(this, QStringLiteral("acRefresh_2"), refresh);
+    acSave_2 = NewAction(this, QStringLiteral("acSave_2"), save);
+    acRefresh_3 = NewAction(this, QStringLiteral("acRefresh_3"), refresh);
+    acSave_3 = NewAction(this, QStringLiteral("acSave_3"), save);
+    acopen_3 = NewAction(this, QStringLiteral("acopen_3"), QStringLiteral("Открыть"));
+}
+
+void TfmConfig::CreateGeneralPage()
+{
+    QVBoxLayout *page = newColumn(TabSheet1);
+    Panel1 = newPanel(QStringLiteral("Panel1"), TabSheet1);
+    QHBoxLayout *bar = newBar(Panel1);
+    Button1 = newActionButton(QStringLiteral("Button1"), acRefresh_1, Panel1);
+    Button2 = newActionButton(QStringLiteral("Button2"), acSave_1, Panel1);
+    bar->addWidget(Button1);
+    bar->addWidget(Button2);
+    bar->addStretch();
+    page->addWidget(Panel1);
+
+    // Many file entries make a long list: the area below the bar scrolls.
+    auto *scroller = new QScrollArea(TabSheet1);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    auto *area = new QWidget(scroller);
+    auto *row = new QHBoxLayout(area);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(8);
+    RadioGroup1 = new TRadioGroup(QStringLiteral("Используемый INI-файл "), area);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setMinimumWidth(260);
+    GroupBox2 = new QGroupBox(QStringLiteral("Макс. смещение по вертикали"), area);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    SpinEdit1 = newSpinEdit(QStringLiteral("SpinEdit1"), 0, 25, 0, GroupBox2);
+    newColumn(GroupBox2, 8)->addWidget(SpinEdit1);
+    row->addWidget(RadioGroup1, 0, Qt::AlignTop);
+    row->addWidget(GroupBox2, 0, Qt::AlignTop);
+    row->addStretch();
+    scroller->setWidget(area);
+    page->addWidget(scroller, 1);
+}
+
+void TfmConfig::CreateKnownFieldsPage()
+{
+    Panel9 = newPanel(QStringLiteral("Panel9"), TabSheet2);
+    newColumn(TabSheet2)->addWidget(Panel9);
+    QVBoxLayout *panel = newColumn(Panel9);
+
+    Panel10 = newPanel(QStringLiteral("Panel10"), Panel9);
+    QHBoxLayout *bar = newBar(Panel10);
+    Label1 = new QLabel(QStringLiteral("Кол-во"), Panel10);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    SpinEdit2 = newSpinEdit(QStringLiteral("SpinEdit2"), 2, 10000, 2, Panel10);
+    Button6 = newActionButton(QStringLiteral("Button6"), acRefresh_2, Panel10);
+    Button7 = newActionButton(QStringLiteral("Button7"), acSave_2, Panel10);
+    for (QWidget *control : std::initializer_list<QWidget *>{Label1, SpinEdit2, Button6, Button7})
+        bar->addWidget(control);
+    bar->addStretch();
+    panel->addWidget(Panel10);
+
+    sg1 = newGrid(QStringLiteral("sg1"), {25, 50, 161, 208, 280}, 1, Panel9);
+    sg1->setRowCount(2);
+    sg1->setOption(TStringGrid::Option::ColSizing);
+    sg1->setOption(TStringGrid::Option::RowSizing);
+    panel->addWidget(sg1, 1);
+}
+
+void TfmConfig::CreateTabFilePage()
+{
+    QVBoxLayout *page = newColumn(TabSheet3);
+    Panel8 = newPanel(QStringLiteral("Panel8"), TabSheet3);
+    Panel8->setFixedHeight(TabFileBarHeight);
+    QHBoxLayout *bar = newBar(Panel8);
+    Label2 = new QLabel(QStringLiteral("Кол-во"), Panel8);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    SpinEdit3 = newSpinEdit(QStringLiteral("SpinEdit3"), 2, 1000, 2, Panel8);
+    Button3 = newActionButton(QStringLiteral("Button3"), acRefresh_3, Panel8);
+    Button4 = newActionButton(QStringLiteral("Button4"), acSave_3, Panel8);
+    Button5 = newActionButton(QStringLiteral("Button5"), acopen_3, Panel8);
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{Label2, SpinEdit3, Button3, Button4, Button5})
+        bar->addWidget(control);
+    bar->addStretch();
+    page->addWidget(Panel8);
+
+    sg2 = newGrid(QStringLiteral("sg2"), {25, 50, 161, 34, 34, 137, 281}, 1, TabSheet3);
+    sg2->setFont(fixedPitchFont());
+    sg2->setRowCount(2);
+    sg2->setOption(TStringGrid::Option::ColSizing);
+    sg2->setOption(TStringGrid::Option::RowMoving);
+    page->addWidget(sg2, 1);
+
+    // Lies over the grid, outside the page's layout, above the grid's cells.
+    ComboBox1 = new QComboBox(TabSheet3);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setFont(fixedPitchFont());
+    ComboBox1->setMaxVisibleItems(ChoiceBoxShownItems);
+    // Styles that open the list as a popup over the box show every item and ignore the count.
+    ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    ComboBox1->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ComboBox1->setItemDelegate(new FixedHeightItems(ChoiceBoxItemHeight, ComboBox1));
+    // The list opens wide enough for its 66-character lines.
+    ComboBox1->view()->setMinimumWidth(
+        QFontMetrics(ComboBox1->font()).horizontalAdvance(QString(KnownFieldLineLength, u'0')) +
+        ComboBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    ComboBox1->setGeometry(ChoiceBoxLeft, TabFileBarHeight + EntryRowHeight + 1, ChoiceBoxWidth,
+                           ChoiceBoxHeight);
+    ComboBox1->raise();
+}
+
+void TfmConfig::CreateFileToolsPage()
+{
+    QVBoxLayout *page = newColumn(TabSheet4, 8);
+    Edit1 = newEdit(QStringLiteral("Edit1"), QStringLiteral("Edit1"), TabSheet4);
+    Edit2 = newEdit(QStringLiteral("Edit2"), QStringLiteral("*.txt"), TabSheet4);
+    Edit2->setMaximumWidth(200);
+    Button10 = newButton(QStringLiteral("Button10"), QStringLiteral("Взять тек папку"), TabSheet4);
+    Button9 = newButton(QStringLiteral("Button9"), QStringLiteral("Найти файлы"), TabSheet4);
+    page->addWidget(Edit1);
+    page->addWidget(Edit2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Button10);
+    buttons->addWidget(Button9);
+    buttons->addStretch();
+    page->addLayout(buttons);
+
+    Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), TabSheet4);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Edit3 = newEdit(QStringLiteral("Edit3"), QStringLiteral("Edit3"), TabSheet4);
+    Edit4 = newEdit(QStringLiteral("Edit4"), QStringLiteral("Edit4"), TabSheet4);
+    Button8 = newButton(QStringLiteral("Button8"), QStringLiteral("Заменить строки"), TabSheet4);
+    auto *replacement = new QVBoxLayout;
+    replacement->addWidget(Edit3);
+    replacement->addWidget(Edit4);
+    replacement->addWidget(Button8, 0, Qt::AlignLeft);
+    replacement->addStretch();
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(Memo1, 3);
+    tools->addLayout(replacement, 2);
+    page->addLayout(tools, 1);
+}
+
+void TfmConfig::CreateReplacementListPage()
+{
+    auto *page = new QHBoxLayout(TabSheet5);
+    Panel2 = newPanel(QStringLiteral("Panel2"), TabSheet5);
+    vle1 = newGrid(QStringLiteral("vle1"), {269, 279, 87, 87}, 0, Panel2);
+    vle1->setRowCount(5);
+    vle1->selectCell(0, 1);
+    newColumn(Panel2)->addWidget(vle1);
+    page->addWidget(Panel2, 1);
+
+    Button11 = newButton(QStringLiteral("Button11"), QStringLiteral("Load"), TabSheet5);
+    Button12 = newButton(QStringLiteral("Button12"), QStringLiteral("Save"), TabSheet5);
+    Button13 = newButton(QStringLiteral("Button13"), QStringLiteral("/\\"), TabSheet5);
+    Button14 = newButton(QStringLiteral("Button14"), QStringLiteral("V"), TabSheet5);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *button : {Button11, Button12, Button13, Button14})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    page->addLayout(buttons);
+}
+
+void TfmConfig::ConnectHandlers()
+{
+    guard::connect(acRefresh_1, &QAction::triggered, this, &TfmConfig::acRefresh_1Execute);
+    guard::connect(acSave_1, &QAction::triggered, this, &TfmConfig::acSave_1Execute);
+    guard::connect(acRefresh_2, &QAction::triggered, this, &TfmConfig::acRefresh_2Execute);
+    guard::connect(acSave_2, &QAction::triggered, this, &TfmConfig::acSave_2Execute);
+    guard::connect(acRefresh_3, &QAction::triggered, this, &TfmConfig::acRefresh_3Execute);
+    guard::connect(acSave_3, &QAction::triggered, this, &TfmConfig::acSave_3Execute);
+    guard::connect(acopen_3, &QAction::triggered, this, &TfmConfig::acopen_3Execute);
+    guard::connect(SpinEdit2, &TSpinEdit::Changed, this, &TfmConfig::SpinEdit2Change);
+    guard::connect(SpinEdit3, &TSpinEdit::Changed, this, &TfmConfig::SpinEdit3Change);
+    guard::connect(ComboBox1, &QComboBox::activated, this, &TfmConfig::ComboBox1Change);
+    guard::connect(Button8, &QPushButton::clicked, this, &TfmConfig::Button8Click);
+    guard::connect(Button9, &QPushButton::clicked, this, &TfmConfig::Button9Click);
+    guard::connect(Button10, &QPushButton::clicked, this, &TfmConfig::Button10Click);
+    guard::connect(Button11, &QPushButton::clicked, this, &TfmConfig::Button11Click);
+    guard::connect(Button12, &QPushButton::clicked, this, &TfmConfig::Button12Click);
+    guard::connect(Button13, &QPushButton::clicked, this, &TfmConfig::Button13Click);
+    guard::connect(Button14, &QPushButton::clicked, this, &TfmConfig::Button14Click);
+
+    // The grid's events are called directly by the grid: each runs behind the guard.
+    sg2->onSelectCell = [this](int col, int row, bool &canSelect) {
+        guard::run([&] { sg2SelectCell(col, row, canSelect); });
+    };
+    sg2->onSetEditText = [this](int col, int row, const QByteArray &value) {
+        guard::run([&] { sg2SetEditText(col, row, value); });
+    };
+    // Painting raises nothing; an error box in the middle of a paint would only paint again.
+    sg2->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect,
+                             TStringGrid::CellState) {
+        sg2DrawCell(painter, col, row, rect);
+    };
+}
+
+void TfmConfig::FormCreate()
+{
+    acRefresh_1->trigger();
+    acRefresh_2->trigger();
+    guard::run([this] {
+        LoadKnownFields(AppFile(QStringLiteral("parser_2.ini")), KnownFieldsTarget::ChoiceList);
+    });
 }

@@ -142,7 +142,7 @@ QByteArray lowerAll(const QByteArray &s)
     return mapBytes(s, codePage().lower);
 }
 
-bool equalsIgnoreCase(const QByteArray &a, const QByteArray &b)
+bool equalsIgnoreCase(QByteArrayView a, QByteArrayView b)
 {
     if (a.size() != b.size())
         return false;

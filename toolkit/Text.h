@@ -31,7 +31,7 @@ bool equalsLatinCase(const QByteArray &a, const QByteArray &b);
 // letter, Latin and Cyrillic, ё/Ё included.
 QByteArray upperAll(const QByteArray &s);
 QByteArray lowerAll(const QByteArray &s);
-bool equalsIgnoreCase(const QByteArray &a, const QByteArray &b);
+bool equalsIgnoreCase(QByteArrayView a, QByteArrayView b);
 
 // Sorting: the user's locale collation, case-insensitive. Negative, zero or positive.
 int collate(const QByteArray &a, const QByteArray &b);

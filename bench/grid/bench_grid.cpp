@@ -25,14 +25,16 @@ constexpr int line = 1;
 const QSize viewSize(600, 700);
 const std::vector<int> colWidths{30, 227, 120, 120};
 
-QByteArray modelName(int row) {
+QByteArray modelName(int row)
+{
     return text::cp("Телефон модели ") + QByteArray::number(row * 7919 % 10007);
 }
 
 // The same cells as the grid shows from a given top row, drawn with nothing but QPainter.
 class Floor : public QWidget {
 public:
-    Floor() {
+    Floor()
+    {
         for (int row = 0; row < rowCount; ++row)
             m_texts.push_back({QString::number(row), text::toScreen(modelName(row)),
                                QStringLiteral("значение"), QString()});
@@ -40,7 +42,8 @@ public:
     int top = 1;
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *) override
+    {
         QPainter painter(this);
         const int ascent = fontMetrics().ascent();
         const QPalette &pal = palette();
@@ -64,7 +67,8 @@ private:
     std::vector<std::vector<QString>> m_texts;
 };
 
-void fill(TStringGrid &grid) {
+void fill(TStringGrid &grid)
+{
     grid.setColCount(int(colWidths.size()));
     grid.setRowCount(2);
     for (int row = 1; row < rowCount; ++row) {
@@ -76,13 +80,15 @@ void fill(TStringGrid &grid) {
     }
 }
 
-double medianMs(std::vector<qint64> &ns) {
+double medianMs(std::vector<qint64> &ns)
+{
     std::sort(ns.begin(), ns.end());
     return ns[ns.size() / 2] / 1e6;
 }
 
 // Runs `step` for every top row in `tops`, `rounds` times, and returns the median per step.
-double measure(const std::vector<int> &tops, int rounds, const std::function<void(int)> &step) {
+double measure(const std::vector<int> &tops, int rounds, const std::function<void(int)> &step)
+{
     std::vector<qint64> times;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
@@ -98,7 +104,8 @@ double measure(const std::vector<int> &tops, int rounds, const std::function<voi
 // Painting a screen of the grid may cost at most twice the bare drawing of its cells.
 constexpr double targetRatio = 2.0;
 
-bool report(const char *what, double ms, double floorMs) {
+bool report(const char *what, double ms, double floorMs)
+{
     const bool met = ms <= targetRatio * floorMs;
     std::printf("%-44s %8.3f ms   floor %8.3f ms   ratio %5.2f  %s\n", what, ms, floorMs,
                 ms / floorMs, met ? "ok" : "SLOW");
@@ -107,7 +114,8 @@ bool report(const char *what, double ms, double floorMs) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -11,7 +11,8 @@
 
 namespace {
 
-TStringGrid *modelList() {
+TStringGrid *modelList()
+{
     auto *grid = new TStringGrid;
     grid->setColCount(2);
     grid->setRowCount(10001);
@@ -27,7 +28,8 @@ TStringGrid *modelList() {
     return grid;
 }
 
-TStringGrid *comparisonTable() {
+TStringGrid *comparisonTable()
+{
     using O = TStringGrid::Option;
     auto *grid = new TStringGrid;
     grid->setColCount(4);
@@ -72,7 +74,8 @@ TStringGrid *comparisonTable() {
     return grid;
 }
 
-TStringGrid *editableGrid() {
+TStringGrid *editableGrid()
+{
     auto *grid = new TStringGrid;
     grid->setColCount(4);
     grid->setRowCount(8);
@@ -89,7 +92,8 @@ TStringGrid *editableGrid() {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("TStringGrid"));

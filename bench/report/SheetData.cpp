@@ -15,7 +15,8 @@ struct Characteristic {
     std::vector<const char *> values;
 };
 
-const std::vector<Characteristic> &characteristics() {
+const std::vector<Characteristic> &characteristics()
+{
     static const std::vector<Characteristic> rows{
         {"Стандарт", {"GSM 900/1800", "GSM 900/1800/1900", "GSM 850/900/1800/1900, UMTS 2100"}},
         {"Дата выхода", {"2005 г.", "март 2006 г.", "IV квартал 2007 г."}},
@@ -90,7 +91,8 @@ const std::vector<Characteristic> &characteristics() {
     return rows;
 }
 
-QImage makePhoto(QRandomGenerator &random) {
+QImage makePhoto(QRandomGenerator &random)
+{
     QImage photo(100, 130, QImage::Format_RGB32);
     const QColor body = QColor::fromHsv(random.bounded(360), 120, 160);
     photo.fill(Qt::white);
@@ -107,7 +109,8 @@ QImage makePhoto(QRandomGenerator &random) {
     return photo;
 }
 
-void addSheetTemplate(Report &report, UserDataset &dataset) {
+void addSheetTemplate(Report &report, UserDataset &dataset)
+{
     Page &page = report.addPage();
     page.usePrinterMargins = true;
     Band &header = page.addBand(BandKind::MasterHeader, "MasterHeader1", 122);
@@ -129,7 +132,8 @@ void addSheetTemplate(Report &report, UserDataset &dataset) {
 
 } // namespace
 
-std::vector<BenchPhone> makePhones(int count) {
+std::vector<BenchPhone> makePhones(int count)
+{
     QRandomGenerator random(4301);
     std::vector<BenchPhone> phones(count);
     for (BenchPhone &phone : phones) {
@@ -143,7 +147,8 @@ std::vector<BenchPhone> makePhones(int count) {
 }
 
 ComparisonSheet::ComparisonSheet(std::vector<BenchPhone> phones)
-    : m_phones(std::move(phones)) {
+    : m_phones(std::move(phones))
+{
     for (const Characteristic &row : characteristics())
         m_names.push_back(text::cp(row.name));
     addSheetTemplate(report, dataset);
@@ -163,13 +168,15 @@ ComparisonSheet::ComparisonSheet(std::vector<BenchPhone> phones)
     };
 }
 
-const BenchPhone *ComparisonSheet::phoneInColumn(int column) const {
+const BenchPhone *ComparisonSheet::phoneInColumn(int column) const
+{
     const size_t index = size_t(m_sheet) * PhonesPerSheet + size_t(column - 2);
     return column >= 2 && column < 2 + PhonesPerSheet && index < m_phones.size() ? &m_phones[index]
                                                                                  : nullptr;
 }
 
-void ComparisonSheet::putPhotos() {
+void ComparisonSheet::putPhotos()
+{
     for (int column = 2; column < 2 + PhonesPerSheet; ++column) {
         auto *picture = report.findObject<PictureView>("picture" + QByteArray::number(column - 1));
         picture->clearImage();
@@ -178,7 +185,8 @@ void ComparisonSheet::putPhotos() {
     }
 }
 
-void ComparisonSheet::prepare(int sheet) {
+void ComparisonSheet::prepare(int sheet)
+{
     m_sheet = sheet;
     m_row = 0;
     dataset.RangeEndCount = RowsPerSheet;

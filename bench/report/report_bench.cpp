@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -36,7 +36,8 @@ struct Options {
     bool preview = false;
 };
 
-Options parseOptions(const QStringList &arguments) {
+Options parseOptions(const QStringList &arguments)
+{
     Options options;
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == u"--sheets" && i + 1 < arguments.size())
@@ -51,25 +52,29 @@ Options parseOptions(const QStringList &arguments) {
     return options;
 }
 
-double median(std::vector<double> values) {
+double median(std::vector<double> values)
+{
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double sum(const std::vector<double> &values) {
+double sum(const std::vector<double> &values)
+{
     double total = 0;
     for (double v : values)
         total += v;
     return total;
 }
 
-size_t heapInUse() {
+size_t heapInUse()
+{
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
 
-double millisecondsOf(const auto &work) {
+double millisecondsOf(const auto &work)
+{
     QElapsedTimer timer;
     timer.start();
     work();
@@ -78,7 +83,8 @@ double millisecondsOf(const auto &work) {
 
 // The floor: the prepared boxes, images and texts painted with plain QPainter calls onto an
 // image of the page at screen resolution, without any layout.
-void paintStraight(const PreparedDocument &document, QImage &canvas) {
+void paintStraight(const PreparedDocument &document, QImage &canvas)
+{
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(8);
     QFont bold = font;
@@ -99,7 +105,8 @@ void paintStraight(const PreparedDocument &document, QImage &canvas) {
     }
 }
 
-size_t imageBytes(const PreparedDocument &document) {
+size_t imageBytes(const PreparedDocument &document)
+{
     size_t bytes = 0;
     for (const PreparedPage &page : document.pages()) {
         for (const ImageBox &image : page.images)
@@ -108,17 +115,20 @@ size_t imageBytes(const PreparedDocument &document) {
     return bytes;
 }
 
-void printStage(const char *stage, const std::vector<double> &times) {
+void printStage(const char *stage, const std::vector<double> &times)
+{
     std::printf("%-18s %12.3f %12.1f\n", stage, median(times), sum(times));
 }
 
-const char *verdict(bool met) {
+const char *verdict(bool met)
+{
     return met ? "met" : "MISSED";
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     const bool wantsPreview = std::any_of(
         argv + 1, argv + argc, [](const char *a) { return qstrcmp(a, "--preview") == 0; });
     if (!wantsPreview && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

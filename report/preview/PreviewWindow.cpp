@@ -27,18 +27,22 @@ namespace {
 
 constexpr qreal ZoomStep = 1.25;
 
-QString preparedFilter() {
+QString preparedFilter()
+{
     return QStringLiteral("Подготовленный отчёт (*.kpr)");
 }
-QString pdfFilter() {
+QString pdfFilter()
+{
     return QStringLiteral("Документ PDF (*.pdf)");
 }
 
-QString fileError(const QString &message, const QString &fileName) {
+QString fileError(const QString &message, const QString &fileName)
+{
     return message.arg(QDir::toNativeSeparators(fileName));
 }
 
-void savePrepared(const PreparedDocument &document, const QString &fileName) {
+void savePrepared(const PreparedDocument &document, const QString &fileName)
+{
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
@@ -51,7 +55,8 @@ const QColor HighlightColor(255, 215, 0, 110);
 constexpr int HighlightMark = 1; // the item data key that marks a match's highlight
 
 // The preview's pages as the scene of its page view holds them, from the first page on.
-QList<QGraphicsItem *> pageItems(const QGraphicsView &view) {
+QList<QGraphicsItem *> pageItems(const QGraphicsView &view)
+{
     QList<QGraphicsItem *> pages;
     for (QGraphicsItem *item : view.scene()->items()) {
         if (!item->parentItem())
@@ -63,7 +68,8 @@ QList<QGraphicsItem *> pageItems(const QGraphicsView &view) {
     return pages;
 }
 
-void removeHighlights(const QList<QGraphicsItem *> &pages) {
+void removeHighlights(const QList<QGraphicsItem *> &pages)
+{
     for (QGraphicsItem *page : pages) {
         for (QGraphicsItem *child : page->childItems()) {
             if (child->data(HighlightMark).toBool())
@@ -77,7 +83,8 @@ void removeHighlights(const QList<QGraphicsItem *> &pages) {
 PreviewWindow::PreviewWindow(PreparedDocument &document, QWidget *parent)
     : QDialog(parent)
     , m_document(document)
-    , m_printer(QPrinter::HighResolution) {
+    , m_printer(QPrinter::HighResolution)
+{
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(QStringLiteral("Предварительный просмотр"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -133,7 +140,8 @@ PreviewWindow::PreviewWindow(PreparedDocument &document, QWidget *parent)
 PreviewWindow::~PreviewWindow() = default;
 
 QAction *PreviewWindow::addButton(const char *name, const QString &caption, const QKeySequence &key,
-                                  void (PreviewWindow::*handler)()) {
+                                  void (PreviewWindow::*handler)())
+{
     auto *action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(key);
@@ -145,14 +153,16 @@ QAction *PreviewWindow::addButton(const char *name, const QString &caption, cons
     return action;
 }
 
-void PreviewWindow::addKey(const QKeySequence &key, void (PreviewWindow::*handler)()) {
+void PreviewWindow::addKey(const QKeySequence &key, void (PreviewWindow::*handler)())
+{
     auto *action = new QAction(this);
     action->setShortcut(key);
     connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
     addAction(action);
 }
 
-void PreviewWindow::guarded(void (PreviewWindow::*work)()) {
+void PreviewWindow::guarded(void (PreviewWindow::*work)())
+{
     try {
         (this->*work)();
     } catch (const AppError &error) {
@@ -160,7 +170,8 @@ void PreviewWindow::guarded(void (PreviewWindow::*work)()) {
     }
 }
 
-QString PreviewWindow::helpText() {
+QString PreviewWindow::helpText()
+{
     return QStringLiteral("PgDn — следующая страница\n"
                           "PgUp — предыдущая страница\n"
                           "Home — первая страница\n"
@@ -169,11 +180,13 @@ QString PreviewWindow::helpText() {
                           "Esc — закрыть просмотр");
 }
 
-int PreviewWindow::currentPage() const {
+int PreviewWindow::currentPage() const
+{
     return m_view->currentPage() - 1;
 }
 
-void PreviewWindow::paintPages(QPrinter *printer) {
+void PreviewWindow::paintPages(QPrinter *printer)
+{
     QPainter painter(printer);
     if (!painter.isActive())
         return;
@@ -187,49 +200,61 @@ void PreviewWindow::paintPages(QPrinter *printer) {
     }
 }
 
-void PreviewWindow::refreshPages() {
+void PreviewWindow::refreshPages()
+{
     m_view->updatePreview();
     updatePageLabel();
 }
 
-void PreviewWindow::updatePageLabel() {
+void PreviewWindow::updatePageLabel()
+{
     m_pageLabel->setText(QStringLiteral("Страница %1 из %2")
                              .arg(m_document.isEmpty() ? 0 : m_view->currentPage())
                              .arg(m_document.pageCount()));
 }
 
-void PreviewWindow::goToPage(int page) {
+void PreviewWindow::goToPage(int page)
+{
     m_view->setCurrentPage(std::clamp(page, 0, std::max(0, m_document.pageCount() - 1)) + 1);
     updatePageLabel();
 }
 
-void PreviewWindow::zoomIn() {
+void PreviewWindow::zoomIn()
+{
     m_view->zoomIn(ZoomStep);
 }
-void PreviewWindow::zoomOut() {
+void PreviewWindow::zoomOut()
+{
     m_view->zoomOut(ZoomStep);
 }
-void PreviewWindow::wholePage() {
+void PreviewWindow::wholePage()
+{
     m_view->fitInView();
 }
-void PreviewWindow::pageWidth() {
+void PreviewWindow::pageWidth()
+{
     m_view->fitToWidth();
 }
 
-void PreviewWindow::nextPage() {
+void PreviewWindow::nextPage()
+{
     goToPage(currentPage() + 1);
 }
-void PreviewWindow::previousPage() {
+void PreviewWindow::previousPage()
+{
     goToPage(currentPage() - 1);
 }
-void PreviewWindow::firstPage() {
+void PreviewWindow::firstPage()
+{
     goToPage(0);
 }
-void PreviewWindow::lastPage() {
+void PreviewWindow::lastPage()
+{
     goToPage(m_document.pageCount() - 1);
 }
 
-void PreviewWindow::load() {
+void PreviewWindow::load()
+{
     const QString fileName =
         previewDialogs().openFileName(this, QStringLiteral("Открыть подготовленный отчёт"),
                                       preparedFilter() + QStringLiteral(";;Все файлы (*)"));
@@ -246,7 +271,8 @@ void PreviewWindow::load() {
     goToPage(0);
 }
 
-void PreviewWindow::save() {
+void PreviewWindow::save()
+{
     QString filter;
     QString fileName = previewDialogs().saveFileName(
         this, QStringLiteral("Сохранить отчёт"),
@@ -264,7 +290,8 @@ void PreviewWindow::save() {
         savePrepared(m_document, fileName);
 }
 
-void PreviewWindow::print() {
+void PreviewWindow::print()
+{
     if (m_document.isEmpty())
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -274,7 +301,8 @@ void PreviewWindow::print() {
         printDocument(m_document, printer);
 }
 
-void PreviewWindow::find() {
+void PreviewWindow::find()
+{
     if (!previewDialogs().findText(this, m_findText) || m_findText.isEmpty())
         return;
     TextMatch match = m_document.find(m_findText, m_match);
@@ -291,7 +319,8 @@ void PreviewWindow::find() {
 
 // The match is marked over its page in the page view, so that finding does not paint all pages
 // again; the mark goes with the pages when they are made anew.
-void PreviewWindow::showMatch() {
+void PreviewWindow::showMatch()
+{
     goToPage(m_match.page);
     auto *view = m_view->findChild<QGraphicsView *>();
     if (!view || !view->scene())
@@ -310,7 +339,8 @@ void PreviewWindow::showMatch() {
     view->centerOn(mark);
 }
 
-void PreviewWindow::help() {
+void PreviewWindow::help()
+{
     previewDialogs().showMessage(this, QStringLiteral("Справка"), helpText());
 }
 

@@ -18,19 +18,22 @@ namespace {
 
 class PreviewWindowSeam final : public PreviewSeam {
 public:
-    void showModal(PreparedDocument &document) override {
+    void showModal(PreparedDocument &document) override
+    {
         PreviewWindow window(document, QApplication::activeWindow());
         window.exec();
     }
 };
 
-QMarginsF fallbackMargins() {
+QMarginsF fallbackMargins()
+{
     return QMarginsF(FallbackPrinterMarginMm, FallbackPrinterMarginMm, FallbackPrinterMarginMm,
                      FallbackPrinterMarginMm);
 }
 
 QMarginsF askPrinter(const QPrinterInfo &info, const QPageSize &paper,
-                     QPageLayout::Orientation orientation) {
+                     QPageLayout::Orientation orientation)
+{
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageSize(paper);
     printer.setPageOrientation(orientation);
@@ -44,7 +47,8 @@ QMarginsF askPrinter(const QPrinterInfo &info, const QPageSize &paper,
 
 } // namespace
 
-void printDocument(const PreparedDocument &document, QPrinter &printer) {
+void printDocument(const PreparedDocument &document, QPrinter &printer)
+{
     if (document.isEmpty())
         return;
     int from = 1;
@@ -71,7 +75,8 @@ void printDocument(const PreparedDocument &document, QPrinter &printer) {
     painter.end();
 }
 
-QMarginsF defaultPrinterMargins(const QPageSize &paper, QPageLayout::Orientation orientation) {
+QMarginsF defaultPrinterMargins(const QPageSize &paper, QPageLayout::Orientation orientation)
+{
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return fallbackMargins();
@@ -85,7 +90,8 @@ QMarginsF defaultPrinterMargins(const QPageSize &paper, QPageLayout::Orientation
     return known.insert(key, askPrinter(info, paper, orientation)).value();
 }
 
-void installPreviewWindow() {
+void installPreviewWindow()
+{
     setPreviewSeam(std::make_unique<PreviewWindowSeam>());
     setPrinterMarginsSource(defaultPrinterMargins);
 }

@@ -539,7 +539,7 @@ void TestApp::editActionsFollowTheFocusedField()
     program.start();
     auto *window = TMDIChild::Create<TfmConfig>(*program.form);
     auto *edit = new QLineEdit(u"text"_s, window->ClientArea());
-    (new QVBoxLayout(window->ClientArea()))->addWidget(edit);
+    window->ClientArea()->layout()->addWidget(edit);
     edit->show();
     QGuiApplication::clipboard()->setText(u"pasted"_s);
 

@@ -1,6 +1,7 @@
 #include "JpegMaker.h"
 #include "catalogue/PriceList.h"
 #include "catalogue/udmData.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/Error.h"
 #include "toolkit/Text.h"
 
@@ -13,22 +14,12 @@
 
 namespace {
 
+using testfiles::readFile;
+using testfiles::writeFile;
+
 QByteArray cp(const char *utf8)
 {
     return text::cp(utf8);
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &name, const QByteArray &content)
-{
-    QFile file(name);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
-    QCOMPARE(file.write(content), content.size());
 }
 
 QStringList screenLines(const TStrings &lines)

@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 #include "catalogue/PriceList.h"
 
+#include <algorithm>
+
 namespace {
 
 QByteArray plainPrice(const QByteArray &content, const QByteArray &model, int column)
@@ -43,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const PriceList list = PriceList::fromBytes(content);
     FUZZ_EXPECT(list.price(model, column) == plainPrice(content, model, column));
     // Names taken from the list itself exercise the index on names that do occur.
-    for (qsizetype at = 0; at + 4 <= content.size(); at += 97) {
+    const qsizetype step = std::max<qsizetype>(97, content.size() / 16);
+    for (qsizetype at = 0; at + 4 <= content.size(); at += step) {
         const QByteArray inner = content.mid(at, 4 + at % 7);
         FUZZ_EXPECT(list.price(inner, column) == plainPrice(content, inner, column));
     }

@@ -20,7 +20,8 @@ namespace {
 
 // A shown, focused grid of 10 columns and 100 rows, one fixed of each. Column 0 is 30 pixels
 // wide, the others 50; row 0 is 25 pixels high, row 3 40, the others 20; lines are 1 pixel.
-std::unique_ptr<TStringGrid> makeGrid(int cols = 10, int rows = 100) {
+std::unique_ptr<TStringGrid> makeGrid(int cols = 10, int rows = 100)
+{
     auto grid = std::make_unique<TStringGrid>();
     grid->setColCount(cols);
     grid->setRowCount(rows);
@@ -38,22 +39,26 @@ std::unique_ptr<TStringGrid> makeGrid(int cols = 10, int rows = 100) {
     return grid;
 }
 
-QPoint centreOf(const TStringGrid &grid, int col, int row) {
+QPoint centreOf(const TStringGrid &grid, int col, int row)
+{
     return grid.cellRect(col, row).center();
 }
 
-void click(TStringGrid &grid, int col, int row, Qt::KeyboardModifiers mods = {}) {
+void click(TStringGrid &grid, int col, int row, Qt::KeyboardModifiers mods = {})
+{
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, centreOf(grid, col, row));
 }
 
-void drag(TStringGrid &grid, const QPoint &from, const QPoint &to) {
+void drag(TStringGrid &grid, const QPoint &from, const QPoint &to)
+{
     QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, from);
     QTest::mouseMove(grid.viewport(), (from + to) / 2);
     QTest::mouseMove(grid.viewport(), to);
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to);
 }
 
-QImage paint(TStringGrid &grid) {
+QImage paint(TStringGrid &grid)
+{
     return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -62,7 +67,8 @@ QImage paint(TStringGrid &grid) {
 class TestGrid : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cellRectWithFixedPartsAndScrolling_data() {
+    void cellRectWithFixedPartsAndScrolling_data()
+    {
         QTest::addColumn<int>("topRow");
         QTest::addColumn<int>("leftCol");
         QTest::addColumn<Coord>("cell");
@@ -78,7 +84,8 @@ private Q_SLOTS:
         QTest::newRow("below the view") << 1 << 1 << Coord{1, 99} << QRect();
         QTest::newRow("outside the grid") << 1 << 1 << Coord{10, 1} << QRect();
     }
-    void cellRectWithFixedPartsAndScrolling() {
+    void cellRectWithFixedPartsAndScrolling()
+    {
         QFETCH(int, topRow);
         QFETCH(int, leftCol);
         QFETCH(Coord, cell);
@@ -91,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(grid->cellRect(cell.col, cell.row), rect);
     }
 
-    void mouseToCell_data() {
+    void mouseToCell_data()
+    {
         QTest::addColumn<int>("topRow");
         QTest::addColumn<QPoint>("pos");
         QTest::addColumn<Coord>("cell");
@@ -105,7 +113,8 @@ private Q_SLOTS:
         QTest::newRow("fixed row while scrolled") << 40 << QPoint(31, 0) << Coord{1, 0};
         QTest::newRow("left of the view") << 1 << QPoint(-1, 5) << Coord{};
     }
-    void mouseToCell() {
+    void mouseToCell()
+    {
         QFETCH(int, topRow);
         QFETCH(QPoint, pos);
         QFETCH(Coord, cell);
@@ -114,7 +123,8 @@ private Q_SLOTS:
         QCOMPARE(grid->mouseToCell(pos), cell);
     }
 
-    void pointsPastTheLastCellHitNothing() {
+    void pointsPastTheLastCellHitNothing()
+    {
         auto grid = makeGrid(3, 4);
         const QRect last = grid->cellRect(2, 3);
         QCOMPARE(grid->mouseToCell(last.bottomRight()), (Coord{2, 3}));
@@ -122,7 +132,8 @@ private Q_SLOTS:
         QCOMPARE(grid->mouseToCell(last.bottomRight() + QPoint(0, 5)), Coord{});
     }
 
-    void scrollingStopsWithTheLastRowWhole() {
+    void scrollingStopsWithTheLastRowWhole()
+    {
         auto grid = makeGrid();
         grid->setTopRow(1000);
         const QRect last = grid->cellRect(1, 99);
@@ -132,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(grid->verticalScrollBar()->value(), grid->topRow() - 1);
     }
 
-    void selectingACellScrollsItIntoView() {
+    void selectingACellScrollsItIntoView()
+    {
         auto grid = makeGrid();
         QVERIFY(grid->setRow(60));
         const QRect rect = grid->cellRect(grid->col(), 60);
@@ -144,7 +156,8 @@ private Q_SLOTS:
         QCOMPARE(grid->topRow(), 2);
     }
 
-    void aCellSelectedBeforeShowingIsInViewWhenShown() {
+    void aCellSelectedBeforeShowingIsInViewWhenShown()
+    {
         QWidget window;
         window.resize(300, 150);
         auto *grid = new TStringGrid; // as large as a hidden window until it gets a parent
@@ -159,7 +172,8 @@ private Q_SLOTS:
         QVERIFY(rect.bottom() < grid->viewport()->height());
     }
 
-    void fixedCellsCannotBeSelected() {
+    void fixedCellsCannotBeSelected()
+    {
         auto grid = makeGrid();
         int calls = 0;
         grid->onSelectCell = [&](int, int, bool &) {
@@ -174,7 +188,8 @@ private Q_SLOTS:
         QCOMPARE(calls, 0);
     }
 
-    void selectCellRunsBeforeTheMoveAndMayRefuse() {
+    void selectCellRunsBeforeTheMoveAndMayRefuse()
+    {
         auto grid = makeGrid();
         QList<Coord> asked;
         QList<bool> byUser;
@@ -195,7 +210,8 @@ private Q_SLOTS:
         QVERIFY(!grid->selectionByUser());
     }
 
-    void rowSelectSpansEveryScrollingColumn() {
+    void rowSelectSpansEveryScrollingColumn()
+    {
         auto grid = makeGrid();
         grid->setOptions(Option::RowSelect);
         click(*grid, 3, 5);
@@ -205,7 +221,8 @@ private Q_SLOTS:
         QCOMPARE(grid->selection(), (TStringGrid::Range{1, 5, 9, 7}));
     }
 
-    void rangeSelection_data() {
+    void rangeSelection_data()
+    {
         QTest::addColumn<bool>("rangeSelect");
         QTest::addColumn<TStringGrid::Range>("afterKeys");
         QTest::addColumn<TStringGrid::Range>("afterDrag");
@@ -214,7 +231,8 @@ private Q_SLOTS:
         QTest::newRow("single cell")
             << false << TStringGrid::Range{3, 4, 3, 4} << TStringGrid::Range{2, 2, 2, 2};
     }
-    void rangeSelection() {
+    void rangeSelection()
+    {
         QFETCH(bool, rangeSelect);
         QFETCH(TStringGrid::Range, afterKeys);
         QFETCH(TStringGrid::Range, afterDrag);
@@ -229,7 +247,8 @@ private Q_SLOTS:
         QCOMPARE(grid->selection(), afterDrag);
     }
 
-    void countChangesKeepTheSelectionInsideSilently() {
+    void countChangesKeepTheSelectionInsideSilently()
+    {
         auto grid = makeGrid();
         grid->selectCell(5, 50);
         int calls = 0;
@@ -249,7 +268,8 @@ private Q_SLOTS:
         QCOMPARE(calls, 0);
     }
 
-    void cellsAndCounts() {
+    void cellsAndCounts()
+    {
         auto grid = makeGrid(4, 3);
         grid->setCell(1, 2, text::cp("ёж"));
         grid->setCellNumber(1, 2, 42);
@@ -280,7 +300,8 @@ private Q_SLOTS:
         QCOMPARE(grid->rowHeight(2), 33);
     }
 
-    void movingKeepsCellsAndSizesTogether() {
+    void movingKeepsCellsAndSizesTogether()
+    {
         auto grid = makeGrid(5, 5);
         for (int col = 0; col < 5; ++col) {
             grid->setCell(col, 1, QByteArray::number(col));
@@ -301,7 +322,8 @@ private Q_SLOTS:
         QCOMPARE(grid->rowHeight(1), 44);
     }
 
-    void keyboardNavigation_data() {
+    void keyboardNavigation_data()
+    {
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("mods");
         QTest::addColumn<TStringGrid::Options>("options");
@@ -342,7 +364,8 @@ private Q_SLOTS:
             << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier) << tabs << Coord{1, 6}
             << Coord{9, 5} << 0;
     }
-    void keyboardNavigation() {
+    void keyboardNavigation()
+    {
         QFETCH(Qt::Key, key);
         QFETCH(Qt::KeyboardModifiers, mods);
         QFETCH(TStringGrid::Options, options);
@@ -358,7 +381,8 @@ private Q_SLOTS:
         QVERIFY(!grid->cellRect(grid->col(), grid->row()).isEmpty());
     }
 
-    void mouseWheelScrollsTheView() {
+    void mouseWheelScrollsTheView()
+    {
         auto grid = makeGrid();
         const QPoint pos = centreOf(*grid, 2, 2);
         QWheelEvent wheel(pos, grid->viewport()->mapToGlobal(pos), {}, QPoint(0, -120),
@@ -368,7 +392,8 @@ private Q_SLOTS:
         QCOMPARE(grid->row(), 1);
     }
 
-    void editorWritesEveryKeystrokeIntoTheCell() {
+    void editorWritesEveryKeystrokeIntoTheCell()
+    {
         auto grid = makeGrid();
         grid->setOption(Option::Editing);
         grid->setCell(2, 3, "ab");
@@ -398,7 +423,8 @@ private Q_SLOTS:
         QCOMPARE(reported.last(), QByteArray("ab"));
     }
 
-    void typingInTheGridStartsTheEditor() {
+    void typingInTheGridStartsTheEditor()
+    {
         auto grid = makeGrid();
         grid->setOption(Option::Editing);
         grid->setCell(2, 3, "old");
@@ -412,7 +438,8 @@ private Q_SLOTS:
         QVERIFY(grid->hasFocus());
     }
 
-    void keyPressHandlerDiscardsOrReplacesCharacters() {
+    void keyPressHandlerDiscardsOrReplacesCharacters()
+    {
         auto grid = makeGrid();
         grid->setOption(Option::Editing);
         grid->selectCell(2, 3);
@@ -442,7 +469,8 @@ private Q_SLOTS:
         QCOMPARE(grid->cell(2, 3), QByteArray("eepb"));
     }
 
-    void alwaysShownEditorFollowsTheCurrentCell() {
+    void alwaysShownEditorFollowsTheCurrentCell()
+    {
         auto grid = makeGrid();
         grid->setCell(2, 4, "below");
         grid->selectCell(2, 3);
@@ -454,7 +482,8 @@ private Q_SLOTS:
         QCOMPARE(grid->editor()->geometry(), grid->cellRect(2, 4));
     }
 
-    void tabLeavesTheGridAndItsEditor() {
+    void tabLeavesTheGridAndItsEditor()
+    {
         QWidget window;
         auto *before = new QLineEdit(&window);
         auto *grid = new TStringGrid(&window);
@@ -482,7 +511,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), before);
     }
 
-    void drawCellRunsAfterTheDefaultPainting() {
+    void drawCellRunsAfterTheDefaultPainting()
+    {
         auto grid = makeGrid(4, 4);
         grid->setOption(Option::DrawFocusSelected);
         grid->setCell(1, 1, "WWWWWWW");
@@ -521,13 +551,15 @@ private Q_SLOTS:
         QCOMPARE(states[qMakePair(3, 3)], TStringGrid::CellState());
     }
 
-    void focusedCellIsHighlightedOnlyWithDrawFocusSelected_data() {
+    void focusedCellIsHighlightedOnlyWithDrawFocusSelected_data()
+    {
         QTest::addColumn<bool>("drawFocusSelected");
         QTest::addColumn<QPalette::ColorRole>("fill");
         QTest::newRow("plain") << false << QPalette::Base;
         QTest::newRow("draw focus selected") << true << QPalette::Highlight;
     }
-    void focusedCellIsHighlightedOnlyWithDrawFocusSelected() {
+    void focusedCellIsHighlightedOnlyWithDrawFocusSelected()
+    {
         QFETCH(bool, drawFocusSelected);
         QFETCH(QPalette::ColorRole, fill);
         auto grid = makeGrid(4, 4);
@@ -538,7 +570,8 @@ private Q_SLOTS:
         QCOMPARE(QColor(image.pixel(grid->cellRect(2, 2).center())), grid->palette().color(fill));
     }
 
-    void onlyCellsInViewArePainted() {
+    void onlyCellsInViewArePainted()
+    {
         auto grid = makeGrid(3, 10000);
         for (int row = 0; row < grid->rowCount(); ++row)
             grid->setCell(1, row, QByteArray::number(row));
@@ -561,7 +594,8 @@ private Q_SLOTS:
         QVERIFY(*rows.rbegin() <= 9000 + shown);
     }
 
-    void columnSizingByDraggingItsLine_data() {
+    void columnSizingByDraggingItsLine_data()
+    {
         QTest::addColumn<int>("fixedRows");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("width");
@@ -569,7 +603,8 @@ private Q_SLOTS:
         QTest::newRow("not below the fixed rows") << 1 << 2 << 50;
         QTest::newRow("anywhere without fixed rows") << 0 << 2 << 90;
     }
-    void columnSizingByDraggingItsLine() {
+    void columnSizingByDraggingItsLine()
+    {
         QFETCH(int, fixedRows);
         QFETCH(int, row);
         QFETCH(int, width);
@@ -582,7 +617,8 @@ private Q_SLOTS:
         QCOMPARE(grid->colWidth(1), width);
     }
 
-    void noSizingWithoutTheOption() {
+    void noSizingWithoutTheOption()
+    {
         auto grid = makeGrid();
         const QRect header = grid->cellRect(1, 0);
         const QPoint line(header.right() + 1, header.center().y());
@@ -590,7 +626,8 @@ private Q_SLOTS:
         QCOMPARE(grid->colWidth(1), 50);
     }
 
-    void rowSizingByDraggingItsLineInAFixedColumn() {
+    void rowSizingByDraggingItsLineInAFixedColumn()
+    {
         auto grid = makeGrid();
         grid->setOption(Option::RowSizing);
         const QRect header = grid->cellRect(0, 2);
@@ -599,7 +636,8 @@ private Q_SLOTS:
         QCOMPARE(grid->rowHeight(2), 35);
     }
 
-    void draggingMovesRowsAndColumns() {
+    void draggingMovesRowsAndColumns()
+    {
         auto grid = makeGrid(6, 100);
         grid->setOptions(Option::ColMoving | Option::RowMoving);
         for (int i = 0; i < 8; ++i) {
@@ -623,7 +661,8 @@ private Q_SLOTS:
         QCOMPARE(moves, (QList<QPair<int, int>>{{2, 5}, {-4, -1}}));
     }
 
-    void hintIsShownOverTheGrid() {
+    void hintIsShownOverTheGrid()
+    {
         auto grid = makeGrid();
         grid->setHint(QStringLiteral("0 0"));
         const QPoint pos = centreOf(*grid, 2, 2);
@@ -638,7 +677,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
-    void mouseMoveReportsTheCellUnderThePointer() {
+    void mouseMoveReportsTheCellUnderThePointer()
+    {
         auto grid = makeGrid();
         QList<Coord> seen;
         grid->onMouseMove = [&](const QPoint &pos) {

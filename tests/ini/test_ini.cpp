@@ -1,4 +1,5 @@
 #include "ini/IniFiles.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/Error.h"
 #include "toolkit/Text.h"
 
@@ -9,22 +10,12 @@
 
 namespace {
 
+using testfiles::readFile;
+using testfiles::writeFile;
+
 QByteArray cp(const char *utf8)
 {
     return text::cp(utf8);
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &name, const QByteArray &content)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 } // namespace

@@ -23,7 +23,8 @@ struct SheetFixture {
     std::vector<std::pair<QByteArray, QByteArray>> rows;
     int row = 0;
 
-    SheetFixture() {
+    SheetFixture()
+    {
         report::Page &page = report.addPage();
         page.margins = QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm);
         report::Band &header =
@@ -51,24 +52,28 @@ struct SheetFixture {
         };
     }
 
-    static QImage photo(const QSize &size) {
+    static QImage photo(const QSize &size)
+    {
         QImage image(size, QImage::Format_RGB32);
         image.fill(QColor(40, 90, 160));
         return image;
     }
 
-    void addRow(const char *name, const char *value) {
+    void addRow(const char *name, const char *value)
+    {
         rows.emplace_back(text::cp(name), text::cp(value));
     }
 
-    void addNumberedRows(int count, const char *prefix = "Строка") {
+    void addNumberedRows(int count, const char *prefix = "Строка")
+    {
         for (int i = 1; i <= count; ++i) {
             const QByteArray number = QByteArray::number(i).rightJustified(2, '0');
             rows.emplace_back(text::cp(prefix) + ' ' + number, "value " + number);
         }
     }
 
-    const report::PreparedDocument &prepare() {
+    const report::PreparedDocument &prepare()
+    {
         dataset.RangeEndCount = int(rows.size());
         report.prepareReport();
         return report.preparedPages();
@@ -76,7 +81,8 @@ struct SheetFixture {
 };
 
 // The texts of a box's lines.
-inline QStringList lineTexts(const report::PreparedPage &page, const report::TextBox &box) {
+inline QStringList lineTexts(const report::PreparedPage &page, const report::TextBox &box)
+{
     QStringList texts;
     for (int i = box.firstLine; i < box.firstLine + box.lineCount; ++i)
         texts << page.lineText(page.lines[i]).toString();

@@ -19,13 +19,16 @@ namespace {
 
 constexpr qreal Tolerance = 1e-6;
 
-qreal topMargin() {
+qreal topMargin()
+{
     return mmToPoints(SheetFixture::MarginMm);
 }
-qreal bottomLimit(const PreparedPage &page) {
+qreal bottomLimit(const PreparedPage &page)
+{
     return page.size.height() - topMargin();
 }
-qreal rowUnitsHeight() {
+qreal rowUnitsHeight()
+{
     return unitsToPointsY(SheetFixture::RowUnits);
 }
 
@@ -35,11 +38,13 @@ struct Row {
     const TextBox &value;
 };
 
-Row rowOf(const PreparedPage &page, int index) {
+Row rowOf(const PreparedPage &page, int index)
+{
     return {page.boxes.at(2 * index), page.boxes.at(2 * index + 1)};
 }
 
-int rowCount(const PreparedPage &page) {
+int rowCount(const PreparedPage &page)
+{
     return int(page.boxes.size()) / 2;
 }
 
@@ -56,7 +61,8 @@ protected:
 class TestReport : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void headerAndRowsStackFromTheTopMargin() {
+    void headerAndRowsStackFromTheTopMargin()
+    {
         SheetFixture sheet;
         sheet.addNumberedRows(3);
         const PreparedDocument &document = sheet.prepare();
@@ -82,7 +88,8 @@ private Q_SLOTS:
         QVERIFY(!document.styles().at(rowOf(page, 0).value.style).font.bold);
     }
 
-    void rowStretchesToItsTallestCellAndSharesItsHeight() {
+    void rowStretchesToItsTallestCellAndSharesItsHeight()
+    {
         SheetFixture sheet;
         sheet.addRow("Стандарт", "GSM");
         sheet.addRow("Мелодии", "полифонические, 16 тонов, загрузка новых мелодий через WAP и SMS");
@@ -106,7 +113,8 @@ private Q_SLOTS:
         }
     }
 
-    void rowThatDoesNotFitMovesWholeToAPageWithoutHeader() {
+    void rowThatDoesNotFitMovesWholeToAPageWithoutHeader()
+    {
         SheetFixture sheet;
         sheet.addNumberedRows(40);
         for (int i = 0; i < 30; ++i)
@@ -135,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(rows, 70);
     }
 
-    void imageIsScaledToFitAndCentred_data() {
+    void imageIsScaledToFitAndCentred_data()
+    {
         QTest::addColumn<QSize>("imageSize");
         QTest::newRow("portrait photo") << QSize(100, 130);
         QTest::newRow("wide") << QSize(300, 100);
@@ -143,7 +152,8 @@ private Q_SLOTS:
         QTest::newRow("small grows") << QSize(10, 12);
     }
 
-    void imageIsScaledToFitAndCentred() {
+    void imageIsScaledToFitAndCentred()
+    {
         QFETCH(QSize, imageSize);
         SheetFixture sheet;
         sheet.report.findObject<PictureView>("Picture1")->setImage(SheetFixture::photo(imageSize));
@@ -161,7 +171,8 @@ private Q_SLOTS:
         QVERIFY(rect.height() <= view.height() + Tolerance);
     }
 
-    void objectsAreFoundByNameWithoutLetterCase() {
+    void objectsAreFoundByNameWithoutLetterCase()
+    {
         SheetFixture sheet;
         Report &report = sheet.report;
         PictureView *picture = report.findObject<PictureView>("picture1");
@@ -179,7 +190,8 @@ private Q_SLOTS:
         QCOMPARE(sheet.prepare().pages().front().images.size(), size_t(1));
     }
 
-    void alignmentPlacesTheLines_data() {
+    void alignmentPlacesTheLines_data()
+    {
         QTest::addColumn<int>("alignment");
         QTest::addColumn<qreal>("across"); // 0 at the left inner edge, 1 at the right
         QTest::addColumn<qreal>("down");   // 0 at the top inner edge, 1 at the bottom
@@ -188,7 +200,8 @@ private Q_SLOTS:
         QTest::newRow("centre") << int(Qt::AlignCenter) << 0.5 << 0.5;
     }
 
-    void alignmentPlacesTheLines() {
+    void alignmentPlacesTheLines()
+    {
         QFETCH(int, alignment);
         QFETCH(qreal, across);
         QFETCH(qreal, down);
@@ -212,7 +225,8 @@ private Q_SLOTS:
         QCOMPARE(baseline.y(), inner.top() + down * freeDown + layouter.ascent());
     }
 
-    void unwrappedAndFixedCells() {
+    void unwrappedAndFixedCells()
+    {
         Report report;
         Band &band = report.addPage().addBand(BandKind::MasterData, "Data", 15);
         band.stretch = true;
@@ -229,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(page.boxes[2].rect.height(), rowUnitsHeight());
     }
 
-    void emptyRuns() {
+    void emptyRuns()
+    {
         Report empty;
         bool begun = false;
         empty.OnBeginDoc = [&] {
@@ -246,7 +261,8 @@ private Q_SLOTS:
         QCOMPARE(document.pages().front().images.size(), size_t(1));
     }
 
-    void callbacksComeInRunOrderAndValuesAreReadAtPrintTime() {
+    void callbacksComeInRunOrderAndValuesAreReadAtPrintTime()
+    {
         Report report;
         UserDataset dataset;
         dataset.RangeEndCount = 2;
@@ -282,7 +298,8 @@ private Q_SLOTS:
         QCOMPARE(lineTexts(page, page.boxes[3]), QStringList{u"22"_qs});
     }
 
-    void newRunReplacesThePagesOfTheLast() {
+    void newRunReplacesThePagesOfTheLast()
+    {
         SheetFixture sheet;
         sheet.addNumberedRows(70);
         QCOMPARE(sheet.prepare().pageCount(), 2);
@@ -291,7 +308,8 @@ private Q_SLOTS:
         QCOMPARE(rowCount(sheet.report.preparedPages().pages().front()), 2);
     }
 
-    void runInsideARunIsRefused() {
+    void runInsideARunIsRefused()
+    {
         SheetFixture sheet;
         sheet.addNumberedRows(2);
         QString refusal;
@@ -308,7 +326,8 @@ private Q_SLOTS:
         QVERIFY(!sheet.report.isPreparing());
     }
 
-    void errorInACallbackEndsTheRunWithoutPages() {
+    void errorInACallbackEndsTheRunWithoutPages()
+    {
         SheetFixture sheet;
         sheet.addNumberedRows(3);
         sheet.prepare();
@@ -319,7 +338,8 @@ private Q_SLOTS:
         QVERIFY(!sheet.report.isPreparing());
     }
 
-    void pendingEventsAreHandledBetweenRows() {
+    void pendingEventsAreHandledBetweenRows()
+    {
         SheetFixture sheet;
         sheet.addNumberedRows(2);
         EventCounter counter;
@@ -338,7 +358,8 @@ private Q_SLOTS:
         QCOMPARE(seenInSecondRow, 1);
     }
 
-    void printerMarginsPlaceTheContentInThePrintableArea() {
+    void printerMarginsPlaceTheContentInThePrintableArea()
+    {
         const auto previous = setPrinterMarginsSource(
             [](const QPageSize &, QPageLayout::Orientation) { return QMarginsF(3, 12, 3, 20); });
         SheetFixture sheet;
@@ -358,7 +379,8 @@ private Q_SLOTS:
         QCOMPARE(rowOf(document.pages()[1], 0).name.rect.top(), mmToPoints(12));
     }
 
-    void wordBreaks_data() {
+    void wordBreaks_data()
+    {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("broken");
         QTest::newRow("syllables")
@@ -371,7 +393,8 @@ private Q_SLOTS:
         QTest::newRow("hyphen and syllables") << u"фото-аппарат"_qs << u"фото-|аппа=рат"_qs;
     }
 
-    void wordBreaks() {
+    void wordBreaks()
+    {
         QFETCH(QString, word);
         QFETCH(QString, broken);
         QString marked;
@@ -383,14 +406,16 @@ private Q_SLOTS:
         QCOMPARE(marked + word.mid(last), broken);
     }
 
-    void longWordIsHyphenatedOnlyInTheHyphenatedMemo_data() {
+    void longWordIsHyphenatedOnlyInTheHyphenatedMemo_data()
+    {
         QTest::addColumn<bool>("inNameColumn");
         QTest::addColumn<QByteArray>("word");
         QTest::newRow("name column") << true << text::cp("Многофункциональность");
         QTest::newRow("value column") << false << text::cp("Электрокардиографический");
     }
 
-    void longWordIsHyphenatedOnlyInTheHyphenatedMemo() {
+    void longWordIsHyphenatedOnlyInTheHyphenatedMemo()
+    {
         QFETCH(bool, inNameColumn);
         QFETCH(QByteArray, word);
         SheetFixture sheet;
@@ -425,7 +450,8 @@ private Q_SLOTS:
         QCOMPARE(joined, whole);
     }
 
-    void pdfTextReadsBackInOrder() {
+    void pdfTextReadsBackInOrder()
+    {
         const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_qs);
         if (pdftotext.isEmpty())
             QSKIP("pdftotext is not installed");

@@ -37,14 +37,16 @@ public:
 
     QString openFileName(QWidget *, const QString &, const QString &) override { return openName; }
     QString saveFileName(QWidget *, const QString &, const QString &filters,
-                         QString *selectedFilter) override {
+                         QString *selectedFilter) override
+    {
         for (const QString &filter : filters.split(u";;"_qs)) {
             if (filter.contains(saveFilter))
                 *selectedFilter = filter;
         }
         return saveName;
     }
-    bool findText(QWidget *, QString &text) override {
+    bool findText(QWidget *, QString &text) override
+    {
         text = findAnswer;
         return !findAnswer.isEmpty();
     }
@@ -54,7 +56,8 @@ public:
 };
 
 // The marks the page view lays over found text.
-QList<QGraphicsRectItem *> highlightMarks(const PreviewWindow &window) {
+QList<QGraphicsRectItem *> highlightMarks(const PreviewWindow &window)
+{
     QList<QGraphicsRectItem *> marks;
     for (QGraphicsItem *item : window.pageView()->findChild<QGraphicsView *>()->scene()->items()) {
         if (auto *mark = qgraphicsitem_cast<QGraphicsRectItem *>(item))
@@ -63,7 +66,8 @@ QList<QGraphicsRectItem *> highlightMarks(const PreviewWindow &window) {
     return marks;
 }
 
-QString pdfText(const QString &fileName) {
+QString pdfText(const QString &fileName)
+{
     QProcess process;
     process.start(QStandardPaths::findExecutable(u"pdftotext"_qs),
                   {u"-enc"_qs, u"UTF-8"_qs, fileName, u"-"_qs});
@@ -80,21 +84,24 @@ private:
     PreparedDocument m_document;
     QTemporaryDir m_dir;
 
-    void trigger(QWidget &window, const char *action) {
+    void trigger(QWidget &window, const char *action)
+    {
         QAction *found = window.findChild<QAction *>(QString::fromLatin1(action));
         QVERIFY2(found, action);
         found->trigger();
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         SheetFixture sheet;
         sheet.addNumberedRows(150);
         m_document = sheet.prepare();
         QCOMPARE(m_document.pageCount(), 3);
     }
 
-    void init() {
+    void init()
+    {
         auto dialogs = std::make_unique<ScriptedDialogs>();
         m_dialogs = dialogs.get();
         setPreviewDialogs(std::move(dialogs));
@@ -102,7 +109,8 @@ private Q_SLOTS:
 
     void cleanup() { setPreviewDialogs(nullptr); }
 
-    void previewSeamGetsTheDocumentAndNothingOpensWithoutPages() {
+    void previewSeamGetsTheDocumentAndNothingOpensWithoutPages()
+    {
         auto capturing = std::make_unique<CapturingPreview>();
         CapturingPreview &preview = *capturing;
         auto previous = setPreviewSeam(std::move(capturing));
@@ -119,7 +127,8 @@ private Q_SLOTS:
         setPreviewSeam(std::move(previous));
     }
 
-    void keysTurnPagesAndEscapeCloses() {
+    void keysTurnPagesAndEscapeCloses()
+    {
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         window.show();
@@ -140,7 +149,8 @@ private Q_SLOTS:
         QCOMPARE(window.result(), int(QDialog::Rejected));
     }
 
-    void ctrlFFindsTheNextMatchAndShowsItsPage() {
+    void ctrlFFindsTheNextMatchAndShowsItsPage()
+    {
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         window.show();
@@ -163,7 +173,8 @@ private Q_SLOTS:
         QCOMPARE(window.highlightedMatch(), match);
     }
 
-    void zoomButtons() {
+    void zoomButtons()
+    {
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         window.show();
@@ -183,7 +194,8 @@ private Q_SLOTS:
         QCOMPARE(view.zoomMode(), QPrintPreviewWidget::FitToWidth);
     }
 
-    void saveAndLoadPreparedDocument() {
+    void saveAndLoadPreparedDocument()
+    {
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         m_dialogs->saveName = m_dir.filePath(u"copy"_qs);
@@ -216,7 +228,8 @@ private Q_SLOTS:
         QCOMPARE(other.pageCount(), 3);
     }
 
-    void saveAsPdf() {
+    void saveAsPdf()
+    {
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         m_dialogs->saveName = m_dir.filePath(u"sheet.PDF"_qs);
@@ -228,7 +241,8 @@ private Q_SLOTS:
         QVERIFY(pdf.read(5) == "%PDF-");
     }
 
-    void printGoesThroughThePrintDialogAndKeepsTheRange() {
+    void printGoesThroughThePrintDialogAndKeepsTheRange()
+    {
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         const QString output = m_dir.filePath(u"printed.pdf"_qs);
@@ -251,7 +265,8 @@ private Q_SLOTS:
         QCOMPARE(text.count(u'\f'), 2);
     }
 
-    void helpListsTheKeys() {
+    void helpListsTheKeys()
+    {
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         trigger(window, "acHelp");

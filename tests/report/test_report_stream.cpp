@@ -11,7 +11,8 @@ using namespace report;
 
 namespace {
 
-QByteArray saved(const PreparedDocument &document) {
+QByteArray saved(const PreparedDocument &document)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -19,14 +20,16 @@ QByteArray saved(const PreparedDocument &document) {
     return bytes;
 }
 
-void appendBytes(PreparedDocument &document, QByteArray bytes) {
+void appendBytes(PreparedDocument &document, QByteArray bytes)
+{
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     document.append(buffer);
 }
 
 // Everything a page holds, written out, so that two pages compare as text.
-QStringList describe(const PreparedDocument &document) {
+QStringList describe(const PreparedDocument &document)
+{
     QStringList out;
     for (const PreparedPage &page : document.pages()) {
         out << u"page %1x%2"_qs.arg(page.size.width()).arg(page.size.height());
@@ -57,7 +60,8 @@ QStringList describe(const PreparedDocument &document) {
     return out;
 }
 
-QByteArray preparedSheet(int rows, const char *prefix, bool boldValues = false) {
+QByteArray preparedSheet(int rows, const char *prefix, bool boldValues = false)
+{
     SheetFixture sheet;
     sheet.addNumberedRows(rows, prefix);
     sheet.report.findObject<MemoView>("Memo2")->font.bold = boldValues;
@@ -69,7 +73,8 @@ QByteArray preparedSheet(int rows, const char *prefix, bool boldValues = false) 
 class TestReportStream : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void roundTripKeepsEveryPrimitive() {
+    void roundTripKeepsEveryPrimitive()
+    {
         SheetFixture sheet;
         sheet.addNumberedRows(50);
         sheet.addRow("Многофункциональность", "полифонические, 16 тонов, загрузка мелодий");
@@ -81,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(read.pages().front().images.front().image.size(), QSize(100, 130));
     }
 
-    void appendAddsPagesInStreamOrderAndClearsNothing() {
+    void appendAddsPagesInStreamOrderAndClearsNothing()
+    {
         const QByteArray first = preparedSheet(70, "Первый");
         const QByteArray second = preparedSheet(3, "Второй", true);
         const QByteArray third = preparedSheet(2, "Третий");
@@ -101,7 +107,8 @@ private Q_SLOTS:
         QCOMPARE(joined.styles().size(), size_t(2)); // bold names, plain values: shared
     }
 
-    void appendReadsOneDocumentAndStopsAfterIt() {
+    void appendReadsOneDocumentAndStopsAfterIt()
+    {
         QBuffer buffer;
         buffer.setData(preparedSheet(2, "Первый") + preparedSheet(3, "Второй"));
         buffer.open(QIODevice::ReadOnly);
@@ -113,7 +120,8 @@ private Q_SLOTS:
         QVERIFY(buffer.atEnd());
     }
 
-    void loadReplacesThePages() {
+    void loadReplacesThePages()
+    {
         PreparedDocument document;
         appendBytes(document, preparedSheet(70, "Первый"));
         QBuffer buffer;
@@ -125,7 +133,8 @@ private Q_SLOTS:
         QVERIFY(!document.find(u"Первый"_qs).isValid());
     }
 
-    void damagedStreamIsRefusedAndChangesNothing_data() {
+    void damagedStreamIsRefusedAndChangesNothing_data()
+    {
         const QByteArray good = preparedSheet(3, "Строка");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
@@ -143,7 +152,8 @@ private Q_SLOTS:
         QTest::newRow("huge text length") << hugeFamily;
     }
 
-    void damagedStreamIsRefusedAndChangesNothing() {
+    void damagedStreamIsRefusedAndChangesNothing()
+    {
         QFETCH(QByteArray, bytes);
         PreparedDocument document;
         appendBytes(document, preparedSheet(2, "Прежний"));
@@ -157,7 +167,8 @@ private Q_SLOTS:
     }
 
     // A stream damaged at random is read or refused, never more.
-    void randomDamageIsReadOrRefused() {
+    void randomDamageIsReadOrRefused()
+    {
         const QByteArray good = preparedSheet(4, "Строка");
         QRandomGenerator random(6);
         for (int round = 0; round < 400; ++round) {

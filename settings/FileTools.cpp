@@ -1,0 +1,141 @@
+#include "settings/FileTools.h"
+
+#include "catalogue/udmData.h"
+#include "toolkit/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <set>
+
+namespace filetools {
+
+namespace {
+
+// Brackets and every other character stand for themselves, as in the masks of the system's
+// file search; only "*" and "?" are wildcards.
+QString maskPattern(const QString &mask)
+{
+    QString pattern;
+    for (const QChar c : mask) {
+        if (c == u'*')
+            pattern += QStringLiteral(".*");
+        else if (c == u'?')
+            pattern += u'.';
+        else
+            pattern += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression::anchoredPattern(pattern);
+}
+
+bool endsWithSeparator(const QString &folder)
+{
+    return folder.endsWith(u'/') || folder.endsWith(QDir::separator());
+}
+
+class FileSearch {
+public:
+    explicit FileSearch(const QString &mask)
+        : m_mask(mask)
+    {}
+
+    void search(const QString &folder)
+    {
+        const QDir dir(folder.isEmpty() ? QDir::rootPath() : folder);
+        if (!m_visited.insert(dir.canonicalPath()).second)
+            return;
+        const QStringList entries =
+            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
+        for (const QString &name : entries) {
+            if (m_mask.matches(name))
+                m_found.append(JoinPath(folder, name));
+        }
+        const QStringList subfolders =
+            dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QString &name : subfolders)
+            search(JoinPath(folder, name));
+    }
+
+    QStringList found() const { return m_found; }
+
+private:
+    NameMask m_mask;
+    QStringList m_found;
+    std::set<QString> m_visited;
+};
+
+QString fullPath(const QString &fileName)
+{
+    return fileName.isEmpty() ? fileName
+                              : QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+}
+
+[[noreturn]] void raiseOpenError(const QString &fileName, const QString &reason)
+{
+    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(fileName), reason));
+}
+
+QByteArray readWholeFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        raiseOpenError(fileName, QStringLiteral("No file name specified"));
+    // A device or a pipe would never end or never answer.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        raiseOpenError(fileName, QStringLiteral("Not a regular file"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        raiseOpenError(fileName, file.errorString());
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        raiseOpenError(fileName, file.errorString());
+    return content;
+}
+
+void writeWholeFile(const QString &fileName, const QByteArray &content)
+{
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        return;
+    throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
+                       .arg(fullPath(fileName), file.errorString()));
+}
+
+} // namespace
+
+NameMask::NameMask(const QString &mask)
+    : m_everyName(mask == QStringLiteral("*.*"))
+    , m_pattern(maskPattern(mask), QRegularExpression::CaseInsensitiveOption |
+                                       QRegularExpression::DotMatchesEverythingOption)
+{}
+
+bool NameMask::matches(const QString &name) const
+{
+    return m_everyName || m_pattern.match(name).hasMatch();
+}
+
+QString JoinPath(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return QDir::rootPath() + name;
+    return endsWithSeparator(folder) ? folder + name : folder + u'/' + name;
+}
+
+QStringList FindFiles(const QString &folder, const QString &mask)
+{
+    FileSearch search(mask);
+    search.search(folder);
+    return search.found();
+}
+
+void ReplaceInFile(const QString &fileName, const QByteArray &searched,
+                   const QByteArray &replacement)
+{
+    const QByteArray content = readWholeFile(fileName);
+    // A name taken already keeps the copy of an earlier run: this file is then overwritten.
+    QFile::rename(fileName, fileName + QStringLiteral(".tmp"));
+    writeWholeFile(fileName, ReplaceAll(content, searched, replacement));
+}
+
+} // namespace filetools

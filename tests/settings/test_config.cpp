@@ -1,0 +1,957 @@
+// The settings window on the offscreen platform: its pages and actions, the load and save rules
+// of parser_2.ini, the Tab files and config_pole.ini, the choice box of the Tab file page and the
+// file tools run from their buttons.
+
+#include "app/MAIN.h"
+#include "ini/IniFiles.h"
+#include "settings/fConfig.h"
+#include "toolkit/SeamDoubles.h"
+#include "toolkit/TStringGrid.h"
+#include "toolkit/Text.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray cp(const QString &screen)
+{
+    return text::fromScreen(screen);
+}
+
+// A program folder of its own with the main window over it.
+class Program {
+public:
+    Program()
+    {
+        QVERIFY(folder.isValid());
+        form = std::make_unique<TMainForm>(folder.filePath(u"kantelion"_s));
+    }
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    // Writes an INI text given in UTF-8, lines ended by CR LF, as 1251 bytes.
+    void write(const QString &name, const QString &content) const
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cp(content).replace("\n", "\r\n"));
+    }
+
+    TfmConfig *open() const { return TMDIChild::Create<TfmConfig>(*form); }
+
+    // Opens the window as the user sees it, laid out in the shown frame.
+    TfmConfig *openShown() const
+    {
+        form->show();
+        form->activateWindow();
+        TfmConfig *window = open();
+        window->PageControl1->setCurrentWidget(window->TabSheet3);
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("the main window did not become active");
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    TIniFile ini(const QString &name) const { return TIniFile(path(name)); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TMainForm> form;
+};
+
+QStringList screenTexts(const QList<QByteArray> &texts)
+{
+    QStringList screen;
+    for (const QByteArray &t : texts)
+        screen.append(text::toScreen(t));
+    return screen;
+}
+
+QStringList radioItems(const TfmConfig &window)
+{
+    QStringList items;
+    for (int i = 0; i < window.RadioGroup1->ItemCount(); ++i)
+        items.append(text::toScreen(window.RadioGroup1->Item(i)));
+    return items;
+}
+
+// The entry rows of a grid from column `from` on, each row's cells joined by "|".
+QStringList entryRows(const TStringGrid &grid, int from, int to)
+{
+    QStringList rows;
+    for (int row = grid.fixedRows(); row < grid.rowCount(); ++row)
+        rows.append(screenTexts(grid.rowTexts(row).mid(from, to - from + 1)).join(u'|'));
+    return rows;
+}
+
+QStringList comboItems(const QComboBox &box)
+{
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items.append(box.itemText(i));
+    return items;
+}
+
+// The keys of a section in file order, each with "=" and its value.
+QStringList sectionValues(const TIniFile &file, const char *section)
+{
+    return screenTexts(file.ReadSectionValues(section));
+}
+
+void fillRow(TStringGrid &grid, int row, const QStringList &cells)
+{
+    for (int col = 0; col < cells.size(); ++col)
+        grid.setCell(col, row, cp(cells[col]));
+}
+
+const QString ParserFile = u"parser_2.ini"_s;
+const QString ReplacementFile = u"config_pole.ini"_s;
+
+} // namespace
+
+class TestConfig : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windowOpensOnTheLastOfItsFivePages();
+    void buttonsRunTheirActions_data();
+    void buttonsRunTheirActions();
+    void creationLoadsTheFirstTwoPagesAndTheChoiceList();
+
+    void numberFieldKeepsItsRange_data();
+    void numberFieldKeepsItsRange();
+    void numberFieldSignalsEveryChangeOfItsText();
+
+    void parserSettingsLoadAndSave_data();
+    void parserSettingsLoadAndSave();
+    void firstSaveOfParserSettingsWritesKeysInOrder();
+    void failedWriteShowsTheErrorAndStops_data();
+    void failedWriteShowsTheErrorAndStops();
+
+    void knownFieldsLoadIntoTheGrid_data();
+    void knownFieldsLoadIntoTheGrid();
+    void knownFieldsSaveByTheNumbersInColumn1_data();
+    void knownFieldsSaveByTheNumbersInColumn1();
+    void rowsDroppedByTheCountComeBackUntilARefresh();
+    void choiceListLinesHaveFixedColumns();
+    void padToWidth_data();
+    void padToWidth();
+
+    void choiceBoxFollowsTheSelectedRow_data();
+    void choiceBoxFollowsTheSelectedRow();
+    void choiceBoxAndColumn5ShowTheRowsKnownField_data();
+    void choiceBoxAndColumn5ShowTheRowsKnownField();
+    void pickingAKnownFieldWritesItsNumber();
+    void typingIntoColumn3MarksColumn5();
+    void tabFileOpenSaveAndRefresh();
+    void tabFileRefreshAndCancelChangeNothing();
+    void movedTabRowsKeepTheirKeys();
+
+    void fileToolsRunFromTheirButtons();
+    void replacementStopsAtTheFirstFileThatCannotBeOpened();
+
+    void replacementListLoad_data();
+    void replacementListLoad();
+    void replacementListMovesRowsWithTheSelection();
+    void replacementListSaveKeepsFileOrder();
+    void replacementListWithoutEntries();
+};
+
+void TestConfig::windowOpensOnTheLastOfItsFivePages()
+{
+    Program program;
+    TfmConfig *window = program.open();
+
+    QCOMPARE(window->windowTitle(), u"Настройки"_s);
+    QCOMPARE(window->WindowType, quint16(0));
+    QVERIFY(window->ToolBar1->isHidden());
+    QCOMPARE(window->StatusBar1->findChildren<QLabel *>().size(), 3);
+    QStringList captions, names;
+    for (int i = 0; i < window->PageControl1->count(); ++i) {
+        captions.append(window->PageControl1->tabText(i));
+        names.append(window->PageControl1->widget(i)->objectName());
+    }
+    QCOMPARE(captions, (QStringList{u"Общие"_s, u"Список известных полей"_s, u"Наборы полей"_s,
+                                    u"TabSheet4"_s, u"TabSheet5"_s}));
+    QCOMPARE(names, (QStringList{u"TabSheet1"_s, u"TabSheet2"_s, u"TabSheet3"_s, u"TabSheet4"_s,
+                                 u"TabSheet5"_s}));
+    QCOMPARE(window->PageControl1->currentWidget(), window->TabSheet5);
+    QCOMPARE(window->RadioGroup1->title(), u"Используемый INI-файл "_s);
+    QCOMPARE(window->GroupBox2->title(), u"Макс. смещение по вертикали"_s);
+}
+
+void TestConfig::buttonsRunTheirActions_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("refresh 1") << u"Button1"_s << u"acRefresh_1"_s << u"Обновить"_s
+                               << u"TabSheet1"_s;
+    QTest::newRow("save 1") << u"Button2"_s << u"acSave_1"_s << u"Сохранить"_s << u"TabSheet1"_s;
+    QTest::newRow("refresh 2") << u"Button6"_s << u"acRefresh_2"_s << u"Обновить"_s
+                               << u"TabSheet2"_s;
+    QTest::newRow("save 2") << u"Button7"_s << u"acSave_2"_s << u"Сохранить"_s << u"TabSheet2"_s;
+    QTest::newRow("refresh 3") << u"Button3"_s << u"acRefresh_3"_s << u"Обновить"_s
+                               << u"TabSheet3"_s;
+    QTest::newRow("save 3") << u"Button4"_s << u"acSave_3"_s << u"Сохранить"_s << u"TabSheet3"_s;
+    QTest::newRow("open 3") << u"Button5"_s << u"acopen_3"_s << u"Открыть"_s << u"TabSheet3"_s;
+}
+
+void TestConfig::buttonsRunTheirActions()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, action);
+    QFETCH(QString, caption);
+    QFETCH(QString, page);
+    seams::ScriptedDialogs dialogs; // the open and save dialogs are cancelled
+    Program program;
+    TfmConfig *window = program.open();
+
+    auto *pushButton = window->findChild<QPushButton *>(button);
+    auto *windowAction = window->findChild<QAction *>(action);
+    QVERIFY(pushButton && windowAction);
+    QVERIFY(window->actions().contains(windowAction));
+    QCOMPARE(pushButton->text(), caption);
+    QCOMPARE(windowAction->text(), caption);
+    QVERIFY(window->findChild<QWidget *>(page)->isAncestorOf(pushButton));
+    QSignalSpy triggered(windowAction, &QAction::triggered);
+    pushButton->click();
+    QCOMPARE(triggered.size(), 1);
+}
+
+void TestConfig::creationLoadsTheFirstTwoPagesAndTheChoiceList()
+{
+    Program program;
+    program.write(ParserFile, u"[Config]\nMaxD=9\n[Files]\nCount=1\nFile_1=a.ini\n"
+                              u"[Pole]\nCount=1\nKey_1=Вес\nTxt_1=Вес, г\n"_s);
+    program.write(ReplacementFile, u"[ALL]\nВес=В.\n"_s);
+    program.write(u"tab.txt"_s, u"[Tab]\nCount=3\nKey_1=k\n"_s);
+    program.form->OpenDialog1.FileName = program.path(u"tab.txt"_s);
+
+    TfmConfig *window = program.open();
+
+    QCOMPARE(window->SpinEdit1->Value(), 9);
+    QCOMPARE(radioItems(*window), (QStringList{u"Выбор вручную"_s, u"a.ini"_s}));
+    QCOMPARE(entryRows(*window->sg1, 1, 3), QStringList{u"1|Вес|Вес, г"_s});
+    QCOMPARE(window->ComboBox1->count(), 2);
+    // The other pages wait for the user.
+    QCOMPARE(window->vle1->rowCount(), 5);
+    QCOMPARE(entryRows(*window->vle1, 0, 3), QStringList(4, u"|||"_s));
+    QCOMPARE(window->sg2->rowCount(), 2);
+    QCOMPARE(window->SpinEdit3->Value(), 2);
+    QCOMPARE(entryRows(*window->sg2, 1, 4), QStringList{u"|||"_s});
+    QCOMPARE(window->Memo1->toPlainText(), u"Memo1"_s);
+    QCOMPARE(window->Edit1->text(), u"Edit1"_s);
+    QCOMPARE(window->Edit2->text(), u"*.txt"_s);
+    QCOMPARE(window->Edit3->text(), u"Edit3"_s);
+    QCOMPARE(window->Edit4->text(), u"Edit4"_s);
+}
+
+void TestConfig::numberFieldKeepsItsRange_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("SpinEdit1 above") << u"SpinEdit1"_s << 40 << 25;
+    QTest::newRow("SpinEdit1 below") << u"SpinEdit1"_s << -3 << 0;
+    QTest::newRow("SpinEdit2 below") << u"SpinEdit2"_s << 1 << 2;
+    QTest::newRow("SpinEdit2 above") << u"SpinEdit2"_s << 20000 << 10000;
+    QTest::newRow("SpinEdit3 above") << u"SpinEdit3"_s << 1001 << 1000;
+    QTest::newRow("SpinEdit3 inside") << u"SpinEdit3"_s << 17 << 17;
+}
+
+void TestConfig::numberFieldKeepsItsRange()
+{
+    QFETCH(QString, field);
+    QFETCH(int, set);
+    QFETCH(int, shown);
+    Program program;
+    TfmConfig *window = program.open();
+    auto *spin = window->findChild<TSpinEdit *>(field);
+    QVERIFY(spin);
+
+    spin->setValue(set);
+    QCOMPARE(spin->Value(), shown);
+    QCOMPARE(spin->text(), QString::number(shown));
+}
+
+void TestConfig::numberFieldSignalsEveryChangeOfItsText()
+{
+    Program program;
+    TfmConfig *window = program.openShown();
+    TSpinEdit *spin = window->SpinEdit3;
+    QSignalSpy changed(spin, &TSpinEdit::Changed);
+
+    spin->setValue(2); // the text stays "2"
+    QCOMPARE(changed.size(), 0);
+    spin->setValue(5);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(window->sg2->rowCount(), 6);
+
+    // Typed below the minimum: the field reads what it shows until it loses the focus.
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_1);
+    QCOMPARE(spin->Value(), 1);
+    QCOMPARE(window->sg2->rowCount(), 2);
+    window->sg2->setFocus();
+    QCOMPARE(spin->Value(), 2);
+    QCOMPARE(window->sg2->rowCount(), 3);
+
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Backspace);
+    QCOMPARE(spin->Value(), 2); // no whole number: the minimum
+}
+
+void TestConfig::parserSettingsLoadAndSave_data()
+{
+    QTest::addColumn<QString>("file"); // empty: no file
+    QTest::addColumn<int>("maxD");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("savedFiles"); // [Files] after a save, in file order
+
+    const QString manual = u"Выбор вручную"_s;
+    QTest::newRow("no file") << QString() << 4 << QStringList{manual} << 0
+                             << QStringList{u"Count=0"_s, u"Default=0"_s};
+    QTest::newRow("no keys") << u"[Config]\n[Files]\n"_s << 4 << QStringList{manual} << 0
+                             << QStringList{u"Count=0"_s, u"Default=0"_s};
+    QTest::newRow("numbers that are none")
+        << u"[Config]\nMaxD=x\n[Files]\nCount=two\nDefault=?\n"_s << 4 << QStringList{manual} << 0
+        << QStringList{u"Count=0"_s, u"Default=0"_s};
+    QTest::newRow("entry missing")
+        << u"[Files]\nCount=2\nFile_1=а.ini\n"_s << 4 << QStringList{manual, u"а.ini"_s, QString()}
+        << 0 << QStringList{u"Count=2"_s, u"File_1=а.ini"_s, u"Default=0"_s, u"File_2="_s};
+    QTest::newRow("default past the end")
+        << u"[Files]\nCount=2\nDefault=7\nFile_1=a\nFile_2=b\n"_s << 4
+        << QStringList{manual, u"a"_s, u"b"_s} << 2
+        << QStringList{u"Count=2"_s, u"Default=2"_s, u"File_1=a"_s, u"File_2=b"_s};
+    QTest::newRow("default none") << u"[Files]\nDefault=-1\n"_s << 4 << QStringList{manual} << -1
+                                  << QStringList{u"Default=-1"_s, u"Count=0"_s};
+    QTest::newRow("default below none") << u"[Files]\nDefault=-5\n"_s << 4 << QStringList{manual}
+                                        << -1 << QStringList{u"Default=-1"_s, u"Count=0"_s};
+    QTest::newRow("count negative")
+        << u"[Files]\nCount=-3\nFile_1=a\n"_s << 4 << QStringList{manual} << 0
+        << QStringList{u"Count=0"_s, u"File_1=a"_s, u"Default=0"_s};
+    QTest::newRow("maxD above") << u"[Config]\nMaxD=40\n"_s << 25 << QStringList{manual} << 0
+                                << QStringList{u"Count=0"_s, u"Default=0"_s};
+    QTest::newRow("maxD below") << u"[Config]\nMaxD=-2\n"_s << 0 << QStringList{manual} << 0
+                                << QStringList{u"Count=0"_s, u"Default=0"_s};
+    QTest::newRow("maxD hexadecimal") << u"[Config]\nMaxD=$10\n"_s << 16 << QStringList{manual} << 0
+                                      << QStringList{u"Count=0"_s, u"Default=0"_s};
+    QTest::newRow("count lowered by hand")
+        << u"[Files]\nCount=3\nDefault=1\nFile_1=a\nFile_2=b\nFile_3=c\nFile_4=d\nFile_5=e\n"_s << 4
+        << QStringList{manual, u"a"_s, u"b"_s, u"c"_s} << 1
+        << QStringList{u"Count=3"_s,  u"Default=1"_s, u"File_1=a"_s, u"File_2=b"_s,
+                       u"File_3=c"_s, u"File_4=d"_s,  u"File_5=e"_s};
+}
+
+void TestConfig::parserSettingsLoadAndSave()
+{
+    QFETCH(QString, file);
+    QFETCH(int, maxD);
+    QFETCH(QStringList, items);
+    QFETCH(int, index);
+    QFETCH(QStringList, savedFiles);
+    Program program;
+    if (!file.isNull())
+        program.write(ParserFile, file);
+    TfmConfig *window = program.open();
+
+    window->acRefresh_1->trigger();
+    QCOMPARE(window->SpinEdit1->Value(), maxD);
+    QCOMPARE(radioItems(*window), items);
+    QCOMPARE(window->RadioGroup1->ItemIndex(), index);
+
+    window->acSave_1->trigger();
+    const TIniFile saved = program.ini(ParserFile);
+    QCOMPARE(saved.ReadString("Config", "MaxD", {}), QByteArray::number(maxD));
+    QCOMPARE(sectionValues(saved, "Files"), savedFiles);
+}
+
+void TestConfig::firstSaveOfParserSettingsWritesKeysInOrder()
+{
+    Program program;
+    TfmConfig *window = program.open();
+    window->SpinEdit1->setValue(12);
+
+    window->Button2->click();
+
+    const TIniFile saved = program.ini(ParserFile);
+    QCOMPARE(saved.ReadSections(), (TStrings{"Config", "Files"}));
+    QCOMPARE(sectionValues(saved, "Config"), QStringList{u"MaxD=12"_s});
+    QCOMPARE(sectionValues(saved, "Files"), (QStringList{u"Count=0"_s, u"Default=0"_s}));
+}
+
+void TestConfig::failedWriteShowsTheErrorAndStops_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("target"); // stands as a folder where the file should be
+
+    QTest::newRow("parser settings") << u"Button2"_s << ParserFile;
+    QTest::newRow("known fields") << u"Button7"_s << ParserFile;
+    QTest::newRow("tab file") << u"Button4"_s << u"tab.txt"_s;
+    QTest::newRow("print replacement list") << u"Button12"_s << ReplacementFile;
+}
+
+void TestConfig::failedWriteShowsTheErrorAndStops()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, target);
+    seams::RecordedErrors errors;
+    seams::ScriptedDialogs dialogs;
+    Program program;
+    QVERIFY(QDir(program.folder.path()).mkdir(target));
+    dialogs.saveAnswers = {program.path(target)};
+    TfmConfig *window = program.open();
+    fillRow(*window->vle1, 1, {u"ключ"_s, u"значение"_s});
+
+    window->findChild<QPushButton *>(button)->click();
+
+    QCOMPARE(errors.messages, QStringList{u"Unable to write to "_s + program.path(target)});
+    QVERIFY(QFileInfo(program.path(target)).isDir());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestConfig::knownFieldsLoadIntoTheGrid_data()
+{
+    QTest::addColumn<QString>("file"); // empty: no file
+    QTest::addColumn<int>("count");    // shown in "Кол-во"
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("entries"); // number|key|text of the first entry rows
+
+    QTest::newRow("no file") << QString() << 2 << 1 << QStringList();
+    QTest::newRow("no section") << u"[Config]\nMaxD=1\n"_s << 2 << 1 << QStringList();
+    QTest::newRow("entries missing")
+        << u"[Pole]\nCount=3\nKey_1=Вес\nKey_3=Цвет\nTxt_1=Вес, г\nTxt_9=x\n"_s << 3 << 4
+        << QStringList{u"1|Вес|Вес, г"_s, u"2||"_s, u"3|Цвет|"_s};
+    QTest::newRow("count below the field's minimum")
+        << u"[Pole]\nCount=1\nKey_1=a\nTxt_1=A\n"_s << 2 << 2 << QStringList{u"1|a|A"_s};
+    QTest::newRow("count above the field's maximum") << u"[Pole]\nCount=20000\nKey_1=a\n"_s << 10000
+                                                     << 20001 << QStringList{u"1|a|"_s, u"2||"_s};
+    QTest::newRow("count negative") << u"[Pole]\nCount=-4\nKey_1=a\n"_s << 2 << 1 << QStringList();
+}
+
+void TestConfig::knownFieldsLoadIntoTheGrid()
+{
+    QFETCH(QString, file);
+    QFETCH(int, count);
+    QFETCH(int, rows);
+    QFETCH(QStringList, entries);
+    Program program;
+    if (!file.isNull())
+        program.write(ParserFile, file);
+
+    TfmConfig *window = program.open();
+
+    QCOMPARE(window->SpinEdit2->Value(), count);
+    QCOMPARE(window->sg1->rowCount(), rows);
+    QCOMPARE(entryRows(*window->sg1, 1, 3).mid(0, entries.size()), entries);
+    // Column 4 is the user's own and is emptied by every refresh.
+    window->sg1->setCell(4, 1, "note");
+    window->acRefresh_2->trigger();
+    QCOMPARE(window->sg1->cell(4, 1), QByteArray());
+    if (rows == 1) {
+        QCOMPARE(window->ComboBox1->count(), 1);
+        QCOMPARE(window->ComboBox1->itemText(0), u"--||--"_s);
+        QVERIFY(!window->sg1->testOption(TStringGrid::Option::Editing));
+    }
+}
+
+void TestConfig::knownFieldsSaveByTheNumbersInColumn1_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("editedRow");        // 0: no edit
+    QTest::addColumn<QStringList>("edit");     // number|key|text|note of that row
+    QTest::addColumn<QStringList>("saved");    // [Pole] after the save, in file order
+    QTest::addColumn<QStringList>("reloaded"); // the grid after a refresh
+
+    QTest::newRow("count raised to the minimum writes an empty suffix")
+        << u"[Pole]\nCount=1\nKey_1=a\nTxt_1=A\n"_s << 0 << QStringList()
+        << QStringList{u"Count=2"_s, u"Key_1=a"_s, u"Txt_1=A"_s, u"Key_="_s, u"Txt_="_s}
+        << QStringList{u"1|a|A"_s, u"2||"_s};
+    QTest::newRow("renumbered row writes the keys of its number")
+        << u"[Pole]\nCount=3\nKey_1=a\nTxt_1=A\nKey_2=b\nTxt_2=B\nKey_3=c\nTxt_3=C\n"_s << 2
+        << QStringList{u"7"_s, u"бэ"_s, u"БЭ"_s, u"note"_s}
+        << QStringList{u"Count=3"_s, u"Key_1=a"_s, u"Txt_1=A"_s,  u"Key_2=b"_s, u"Txt_2=B"_s,
+                       u"Key_3=c"_s, u"Txt_3=C"_s, u"Key_7=бэ"_s, u"Txt_7=БЭ"_s}
+        << QStringList{u"1|a|A"_s, u"2|b|B"_s, u"3|c|C"_s};
+    QTest::newRow("two rows of one number: the later wins")
+        << u"[Pole]\nCount=2\nKey_1=a\nTxt_1=A\nKey_2=b\nTxt_2=B\n"_s << 2
+        << QStringList{u"1"_s, u"b2"_s, u"B2"_s}
+        << QStringList{u"Count=2"_s, u"Key_1=b2"_s, u"Txt_1=B2"_s, u"Key_2=b"_s, u"Txt_2=B"_s}
+        << QStringList{u"1|b2|B2"_s, u"2|b|B"_s};
+}
+
+void TestConfig::knownFieldsSaveByTheNumbersInColumn1()
+{
+    QFETCH(QString, file);
+    QFETCH(int, editedRow);
+    QFETCH(QStringList, edit);
+    QFETCH(QStringList, saved);
+    QFETCH(QStringList, reloaded);
+    Program program;
+    program.write(ParserFile, file);
+    TfmConfig *window = program.open();
+    if (editedRow > 0)
+        fillRow(*window->sg1, editedRow, QStringList{QString()} + edit);
+
+    window->Button7->click();
+
+    QCOMPARE(sectionValues(program.ini(ParserFile), "Pole"), saved);
+    window->Button6->click();
+    QCOMPARE(entryRows(*window->sg1, 1, 3), reloaded);
+}
+
+void TestConfig::rowsDroppedByTheCountComeBackUntilARefresh()
+{
+    Program program;
+    program.write(ParserFile, u"[Pole]\nCount=3\nKey_1=a\nKey_2=b\nKey_3=c\n"_s);
+    TfmConfig *window = program.open();
+    window->sg1->setCell(4, 3, "note");
+
+    window->SpinEdit2->setValue(2);
+    QCOMPARE(entryRows(*window->sg1, 1, 4), (QStringList{u"1|a||"_s, u"2|b||"_s}));
+    window->SpinEdit2->setValue(4);
+    QCOMPARE(entryRows(*window->sg1, 1, 4),
+             (QStringList{u"1|a||"_s, u"2|b||"_s, u"3|c||note"_s, u"|||"_s}));
+
+    window->SpinEdit2->setValue(2);
+    program.write(ParserFile, u"[Pole]\nCount=2\nKey_1=x\n"_s);
+    window->acRefresh_2->trigger();
+    window->SpinEdit2->setValue(3);
+    QCOMPARE(entryRows(*window->sg1, 1, 4), (QStringList{u"1|x||"_s, u"2|||"_s, u"|||"_s}));
+}
+
+void TestConfig::choiceListLinesHaveFixedColumns()
+{
+    Program program;
+    QString pole = u"[Pole]\nCount=123\n"_s;
+    for (int n = 1; n <= 123; ++n) {
+        if (n == 5)
+            pole += u"Txt_5=%1\nKey_5=%2\n"_s.arg(QString(31, u'т'), QString(40, u'к'));
+        else
+            pole += u"Key_%1=ключ%1\nTxt_%1=поле %1\n"_s.arg(n);
+    }
+    program.write(ParserFile, pole);
+
+    TfmConfig *window = program.open();
+
+    const QStringList items = comboItems(*window->ComboBox1);
+    QCOMPARE(items.size(), 124);
+    QCOMPARE(items[0], u"--||--"_s);
+    for (int n = 1; n <= 123; ++n)
+        QCOMPARE(items[n].size(), 66);
+    const auto line = [](const QString &number, const QString &fieldText, const QString &key) {
+        return number + u"| "_s + fieldText.leftJustified(30) + u"| "_s + key.leftJustified(30);
+    };
+    QCOMPARE(items[1], line(u"1 "_s, u"поле 1"_s, u"ключ1"_s));
+    QCOMPARE(items[5], line(u"5 "_s, QString(30, u'т'), QString(30, u'к')));
+    QCOMPARE(items[99].left(4), u"99| "_s);
+    QCOMPARE(items[100].left(4), u"10| "_s);
+    QCOMPARE(items[109].left(4), u"10| "_s);
+    QCOMPARE(items[123], line(u"12"_s, u"поле 123"_s, u"ключ123"_s));
+}
+
+void TestConfig::padToWidth_data()
+{
+    QTest::addColumn<QByteArray>("s");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("padded");
+
+    QTest::newRow("filled") << QByteArray("7") << 2 << QByteArray("7 ");
+    QTest::newRow("cut") << QByteArray("123") << 2 << QByteArray("12");
+    QTest::newRow("empty") << QByteArray() << 30 << QByteArray(30, ' ');
+    QTest::newRow("exact") << QByteArray(30, 'x') << 30 << QByteArray(30, 'x');
+    QTest::newRow("past the spaces")
+        << QByteArray("ab") << 70 << QByteArray("ab") + QByteArray(65, ' ');
+}
+
+void TestConfig::padToWidth()
+{
+    QFETCH(QByteArray, s);
+    QFETCH(int, width);
+    QFETCH(QByteArray, padded);
+    QCOMPARE(PadToWidth(s, width), padded);
+}
+
+void TestConfig::choiceBoxFollowsTheSelectedRow_data()
+{
+    QTest::addColumn<int>("topRow");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("offset"); // of the box's top below the grid's top
+
+    QTest::newRow("row 3") << 1 << 3 << 57;
+    QTest::newRow("back to row 1") << 1 << 1 << 19;
+    QTest::newRow("scrolled down by ten rows") << 11 << 15 << 285;
+}
+
+void TestConfig::choiceBoxFollowsTheSelectedRow()
+{
+    QFETCH(int, topRow);
+    QFETCH(int, row);
+    QFETCH(int, offset);
+    Program program;
+    TfmConfig *window = program.openShown();
+    QCOMPARE(window->sg2->geometry().top(), 45);
+    QCOMPARE(window->ComboBox1->geometry(), QRect(312, 64, 425, 22));
+    QCOMPARE(window->ComboBox1->parentWidget(), window->TabSheet3);
+
+    window->SpinEdit3->setValue(40);
+    window->sg2->selectCell(2, 5);
+    window->sg2->setTopRow(topRow);
+    window->sg2->selectCell(2, row);
+
+    QCOMPARE(window->sg2->topRow(), topRow);
+    QCOMPARE(window->ComboBox1->geometry(), QRect(312, 45 + offset, 425, 22));
+    // The box is drawn above the grid's cells.
+    QCOMPARE(window->TabSheet3->childAt(QPoint(320, 45 + offset + 5)), window->ComboBox1);
+}
+
+void TestConfig::choiceBoxAndColumn5ShowTheRowsKnownField_data()
+{
+    QTest::addColumn<QString>("column3");
+    QTest::addColumn<int>("boxIndex");
+    QTest::addColumn<QString>("column5");
+
+    QTest::newRow("field 2") << u"2"_s << 2 << u"Вес, г"_s.leftJustified(30);
+    QTest::newRow("empty") << QString() << 0 << u"--"_s;
+    QTest::newRow("no whole number") << u"x"_s << 0 << u"--"_s;
+    QTest::newRow("zero") << u"0"_s << 0 << u"--"_s;
+    QTest::newRow("past the last field") << u"3"_s << -1 << QString();
+    QTest::newRow("negative") << u"-1"_s << -1 << QString();
+}
+
+void TestConfig::choiceBoxAndColumn5ShowTheRowsKnownField()
+{
+    QFETCH(QString, column3);
+    QFETCH(int, boxIndex);
+    QFETCH(QString, column5);
+    Program program;
+    program.write(ParserFile, u"[Pole]\nCount=2\nKey_1=a\nTxt_1=Цвет\nKey_2=b\nTxt_2=Вес, г\n"_s);
+    TfmConfig *window = program.openShown();
+    window->SpinEdit3->setValue(3);
+    window->sg2->setCell(3, 2, cp(column3));
+
+    window->sg2->selectCell(2, 2);
+
+    QCOMPARE(window->ComboBox1->currentIndex(), boxIndex);
+    QCOMPARE(window->KnownFieldText(2), column5);
+}
+
+void TestConfig::pickingAKnownFieldWritesItsNumber()
+{
+    Program program;
+    program.write(ParserFile, u"[Pole]\nCount=3\nTxt_1=a\nTxt_2=b\nTxt_3=c\n"_s);
+    TfmConfig *window = program.openShown();
+    window->SpinEdit3->setValue(4);
+    window->sg2->setCell(3, 4, "2");
+    window->sg2->selectCell(1, 4);
+    QCOMPARE(window->ComboBox1->currentIndex(), 2);
+
+    window->ComboBox1->setFocus();
+    QTest::keyClick(window->ComboBox1, Qt::Key_Down);
+    QCOMPARE(window->sg2->cell(3, 4), QByteArray("3"));
+    QTest::keyClick(window->ComboBox1, Qt::Key_Home);
+    QCOMPARE(window->sg2->cell(3, 4), QByteArray("0"));
+    QCOMPARE(window->sg2->cell(3, 3), QByteArray());
+}
+
+void TestConfig::typingIntoColumn3MarksColumn5()
+{
+    Program program;
+    QString pole = u"[Pole]\nCount=12\n"_s;
+    for (int n = 1; n <= 12; ++n)
+        pole += u"Txt_%1=поле %1\n"_s.arg(n);
+    program.write(ParserFile, pole);
+    TfmConfig *window = program.openShown();
+    TStringGrid *grid = window->sg2;
+    grid->setFocus();
+    grid->selectCell(3, 1);
+    grid->showEditor();
+    QVERIFY(grid->isEditing());
+    grid->editor()->clear();
+
+    QTest::keyClick(grid->editor(), Qt::Key_1);
+    QCOMPARE(grid->cell(5, 1), QByteArray("11111"));
+    QTest::keyClick(grid->editor(), Qt::Key_2);
+    QCOMPARE(grid->cell(5, 1), QByteArray("121111"));
+    QCOMPARE(window->KnownFieldText(1), u"поле 12"_s.leftJustified(30));
+    // The box keeps what the row held when it was selected.
+    QCOMPARE(window->ComboBox1->currentIndex(), 0);
+}
+
+void TestConfig::tabFileOpenSaveAndRefresh()
+{
+    seams::ScriptedDialogs dialogs;
+    Program program;
+    const QString first = program.path(u"first.txt"_s);
+    const QString second = program.path(u"second.txt"_s);
+    program.write(u"first.txt"_s, u"[Other]\nx=1\n[Tab]\nCount=2\nKey_1=a\nPle_1=1\nNum_1=10\n"
+                                  u"Key_2=b\nPle_2=2\nNum_2=20\n"_s);
+    TfmConfig *window = program.open();
+    // Known fields saved after the window opened reach the choice list with the next open.
+    program.write(ParserFile, u"[Pole]\nCount=1\nTxt_1=новое\n"_s);
+
+    dialogs.openAnswers = {first};
+    window->Button5->click();
+
+    QCOMPARE(dialogs.openRequests.size(), 1);
+    const seams::FileDialogRequest &request = dialogs.openRequests[0];
+    QCOMPARE(request.filters.size(), 3);
+    QCOMPARE(request.filters[2], (seams::FileFilter{u"Текстовые (*.txt)"_s, {u"*.txt"_s}}));
+    QCOMPARE(request.filterIndex, 2);
+    QCOMPARE(QDir(request.initialDir), QDir(program.folder.path()));
+    QCOMPARE(window->SpinEdit3->Value(), 2);
+    QCOMPARE(entryRows(*window->sg2, 1, 4), (QStringList{u"1|a|1|10"_s, u"2|b|2|20"_s}));
+    QCOMPARE(window->ComboBox1->count(), 2);
+
+    window->SpinEdit3->setValue(3);
+    fillRow(*window->sg2, 3, {QString(), u"3"_s, u"c"_s, u"0"_s, u"30"_s});
+    dialogs.saveAnswers = {second, first};
+    window->Button4->click();
+
+    QCOMPARE(dialogs.saveRequests.size(), 1);
+    QCOMPARE(dialogs.saveRequests[0].fileName, first);
+    QCOMPARE(sectionValues(TIniFile(second), "Tab"),
+             (QStringList{u"Count=3"_s, u"Key_1=a"_s, u"Ple_1=1"_s, u"Num_1=10"_s, u"Key_2=b"_s,
+                          u"Ple_2=2"_s, u"Num_2=20"_s, u"Key_3=c"_s, u"Ple_3=0"_s, u"Num_3=30"_s}));
+
+    // "Обновить" reloads the file last opened, not the one just saved, and leaves the choice
+    // list as it is.
+    program.write(ParserFile, u"[Pole]\nCount=3\n"_s);
+    window->Button3->click();
+    QCOMPARE(window->ComboBox1->count(), 2);
+    QCOMPARE(entryRows(*window->sg2, 1, 4), (QStringList{u"1|a|1|10"_s, u"2|b|2|20"_s}));
+    QCOMPARE(program.form->OpenDialog1.FileName, first);
+    // Other sections of a Tab file stay as they were.
+    window->Button4->click();
+    QCOMPARE(TIniFile(first).ReadSections(), (TStrings{"Other", "Tab"}));
+    QCOMPARE(sectionValues(TIniFile(first), "Other"), QStringList{u"x=1"_s});
+}
+
+void TestConfig::tabFileRefreshAndCancelChangeNothing()
+{
+    seams::ScriptedDialogs dialogs; // every dialog is cancelled
+    Program program;
+    program.write(ParserFile, u"[Pole]\nCount=1\n"_s);
+    TfmConfig *window = program.open();
+    window->sg2->setCell(2, 1, "typed");
+    program.write(ParserFile, u"[Pole]\nCount=5\n"_s);
+
+    window->Button3->click(); // no file opened yet
+    window->Button5->click();
+    window->Button4->click();
+
+    QCOMPARE(window->sg2->cell(2, 1), QByteArray("typed"));
+    QCOMPARE(window->ComboBox1->count(), 2);
+    QCOMPARE(dialogs.openRequests.size(), 1);
+    QCOMPARE(dialogs.saveRequests.size(), 1);
+    QCOMPARE(QDir(program.folder.path()).entryList(QDir::Files), QStringList{ParserFile});
+}
+
+void TestConfig::movedTabRowsKeepTheirKeys()
+{
+    seams::ScriptedDialogs dialogs;
+    Program program;
+    const QString tab = program.path(u"tab.txt"_s);
+    program.write(u"tab.txt"_s, u"[Tab]\nCount=3\nKey_1=a\nKey_2=b\nKey_3=c\n"_s);
+    TfmConfig *window = program.open();
+    dialogs.openAnswers = {tab};
+    window->acopen_3->trigger();
+
+    window->sg2->moveRow(3, 1);
+    dialogs.saveAnswers = {tab, program.path(u"new.txt"_s)};
+    window->acSave_3->trigger();
+    window->acSave_3->trigger();
+
+    QCOMPARE(sectionValues(TIniFile(tab), "Tab"),
+             (QStringList{u"Count=3"_s, u"Key_1=a"_s, u"Key_2=b"_s, u"Key_3=c"_s, u"Ple_3="_s,
+                          u"Num_3="_s, u"Ple_1="_s, u"Num_1="_s, u"Ple_2="_s, u"Num_2="_s}));
+    QCOMPARE(sectionValues(TIniFile(program.path(u"new.txt"_s)), "Tab"),
+             (QStringList{u"Count=3"_s, u"Key_3=c"_s, u"Ple_3="_s, u"Num_3="_s, u"Key_1=a"_s,
+                          u"Ple_1="_s, u"Num_1="_s, u"Key_2=b"_s, u"Ple_2="_s, u"Num_2="_s}));
+}
+
+void TestConfig::fileToolsRunFromTheirButtons()
+{
+    Program program;
+    QVERIFY(QDir(program.folder.path()).mkpath(u"data/x.txt"_s));
+    program.write(u"data/a.txt"_s, u"Стандарт=GSM\n"_s);
+    TfmConfig *window = program.open();
+
+    window->Button9->click(); // "Edit1" below the working folder: nothing
+    QCOMPARE(window->Memo1->toPlainText(), QString());
+    window->Button10->click();
+    QCOMPARE(window->Edit1->text(), program.path(u"data/"_s));
+    window->Button9->click();
+    QStringList found = window->Memo1->toPlainText().split(u'\n');
+    found.sort();
+    QCOMPARE(found, (QStringList{program.path(u"data/a.txt"_s), program.path(u"data/x.txt"_s)}));
+
+    window->Memo1->setPlainText(program.path(u"data/a.txt"_s) + u"\n"_s);
+    window->Edit3->setText(u"GSM"_s);
+    window->Edit4->setText(u"ГСМ"_s);
+    window->Button8->click();
+    QFile changed(program.path(u"data/a.txt"_s));
+    QVERIFY(changed.open(QIODevice::ReadOnly));
+    QCOMPARE(changed.readAll(), cp(u"Стандарт=ГСМ\r\n"_s));
+}
+
+void TestConfig::replacementStopsAtTheFirstFileThatCannotBeOpened()
+{
+    seams::RecordedErrors errors;
+    Program program;
+    program.write(u"one.txt"_s, u"ab"_s);
+    program.write(u"two.txt"_s, u"ab"_s);
+    TfmConfig *window = program.open();
+    window->Memo1->setPlainText(
+        QStringList{program.path(u"one.txt"_s), u"Memo1"_s, program.path(u"two.txt"_s)}.join(
+            u'\n'));
+    window->Edit3->setText(u"a"_s);
+    window->Edit4->setText(u"c"_s);
+
+    window->Button8->click();
+
+    QCOMPARE(errors.messages,
+             QStringList{u"Cannot open file \"%1\". No such file or directory"_s.arg(
+                 QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"Memo1"_s)))});
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    const auto content = [&](const QString &name) {
+        QFile file(program.path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    QCOMPARE(content(u"one.txt"_s), QByteArray("cb"));
+    QCOMPARE(content(u"one.txt.tmp"_s), QByteArray("ab"));
+    QCOMPARE(content(u"two.txt"_s), QByteArray("ab"));
+    QCOMPARE(content(u"two.txt.tmp"_s), QByteArray("<missing>"));
+}
+
+void TestConfig::replacementListLoad_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("rows"); // key|value
+
+    QTest::newRow("file order") << u"[ALL]\nВес=В.\naa=1\nЦвет=Ц.\n"_s
+                                << QStringList{u"Вес|В."_s, u"aa|1"_s, u"Цвет|Ц."_s};
+    QTest::newRow("long value cut")
+        << u"[ALL]\nk=%1\n"_s.arg(QString(350, u'д')) << QStringList{u"k|"_s + QString(300, u'д')};
+    QTest::newRow("empty value") << u"[ALL]\nk=\n"_s << QStringList{u"k|"_s};
+    QTest::newRow("value holding =") << u"[ALL]\n k = a=b \n"_s << QStringList{u"k|a=b"_s};
+}
+
+void TestConfig::replacementListLoad()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, rows);
+    Program program;
+    program.write(ReplacementFile, file);
+    TfmConfig *window = program.open();
+    fillRow(*window->vle1, 4, {u"typed"_s, u"v"_s, u"note"_s, u"note"_s});
+
+    window->Button11->click();
+    QCOMPARE(entryRows(*window->vle1, 0, 1), rows);
+    QCOMPARE(entryRows(*window->vle1, 2, 3), QStringList(rows.size(), u"|"_s));
+
+    // A save writes back what the grid shows, cut values included.
+    window->Button12->click();
+    window->Button11->click();
+    QCOMPARE(entryRows(*window->vle1, 0, 1), rows);
+}
+
+void TestConfig::replacementListMovesRowsWithTheSelection()
+{
+    Program program;
+    program.write(ReplacementFile, u"[ALL]\na=1\nb=2\nc=3\n"_s);
+    TfmConfig *window = program.open();
+    window->Button11->click();
+    TStringGrid *grid = window->vle1;
+    fillRow(*grid, 2, {u"b"_s, u"2"_s, u"x"_s, u"y"_s});
+    grid->selectCell(1, 2);
+
+    window->Button13->click();
+    QCOMPARE(entryRows(*grid, 0, 3), (QStringList{u"b|2|x|y"_s, u"a|1||"_s, u"c|3||"_s}));
+    QCOMPARE(grid->row(), 1);
+    window->Button13->click();
+    QCOMPARE(entryRows(*grid, 0, 3), (QStringList{u"b|2|x|y"_s, u"a|1||"_s, u"c|3||"_s}));
+
+    window->Button14->click();
+    window->Button14->click();
+    QCOMPARE(entryRows(*grid, 0, 3), (QStringList{u"a|1||"_s, u"c|3||"_s, u"b|2|x|y"_s}));
+    QCOMPARE(grid->row(), 3);
+    window->Button14->click();
+    QCOMPARE(grid->row(), 3);
+    QCOMPARE(grid->col(), 1);
+}
+
+void TestConfig::replacementListSaveKeepsFileOrder()
+{
+    Program program;
+    program.write(ReplacementFile, u"[ALL]\na=1\nb=2\nc=3\nhidden=4\n"_s);
+    TfmConfig *window = program.open();
+    // Rows typed before any load are saved too; rows without a key are not.
+    fillRow(*window->vle1, 1, {u"new"_s, u"N"_s});
+    fillRow(*window->vle1, 3, {QString(), u"lost"_s});
+    window->Button12->click();
+    QCOMPARE(sectionValues(program.ini(ReplacementFile), "ALL"),
+             (QStringList{u"a=1"_s, u"b=2"_s, u"c=3"_s, u"hidden=4"_s, u"new=N"_s}));
+
+    program.write(ReplacementFile, u"[ALL]\na=1\nb=2\nc=3\nhidden=4\n"_s);
+    window->Button11->click();
+    window->vle1->selectCell(0, 3);
+    window->Button13->click();
+    window->Button13->click(); // c, a, b
+    window->vle1->setCell(0, 2, "A");
+    window->vle1->setCell(1, 2, "one");
+    window->vle1->setCell(0, 3, "renamed");
+    window->vle1->setCell(1, 1, "");
+    window->Button12->click();
+
+    QCOMPARE(sectionValues(program.ini(ReplacementFile), "ALL"),
+             (QStringList{u"a=one"_s, u"b=2"_s, u"c="_s, u"hidden=4"_s, u"renamed=2"_s}));
+}
+
+void TestConfig::replacementListWithoutEntries()
+{
+    Program program;
+    TfmConfig *window = program.open();
+    window->Button12->click(); // four rows without a key
+    QVERIFY(!QFile::exists(program.path(ReplacementFile)));
+
+    program.write(ReplacementFile, u"[Other]\nk=v\n"_s);
+    window->Button11->click();
+    TStringGrid *grid = window->vle1;
+    QCOMPARE(grid->rowCount(), 1);
+    QVERIFY(!grid->testOption(TStringGrid::Option::Editing));
+    window->Button13->click();
+    window->Button14->click();
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->rowTexts(0), QList<QByteArray>(4));
+
+    program.write(ReplacementFile, u"[ALL]\nk=v\n"_s);
+    window->Button11->click();
+    QCOMPARE(grid->fixedRows(), 1);
+    QVERIFY(grid->testOption(TStringGrid::Option::Editing));
+    QCOMPARE(entryRows(*grid, 0, 1), QStringList{u"k|v"_s});
+}
+
+QTEST_MAIN(TestConfig)
+#include "test_config.moc"

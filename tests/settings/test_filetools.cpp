@@ -1,0 +1,262 @@
+// The file tools of the settings window: the mask, the recursive search and the replacement in
+// a file, on trees built in temporary folders.
+
+#include "settings/FileTools.h"
+#include "tests/support/TestFiles.h"
+#include "toolkit/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using testfiles::readFile;
+using testfiles::writeFile;
+
+// The paths below root, without root and its separator.
+QStringList relative(const QString &root, const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &path : paths)
+        names.append(path.startsWith(root + u'/') ? path.mid(root.size() + 1) : path);
+    return names;
+}
+
+QString raisedMessage(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const AppError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestFileTools : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void maskMatchesLikeTheSystemSearch_data();
+    void maskMatchesLikeTheSystemSearch();
+    void searchListsMatchesOfEveryKindDepthFirst();
+    void searchSkipsHiddenFoldersButListsHiddenMatches();
+    void everyNameMaskListsDotEntriesOfEachFolder();
+    void searchOfAMissingFolderListsNothing();
+    void searchEntersAFolderReachedThroughALinkOnce();
+    void folderEndingInASeparatorIsJoinedOnce();
+    void replacementRewritesTheFileAndKeepsTheOldOne_data();
+    void replacementRewritesTheFileAndKeepsTheOldOne();
+    void secondReplacementKeepsTheFirstCopy();
+    void fileThatCannotBeOpenedIsNotTouched_data();
+    void fileThatCannotBeOpenedIsNotTouched();
+};
+
+void TestFileTools::maskMatchesLikeTheSystemSearch_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("extension, other case") << u"*.txt"_s << u"A.TXT"_s << true;
+    QTest::newRow("longer extension") << u"*.txt"_s << u"a.txtx"_s << false;
+    QTest::newRow("extension inside") << u"*.txt"_s << u"a.txt.tmp"_s << false;
+    QTest::newRow("cyrillic name") << u"*.txt"_s << u"Телефон.txt"_s << true;
+    QTest::newRow("every name without dot") << u"*.*"_s << u"README"_s << true;
+    QTest::newRow("every name: dot") << u"*.*"_s << u"."_s << true;
+    QTest::newRow("every name: dot dot") << u"*.*"_s << u".."_s << true;
+    QTest::newRow("star: dot dot") << u"*"_s << u".."_s << true;
+    QTest::newRow("extension: dot dot") << u"*.txt"_s << u".."_s << false;
+    QTest::newRow("question mark, one") << u"?.txt"_s << u"a.txt"_s << true;
+    QTest::newRow("question mark, two") << u"?.txt"_s << u"ab.txt"_s << false;
+    QTest::newRow("brackets stand for themselves") << u"[a].txt"_s << u"[a].txt"_s << true;
+    QTest::newRow("brackets are no class") << u"[a].txt"_s << u"a.txt"_s << false;
+    QTest::newRow("regex characters") << u"a+(1).txt"_s << u"a+(1).txt"_s << true;
+    QTest::newRow("empty mask") << QString() << u"a.txt"_s << false;
+}
+
+void TestFileTools::maskMatchesLikeTheSystemSearch()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, name);
+    QFETCH(bool, matches);
+    QCOMPARE(filetools::NameMask(mask).matches(name), matches);
+}
+
+void TestFileTools::searchListsMatchesOfEveryKindDepthFirst()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + u"/a.txt"_s, "a");
+    writeFile(root + u"/B.TXT"_s, "b");
+    writeFile(root + u"/c.doc"_s, "c");
+    writeFile(root + u"/x.txt/inner.txt"_s, "folder named like a file");
+    writeFile(root + u"/sub/deep/d.txt"_s, "d");
+    writeFile(root + u"/sub/s.txt"_s, "s");
+
+    const QStringList found = relative(root, filetools::FindFiles(root, u"*.txt"_s));
+
+    const QStringList expected{u"a.txt"_s,           u"B.TXT"_s,     u"x.txt"_s,
+                               u"x.txt/inner.txt"_s, u"sub/s.txt"_s, u"sub/deep/d.txt"_s};
+    QCOMPARE(QSet<QString>(found.begin(), found.end()),
+             QSet<QString>(expected.begin(), expected.end()));
+    QCOMPARE(found.size(), expected.size());
+    // A folder's own matches come before those of its subfolders, and each subfolder's list is
+    // whole before the next subfolder begins.
+    const auto at = [&](const char16_t *name) {
+        return found.indexOf(QString::fromUtf16(name));
+    };
+    for (const char16_t *top : {u"a.txt", u"B.TXT", u"x.txt"}) {
+        QVERIFY(at(top) < at(u"x.txt/inner.txt"));
+        QVERIFY(at(top) < at(u"sub/s.txt"));
+    }
+    QVERIFY(at(u"sub/s.txt") < at(u"sub/deep/d.txt"));
+    QVERIFY(std::abs(at(u"sub/s.txt") - at(u"sub/deep/d.txt")) == 1);
+}
+
+void TestFileTools::searchSkipsHiddenFoldersButListsHiddenMatches()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + u"/.hidden.txt/h.txt"_s, "in a hidden folder");
+    writeFile(root + u"/.secret/s.txt"_s, "in a hidden folder");
+    writeFile(root + u"/open/.dot.txt"_s, "hidden file");
+
+    const QStringList found = relative(root, filetools::FindFiles(root, u"*.txt"_s));
+
+    QCOMPARE(found, (QStringList{u".hidden.txt"_s, u"open/.dot.txt"_s}));
+}
+
+void TestFileTools::everyNameMaskListsDotEntriesOfEachFolder()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + u"/sub/f"_s, "f");
+
+    QStringList found = relative(root, filetools::FindFiles(root, u"*.*"_s));
+    found.sort();
+
+    QCOMPARE(found, (QStringList{u"."_s, u".."_s, u"sub"_s, u"sub/."_s, u"sub/.."_s, u"sub/f"_s}));
+}
+
+void TestFileTools::searchOfAMissingFolderListsNothing()
+{
+    QTemporaryDir dir;
+    QCOMPARE(filetools::FindFiles(dir.filePath(u"missing"_s), u"*.*"_s), QStringList());
+    writeFile(dir.filePath(u"a.doc"_s), "a");
+    QCOMPARE(filetools::FindFiles(dir.path(), u"*.txt"_s), QStringList());
+}
+
+void TestFileTools::searchEntersAFolderReachedThroughALinkOnce()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + u"/sub/a.txt"_s, "a");
+    QVERIFY(QFile::link(u".."_s, root + u"/sub/up"_s));
+    QVERIFY(QFile::link(root + u"/sub"_s, root + u"/again"_s));
+
+    const QStringList found = relative(root, filetools::FindFiles(root, u"a.txt"_s));
+
+    QCOMPARE(found.size(), 1);
+    QVERIFY(found.front().endsWith(u"/a.txt"_s));
+}
+
+void TestFileTools::folderEndingInASeparatorIsJoinedOnce()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(u"data/p.txt"_s), "p");
+    QCOMPARE(filetools::FindFiles(dir.filePath(u"data/"_s), u"*.txt"_s),
+             QStringList{dir.filePath(u"data/p.txt"_s)});
+    QCOMPARE(filetools::JoinPath(QString(), u"x"_s), QDir::rootPath() + u"x"_s);
+}
+
+void TestFileTools::replacementRewritesTheFileAndKeepsTheOldOne_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("searched");
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QByteArray>("result");
+
+    QTest::newRow("repeats until none is left")
+        << QByteArray("aab") << QByteArray("ab") << QByteArray("b") << QByteArray("b");
+    QTest::newRow("replacement holding the searched text ends")
+        << QByteArray("xaby ab") << QByteArray("ab") << QByteArray("abab")
+        << QByteArray("xababy abab");
+    QTest::newRow("same length, once each")
+        << QByteArray("aab") << QByteArray("ab") << QByteArray("ba") << QByteArray("aba");
+    QTest::newRow("empty searched text changes nothing")
+        << QByteArray("abc") << QByteArray() << QByteArray("z") << QByteArray("abc");
+    QTest::newRow("not found: rewritten as it was")
+        << QByteArray("abc") << QByteArray("q") << QByteArray("z") << QByteArray("abc");
+    QTest::newRow("letter case counts")
+        << QByteArray("AB ab") << QByteArray("ab") << QByteArray("") << QByteArray("AB ");
+    QTest::newRow("1251 bytes and line ends")
+        << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n\xcf\xf0\xe8\r\n") << QByteArray("\xcf\xf0\xe8")
+        << QByteArray("\xc0") << QByteArray("\xc0\xe2\xe5\xf2\r\n\xc0\r\n");
+}
+
+void TestFileTools::replacementRewritesTheFileAndKeepsTheOldOne()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, searched);
+    QFETCH(QByteArray, replacement);
+    QFETCH(QByteArray, result);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.txt"_s);
+    writeFile(path, content);
+
+    filetools::ReplaceInFile(path, searched, replacement);
+
+    QCOMPARE(readFile(path), result);
+    QCOMPARE(readFile(path + u".tmp"_s), content);
+}
+
+void TestFileTools::secondReplacementKeepsTheFirstCopy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.txt"_s);
+    writeFile(path, "one two");
+
+    filetools::ReplaceInFile(path, "one", "1");
+    filetools::ReplaceInFile(path, "two", "2");
+
+    QCOMPARE(readFile(path), QByteArray("1 2"));
+    QCOMPARE(readFile(path + u".tmp"_s), QByteArray("one two"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{u"a.txt"_s, u"a.txt.tmp"_s}));
+}
+
+void TestFileTools::fileThatCannotBeOpenedIsNotTouched_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing file")
+        << u"missing.txt"_s << u"Cannot open file \"%1/missing.txt\". No such file or directory"_s;
+    QTest::newRow("folder") << u"folder"_s
+                            << u"Cannot open file \"%1/folder\". file to open is a directory"_s;
+    QTest::newRow("dot entry") << u"."_s
+                               << u"Cannot open file \"%1\". file to open is a directory"_s;
+    QTest::newRow("empty line") << QString() << u"Cannot open file \"\". No file name specified"_s;
+}
+
+void TestFileTools::fileThatCannotBeOpenedIsNotTouched()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    const QString path = name.isEmpty() ? name : dir.filePath(name);
+
+    const QString raised = raisedMessage([&] { filetools::ReplaceInFile(path, "a", "b"); });
+
+    QCOMPARE(raised, message.replace(u"%1"_s, QDir::toNativeSeparators(dir.path())));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"folder"_s});
+}
+
+QTEST_GUILESS_MAIN(TestFileTools)
+#include "test_filetools.moc"
