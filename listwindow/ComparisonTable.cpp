@@ -12,7 +12,6 @@
 #include "toolkit/Text.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QPainter>
 #include <QScopedValueRollback>
 
@@ -51,6 +50,18 @@ void drawRaisedEdge(QPainter &painter, const QRect &rect, const QPalette &palett
     painter.drawLine(rect.topLeft(), rect.topRight());
     painter.drawLine(rect.topLeft(), rect.bottomLeft());
 }
+
+// A panel whose widgets lie on top of each other, each filling it whether shown or hidden: the
+// photo view follows the model list while hidden and must scroll as it will when shown.
+class OverlaidPanel : public QWidget {
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(rect());
+    }
+};
 
 QImage markCanvas(int size)
 {
@@ -92,10 +103,8 @@ QImage TfmList::NoMark()
 
 QWidget *TfmList::CreateTableSide()
 {
-    auto *side = new QWidget;
+    auto *side = new OverlaidPanel;
     side->setObjectName(QStringLiteral("Panel1"));
-    auto *layout = new QGridLayout(side);
-    layout->setContentsMargins(0, 0, 0, 0);
 
     using Option = TStringGrid::Option;
     sgPhone = new TStringGrid(side);
@@ -127,8 +136,6 @@ QWidget *TfmList::CreateTableSide()
     sgPhoneVid->setAutoFillBackground(true);
     sgPhoneVid->hide();
 
-    layout->addWidget(sgPhone, 0, 0);
-    layout->addWidget(sgPhoneVid, 0, 0);
     return side;
 }
 
@@ -252,8 +259,14 @@ void TfmList::sgPhoneVidDblClick()
 void TfmList::acVidChangeExecute()
 {
     sgPhoneVid->setVisible(sgPhoneVid->isHidden());
-    if (!sgPhoneVid->isHidden())
-        sgPhoneVid->setFocus();
+    if (sgPhoneVid->isHidden())
+        return;
+    // Hidden, the view kept the size it had before and followed the model list at that size;
+    // shown, it scrolls from its first row and column to its current photo.
+    sgPhoneVid->setLeftCol(0);
+    sgPhoneVid->setTopRow(0);
+    sgPhoneVid->scrollToCell(sgPhoneVid->col(), sgPhoneVid->row());
+    sgPhoneVid->setFocus();
 }
 
 void TfmList::RebuildPhotoView()

@@ -568,10 +568,26 @@ void TestListWindow::photoViewAndListFollowEachOther()
     TStringGrid &list = *window.sgList;
     TStringGrid &view = *window.sgPhoneVid;
 
-    QTest::keyClick(&list, Qt::Key_F12);
+    // Followed while hidden, the view shows its current photo from its first column; also when
+    // it was last shown in a smaller window.
+    const auto press = [&list](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(&list, key);
+    };
+    program.mainForm().resize(600, 600);
+    press(Qt::Key_F12, 1);
+    list.setFocus();
+    press(Qt::Key_F12, 1);
+    program.mainForm().resize(900, 700);
+    press(Qt::Key_Down, 6);
+    press(Qt::Key_Up, 5);
+    press(Qt::Key_F12, 1);
     QVERIFY(view.isVisible());
     QVERIFY(view.hasFocus());
     QCOMPARE(view.rowHeight(0), 140);
+    QCOMPARE(std::pair(view.col(), view.row()), std::pair(1, 0));
+    QCOMPARE(std::pair(view.leftCol(), view.topRow()), std::pair(0, 0));
+    program.mainForm().resize(1000, 700);
 
     // A photo picked with the mouse selects its list row and the current-model column.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cellRect(1, 1).center());
