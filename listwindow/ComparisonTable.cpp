@@ -51,8 +51,8 @@ void drawRaisedEdge(QPainter &painter, const QRect &rect, const QPalette &palett
     painter.drawLine(rect.topLeft(), rect.bottomLeft());
 }
 
-// A panel whose widgets lie on top of each other, each filling it whether shown or hidden: the
-// photo view follows the model list while hidden and must scroll as it will when shown.
+// A panel whose widgets lie on top of each other, each filling it whether shown or hidden, so
+// that the photo view has its size the moment it is shown (a layout would give it later).
 class OverlaidPanel : public QWidget {
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -209,24 +209,14 @@ void TfmList::acRemovePhoneExecute()
 
 // ---- the model list and the photo view, each following the other ----
 
-int TfmList::PhotoViewCellOf(int listRow, int &photoRow) const
+TStringGrid::Coord TfmList::PhotoViewCellOf(int listRow) const
 {
-    // RebuildPhotoView puts every list row at one place; look there first, then everywhere.
-    const int placedCol = (listRow - 1) % PhotoViewColumns;
-    const int placedRow = (listRow - 1) / PhotoViewColumns;
-    if (listRow >= 1 && sgPhoneVid->cellNumber(placedCol, placedRow) == listRow) {
-        photoRow = placedRow;
-        return placedCol;
-    }
-    for (int col = 0; col < sgPhoneVid->colCount(); ++col) {
-        for (int row = 0; row < sgPhoneVid->rowCount(); ++row) {
-            if (sgPhoneVid->cellNumber(col, row) == listRow) {
-                photoRow = row;
-                return col;
-            }
-        }
-    }
-    return -1;
+    // RebuildPhotoView, the only writer of the photo view, keeps each list row at one place.
+    const TStringGrid::Coord placed{(listRow - 1) % PhotoViewColumns,
+                                    (listRow - 1) / PhotoViewColumns};
+    if (listRow >= 1 && sgPhoneVid->cellNumber(placed.col, placed.row) == listRow)
+        return placed;
+    return {};
 }
 
 void TfmList::sgListSelectCell(int, int row, bool &)
@@ -234,13 +224,12 @@ void TfmList::sgListSelectCell(int, int row, bool &)
     PutPhoneColumn(sgList->cell(1, row), *sgPhone, true);
     if (!ListDrivesPhotoView)
         return;
-    int photoRow = 0;
-    const int photoCol = PhotoViewCellOf(row, photoRow);
-    if (photoCol < 0)
+    const TStringGrid::Coord photo = PhotoViewCellOf(row);
+    if (!photo.isValid())
         return;
     const QScopedValueRollback quiet(PhotoViewDrivesList, false);
-    sgPhoneVid->setRow(photoRow);
-    sgPhoneVid->setCol(photoCol);
+    sgPhoneVid->setRow(photo.row);
+    sgPhoneVid->setCol(photo.col);
 }
 
 void TfmList::sgPhoneVidSelectCell(int col, int row, bool &)

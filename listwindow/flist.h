@@ -178,7 +178,8 @@ private:
     void ShowListPage();
 
     // Table.
-    int PhotoViewCellOf(int listRow, int &photoRow) const;
+    // The photo-view cell that keeps list row listRow; none when no cell does.
+    TStringGrid::Coord PhotoViewCellOf(int listRow) const;
     void DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft) const;
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
