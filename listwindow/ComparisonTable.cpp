@@ -263,14 +263,17 @@ void TfmList::RebuildPhotoView()
     const BulkUpdate bulk(sgPhoneVid);
     sgPhoneVid->setColCount(PhotoViewColumns);
     sgPhoneVid->setRowCount(sgList->rowCount() / PhotoViewColumns + 1);
-    sgPhoneVid->clearCells({0, 0, sgPhoneVid->colCount() - 1, sgPhoneVid->rowCount() - 1});
     sgPhoneVid->setDefaultColWidth(90);
     sgPhoneVid->setDefaultRowHeight(140);
-    for (int listRow = 1; listRow <= m_listedCount; ++listRow) {
+    // Every cell written once: list rows 1 to n from left to right, nine to a row, the others
+    // emptied.
+    const int cells = PhotoViewColumns * sgPhoneVid->rowCount();
+    for (int listRow = 1; listRow <= cells; ++listRow) {
         const int col = (listRow - 1) % PhotoViewColumns;
         const int row = (listRow - 1) / PhotoViewColumns;
-        sgPhoneVid->setCell(col, row, sgList->cell(1, listRow));
-        sgPhoneVid->setCellNumber(col, row, listRow);
+        const bool listed = listRow <= m_listedCount;
+        sgPhoneVid->setCell(col, row, listed ? sgList->cell(1, listRow) : QByteArray());
+        sgPhoneVid->setCellNumber(col, row, listed ? listRow : 0);
     }
 }
 

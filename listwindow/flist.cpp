@@ -423,10 +423,6 @@ void TfmList::RebuildModelList()
     const bool developerBuild = dmData && dmData->DeveloperMode;
     const std::unique_ptr<TMemIniFile> fieldCatalogue =
         developerBuild || FieldListsPending ? OpenFieldCatalogue() : nullptr;
-    const BulkUpdate bulk(sgList);
-    sgList->setColCount(2);
-    sgList->setRowCount(2);
-
     const TPhoneList &phones = Phones();
     std::vector<size_t> listed;
     const PhoneFilter filter = CurrentFilter();
@@ -435,6 +431,11 @@ void TfmList::RebuildModelList()
             listed.push_back(i);
     }
     m_listedCount = int(listed.size());
+    // Two columns, the header row and a row per listed phone (at least one). The rows that
+    // stay are written over rather than dropped and made again: a rebuild with the same
+    // filter then changes no cell.
+    const BulkUpdate bulk(sgList);
+    sgList->setColCount(2);
     sgList->setRowCount(std::max(2, m_listedCount + 1));
     if (listed.empty())
         sgList->clearCells({0, 1, 1, 1});

@@ -891,6 +891,14 @@ void TestListWindow::filterValueTicksWaitForTheNextBuild()
     QTest::mouseClick(window.CheckBox2, Qt::LeftButton);
     QTest::mouseClick(window.CheckBox2, Qt::LeftButton);
     QCOMPARE(listNames(window), QStringList{u"P2"_s});
+    QCOMPARE(rowTexts(*window.sgPhoneVid, 0).mid(0, 2), (QStringList{u"P2"_s, {}}));
+
+    // Off again, the list and the photo view hold every phone again, numbered.
+    QTest::mouseClick(window.CheckBox2, Qt::LeftButton);
+    QCOMPARE(listNames(window), (QStringList{u"P1"_s, u"P2"_s}));
+    QCOMPARE(colTexts(*window.sgList, 0), (QStringList{{}, u"1"_s, u"2"_s}));
+    QCOMPARE(rowTexts(*window.sgPhoneVid, 0).mid(0, 3), (QStringList{u"P1"_s, u"P2"_s, {}}));
+    QCOMPARE(window.sgPhoneVid->cellNumber(1, 0), 2);
 }
 
 void TestListWindow::developerModeWritesTheFieldCatalogue()
