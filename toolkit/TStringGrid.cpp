@@ -29,22 +29,26 @@ public:
         : m_sizes(count, defaultSize)
         , m_default(defaultSize)
         , m_fixed(fixed)
-        , m_first(fixed) {}
+        , m_first(fixed)
+    {}
 
     int count() const { return int(m_sizes.size()); }
-    void setCount(int count) {
+    void setCount(int count)
+    {
         m_sizes.resize(std::max(1, count), m_default);
         m_fixed = std::min(m_fixed, this->count() - 1);
         invalidate();
         clampFirst();
     }
     int fixed() const { return m_fixed; }
-    void setFixed(int fixed) {
+    void setFixed(int fixed)
+    {
         m_fixed = std::clamp(fixed, 0, count() - 1);
         clampFirst();
     }
     int first() const { return m_first; }
-    void setFirst(int first) {
+    void setFirst(int first)
+    {
         m_first = first;
         clampFirst();
     }
@@ -52,24 +56,28 @@ public:
     bool isScrolling(int i) const { return i >= m_fixed && i < count(); }
 
     int defaultSize() const { return m_default; }
-    void setDefaultSize(int size) {
+    void setDefaultSize(int size)
+    {
         m_default = std::max(0, size);
         std::fill(m_sizes.begin(), m_sizes.end(), m_default);
         invalidate();
     }
     int size(int i) const { return isValid(i) ? m_sizes[i] : 0; }
-    void setSize(int i, int size) {
+    void setSize(int i, int size)
+    {
         if (isValid(i)) {
             m_sizes[i] = std::max(0, size);
             invalidate();
         }
     }
     int lineWidth() const { return m_line; }
-    void setLineWidth(int width) {
+    void setLineWidth(int width)
+    {
         m_line = std::max(0, width);
         invalidate();
     }
-    void move(int from, int to) {
+    void move(int from, int to)
+    {
         rotateOne(m_sizes, from, to);
         invalidate();
     }
@@ -78,16 +86,19 @@ public:
     int start(int i) const { return starts()[std::clamp(i, 0, count())]; }
     int fixedExtent() const { return start(m_fixed); }
     // Viewport position of item i, for a fixed item or one at or after the first in view.
-    int position(int i) const {
+    int position(int i) const
+    {
         return i < m_fixed ? start(i) : fixedExtent() + start(i) - start(m_first);
     }
-    bool isShown(int i, int extent) const {
+    bool isShown(int i, int extent) const
+    {
         if (!isValid(i) || (i >= m_fixed && i < m_first))
             return false;
         return position(i) < extent;
     }
     // The item whose span (line included) holds viewport position p, or -1.
-    int itemAt(int p) const {
+    int itemAt(int p) const
+    {
         if (p < 0)
             return -1;
         const int fixedEnd = fixedExtent();
@@ -100,19 +111,22 @@ public:
         return item < highest ? item : -1;
     }
     // The last scrolling item at least partly in view.
-    int lastShown(int extent) const {
+    int lastShown(int extent) const
+    {
         const int item = itemAt(std::max(extent - 1, fixedExtent()));
         return item < 0 ? count() - 1 : std::max(item, m_first);
     }
     // Scrolling items from the first in view that are shown whole, at least 1.
-    int wholeShownCount(int extent) const {
+    int wholeShownCount(int extent) const
+    {
         const int limit = start(m_first) + extent - fixedExtent();
         const auto begin = starts().begin();
         const auto found = std::upper_bound(begin + m_first, begin + count() + 1, limit);
         return std::max(1, int(found - begin) - 1 - m_first);
     }
     // The highest first item that still shows the last item whole (when it fits at all).
-    int maxFirst(int extent) const {
+    int maxFirst(int extent) const
+    {
         const int needed = start(count()) - (extent - fixedExtent());
         const auto begin = starts().begin();
         const auto found = std::lower_bound(begin + m_fixed, begin + count(), needed);
@@ -121,7 +135,8 @@ public:
 
     // The first item to show so that item i is in view whole (as far as it fits), scrolling as
     // little as possible.
-    int firstShowing(int i, int extent) const {
+    int firstShowing(int i, int extent) const
+    {
         if (i < m_fixed || !isValid(i))
             return m_first;
         if (i < m_first)
@@ -133,7 +148,8 @@ public:
         return int(std::lower_bound(begin + m_first, begin + i, needed) - begin);
     }
 
-    template <typename T> static void rotateOne(std::vector<T> &items, int from, int to) {
+    template <typename T> static void rotateOne(std::vector<T> &items, int from, int to)
+    {
         if (from < to)
             std::rotate(items.begin() + from, items.begin() + from + 1, items.begin() + to + 1);
         else if (from > to)
@@ -142,7 +158,8 @@ public:
 
 private:
     // starts()[i] is the offset of item i when nothing scrolls; count() + 1 entries.
-    const std::vector<int> &starts() const {
+    const std::vector<int> &starts() const
+    {
         if (m_dirty) {
             m_starts.resize(m_sizes.size() + 1);
             m_starts[0] = 0;
@@ -178,7 +195,8 @@ constexpr int textMargin = 2;
 
 struct TStringGrid::Private {
     explicit Private(TStringGrid *grid)
-        : q(grid) {
+        : q(grid)
+    {
         cells.assign(cols.count(), std::vector<CellData>(rows.count()));
     }
 
@@ -213,22 +231,26 @@ struct TStringGrid::Private {
     // ---- cells and sizes ----
 
     bool isCell(int col, int row) const { return cols.isValid(col) && rows.isValid(row); }
-    bool isSelectable(int col, int row) const {
+    bool isSelectable(int col, int row) const
+    {
         return cols.isScrolling(col) && rows.isScrolling(row);
     }
     CellData *data(int col, int row) { return isCell(col, row) ? &cells[col][row] : nullptr; }
-    const CellData *data(int col, int row) const {
+    const CellData *data(int col, int row) const
+    {
         return isCell(col, row) ? &cells[col][row] : nullptr;
     }
 
-    void resizeCells() {
+    void resizeCells()
+    {
         cells.resize(cols.count());
         for (auto &column : cells)
             column.resize(rows.count());
     }
 
     // Brings the current cell and the anchor back among the selectable cells, silently.
-    void clampSelection() {
+    void clampSelection()
+    {
         const auto clampCoord = [this](Coord &c) {
             c.col = std::clamp(c.col, cols.fixed(), cols.count() - 1);
             c.row = std::clamp(c.row, rows.fixed(), rows.count() - 1);
@@ -243,7 +265,8 @@ struct TStringGrid::Private {
 
     QSize viewSize() const { return q->viewport()->size(); }
 
-    void invalidateLayout() {
+    void invalidateLayout()
+    {
         layoutDirty = true;
         if (!layoutPosted) {
             layoutPosted = true;
@@ -252,7 +275,8 @@ struct TStringGrid::Private {
         q->viewport()->update();
     }
 
-    void ensureLayout() {
+    void ensureLayout()
+    {
         if (layoutDirty) {
             layoutDirty = false;
             syncScrollBars();
@@ -260,7 +284,8 @@ struct TStringGrid::Private {
         }
     }
 
-    void syncScrollBars() {
+    void syncScrollBars()
+    {
         const QSize view = viewSize();
         const int maxLeft = cols.maxFirst(view.width());
         const int maxTop = rows.maxFirst(view.height());
@@ -278,7 +303,8 @@ struct TStringGrid::Private {
         syncingScrollBars = false;
     }
 
-    void scrollTo(Axis &axis, int first) {
+    void scrollTo(Axis &axis, int first)
+    {
         const int extent = &axis == &cols ? viewSize().width() : viewSize().height();
         const int wanted = std::clamp(first, axis.fixed(), axis.maxFirst(extent));
         if (wanted == axis.first())
@@ -289,7 +315,8 @@ struct TStringGrid::Private {
         q->viewport()->update();
     }
 
-    void showCell(int col, int row) {
+    void showCell(int col, int row)
+    {
         scrollTo(cols, cols.firstShowing(col, viewSize().width()));
         scrollTo(rows, rows.firstShowing(row, viewSize().height()));
         if (!q->isVisible())
@@ -298,7 +325,8 @@ struct TStringGrid::Private {
 
     // A grid filled and given its selection before it is shown learns its real size only when
     // it is laid out; the current cell is brought into view then, until the first paint.
-    void revealCurrent() {
+    void revealCurrent()
+    {
         if (revealPending && q->isVisible()) {
             layoutDirty = true;
             ensureLayout();
@@ -306,7 +334,8 @@ struct TStringGrid::Private {
         }
     }
 
-    QRect rectOf(int col, int row) const {
+    QRect rectOf(int col, int row) const
+    {
         const QSize view = viewSize();
         if (!cols.isShown(col, view.width()) || !rows.isShown(row, view.height()))
             return {};
@@ -315,7 +344,8 @@ struct TStringGrid::Private {
 
     // ---- selection ----
 
-    Range selection() const {
+    Range selection() const
+    {
         Range r{std::min(anchor.col, current.col), std::min(anchor.row, current.row),
                 std::max(anchor.col, current.col), std::max(anchor.row, current.row)};
         if (options.testFlag(Option::RowSelect)) {
@@ -325,7 +355,8 @@ struct TStringGrid::Private {
         return r;
     }
 
-    bool moveCurrent(int col, int row, bool keepAnchor, bool user) {
+    bool moveCurrent(int col, int row, bool keepAnchor, bool user)
+    {
         if (!isSelectable(col, row))
             return false;
         const Coord target{col, row};
@@ -354,7 +385,8 @@ struct TStringGrid::Private {
     }
 
     // Moves by a step from the current cell, clamped to the selectable cells.
-    void step(int dCol, int dRow, bool extend) {
+    void step(int dCol, int dRow, bool extend)
+    {
         const int col = std::clamp(current.col + dCol, cols.fixed(), cols.count() - 1);
         const int row = std::clamp(current.row + dRow, rows.fixed(), rows.count() - 1);
         moveCurrent(col, row, extend, true);
@@ -363,11 +395,13 @@ struct TStringGrid::Private {
     // ---- editor ----
 
     bool hasFocusWithin() const { return q->hasFocus() || (editor && editor->hasFocus()); }
-    bool canEdit() const {
+    bool canEdit() const
+    {
         return options.testFlag(Option::Editing) && isSelectable(current.col, current.row);
     }
 
-    void createEditor() {
+    void createEditor()
+    {
         editor = new QLineEdit(q->viewport());
         editor->setFrame(false);
         editor->setFocusPolicy(Qt::ClickFocus); // not a Tab stop of its own
@@ -377,7 +411,8 @@ struct TStringGrid::Private {
                          [this](const QString &text) { editorEdited(text); });
     }
 
-    void openEditor() {
+    void openEditor()
+    {
         if (!canEdit())
             return;
         if (!editor)
@@ -394,7 +429,8 @@ struct TStringGrid::Private {
         q->viewport()->update();
     }
 
-    void closeEditor() {
+    void closeEditor()
+    {
         if (!editing.isValid())
             return;
         editing = {};
@@ -407,7 +443,8 @@ struct TStringGrid::Private {
 
     // The focus left the grid or its editor. The editor closes unless the focus went between the
     // two of them or only away for a moment (a popup menu, another window).
-    void focusLeft(Qt::FocusReason reason) {
+    void focusLeft(Qt::FocusReason reason)
+    {
         const QWidget *now = QApplication::focusWidget();
         const bool staysNear = now == q || (editor && now == editor) ||
                                reason == Qt::PopupFocusReason ||
@@ -416,7 +453,8 @@ struct TStringGrid::Private {
             closeEditor();
     }
 
-    void placeEditor() {
+    void placeEditor()
+    {
         if (!editing.isValid())
             return;
         const QRect rect = rectOf(editing.col, editing.row);
@@ -430,7 +468,8 @@ struct TStringGrid::Private {
         editor->show();
     }
 
-    void editorEdited(const QString &screenText) {
+    void editorEdited(const QString &screenText)
+    {
         if (!editing.isValid())
             return;
         const Coord at = editing;
@@ -440,7 +479,8 @@ struct TStringGrid::Private {
             q->onSetEditText(at.col, at.row, cells[at.col][at.row].text);
     }
 
-    void revertEditor() {
+    void revertEditor()
+    {
         if (editor->text() != text::toScreen(editingBefore)) {
             editor->setText(text::toScreen(editingBefore));
             editorEdited(editor->text());
@@ -450,7 +490,8 @@ struct TStringGrid::Private {
     // Runs the key-press handler for a typed character. Returns false when the character is to
     // be dropped; replaces the event's text when the handler chose another character. Delete and
     // Tab count as no character (Tab belongs to the focus chain), although they carry a text.
-    bool filterTypedKey(QKeyEvent *event, std::unique_ptr<QKeyEvent> &replacement) {
+    bool filterTypedKey(QKeyEvent *event, std::unique_ptr<QKeyEvent> &replacement)
+    {
         const QString typed = event->text();
         const bool character =
             !typed.isEmpty() && typed.front() != QChar(0x7f) && typed.front() != u'\t';
@@ -466,14 +507,16 @@ struct TStringGrid::Private {
         return true;
     }
 
-    void forwardToEditor(QKeyEvent *event) {
+    void forwardToEditor(QKeyEvent *event)
+    {
         forwardingKey = true;
         QCoreApplication::sendEvent(editor, event);
         forwardingKey = false;
     }
 
     // Keys that the editor leaves to the grid: moves to another cell, closing and cancelling.
-    bool editorKey(QKeyEvent *event) {
+    bool editorKey(QKeyEvent *event)
+    {
         const int pos = editor->cursorPosition();
         const bool noSelection = !editor->hasSelectedText();
         switch (event->key()) {
@@ -507,7 +550,8 @@ struct TStringGrid::Private {
     // ---- keyboard ----
 
     // Moves the current cell for a navigation key; false for other keys.
-    bool navigate(QKeyEvent *event) {
+    bool navigate(QKeyEvent *event)
+    {
         const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
         const bool extend =
             event->modifiers().testFlag(Qt::ShiftModifier) && options.testFlag(Option::RangeSelect);
@@ -564,7 +608,8 @@ struct TStringGrid::Private {
     }
 
     // The next (or previous) cell in reading order for Tab; false at either end.
-    bool tabStep(bool next) {
+    bool tabStep(bool next)
+    {
         int col = current.col + (next ? 1 : -1);
         int row = current.row;
         if (col >= cols.count()) {
@@ -583,21 +628,24 @@ struct TStringGrid::Private {
     // ---- mouse ----
 
     // The column whose right line is under pos, when columns may be resized there.
-    int sizingCol(const QPoint &pos) const {
+    int sizingCol(const QPoint &pos) const
+    {
         if (!options.testFlag(Option::ColSizing))
             return -1;
         if (rows.fixed() > 0 && pos.y() >= rows.fixedExtent())
             return -1;
         return lineNear(cols, pos.x(), viewSize().width());
     }
-    int sizingRow(const QPoint &pos) const {
+    int sizingRow(const QPoint &pos) const
+    {
         if (!options.testFlag(Option::RowSizing))
             return -1;
         if (cols.fixed() > 0 && pos.x() >= cols.fixedExtent())
             return -1;
         return lineNear(rows, pos.y(), viewSize().height());
     }
-    static int lineNear(const Axis &axis, int p, int extent) {
+    static int lineNear(const Axis &axis, int p, int extent)
+    {
         for (const int candidate : {axis.itemAt(p), axis.itemAt(p + sizingZone)}) {
             if (candidate < 0 || !axis.isShown(candidate, extent))
                 continue;
@@ -608,7 +656,8 @@ struct TStringGrid::Private {
         return -1;
     }
 
-    void updateCursor(const QPoint &pos) {
+    void updateCursor(const QPoint &pos)
+    {
         if (sizingCol(pos) >= 0)
             q->viewport()->setCursor(Qt::SplitHCursor);
         else if (sizingRow(pos) >= 0)
@@ -619,7 +668,8 @@ struct TStringGrid::Private {
 
     // The scrolling item nearest to viewport position p, after scrolling one step when p lies
     // beyond the scrolling part of the view, so that dragging past an edge keeps going.
-    int dragItem(Axis &axis, int p) {
+    int dragItem(Axis &axis, int p)
+    {
         const int extent = &axis == &cols ? viewSize().width() : viewSize().height();
         if (p >= extent)
             scrollTo(axis, axis.first() + 1);
@@ -629,7 +679,8 @@ struct TStringGrid::Private {
         return item < 0 ? axis.count() - 1 : std::max(item, axis.fixed());
     }
 
-    void moveColumnOrRow(bool column, int from, int to) {
+    void moveColumnOrRow(bool column, int from, int to)
+    {
         if (column)
             q->moveColumn(from, to);
         else
@@ -641,7 +692,8 @@ struct TStringGrid::Private {
 
     // ---- painting ----
 
-    void paint(QPainter &painter, const QRect &exposed) {
+    void paint(QPainter &painter, const QRect &exposed)
+    {
         const QSize view = viewSize();
         const std::vector<int> shownCols =
             shown(cols, view.width(), exposed.left(), exposed.right());
@@ -699,12 +751,14 @@ struct TStringGrid::Private {
             paintDropMark(painter, view, pal);
     }
 
-    static void drawText(QPainter &painter, const QRect &rect, const QString &text, int ascent) {
+    static void drawText(QPainter &painter, const QRect &rect, const QString &text, int ascent)
+    {
         painter.drawText(rect.left() + textMargin, rect.top() + textMargin + ascent, text);
     }
 
     // The items in view whose span meets the exposed stretch [low, high].
-    static std::vector<int> shown(const Axis &axis, int extent, int low, int high) {
+    static std::vector<int> shown(const Axis &axis, int extent, int low, int high)
+    {
         std::vector<int> items;
         const auto take = [&](int i) {
             const int p = axis.position(i);
@@ -721,21 +775,25 @@ struct TStringGrid::Private {
         return items;
     }
 
-    static void paintRaisedEdge(QPainter &painter, const QRect &rect, const QPalette &pal) {
+    static void paintRaisedEdge(QPainter &painter, const QRect &rect, const QPalette &pal)
+    {
         painter.setPen(pal.color(QPalette::Light));
         painter.drawLine(rect.topLeft(), rect.topRight());
         painter.drawLine(rect.topLeft(), rect.bottomLeft());
     }
 
     // The part of the viewport right of the last column and below the last row.
-    int gridRight() const {
+    int gridRight() const
+    {
         return cols.position(cols.count() - 1) + cols.size(cols.count() - 1) + cols.lineWidth();
     }
-    int gridBottom() const {
+    int gridBottom() const
+    {
         return rows.position(rows.count() - 1) + rows.size(rows.count() - 1) + rows.lineWidth();
     }
 
-    void paintOutside(QPainter &painter, const QSize &view, const QPalette &pal) const {
+    void paintOutside(QPainter &painter, const QSize &view, const QPalette &pal) const
+    {
         const QColor base = pal.color(QPalette::Base);
         const int right = gridRight(), bottom = gridBottom();
         if (right < view.width())
@@ -746,7 +804,8 @@ struct TStringGrid::Private {
     }
 
     void paintLines(QPainter &painter, const std::vector<int> &shownCols,
-                    const std::vector<int> &shownRows, const QSize &view, const QPalette &pal) {
+                    const std::vector<int> &shownRows, const QSize &view, const QPalette &pal)
+    {
         const int line = cols.lineWidth();
         if (line == 0)
             return;
@@ -771,7 +830,8 @@ struct TStringGrid::Private {
         }
     }
 
-    void paintFocus(QPainter &painter) const {
+    void paintFocus(QPainter &painter) const
+    {
         QRect rect = rectOf(current.col, current.row);
         if (options.testFlag(Option::RowSelect) && !rect.isEmpty()) {
             const int right = std::min(gridRight(), viewSize().width());
@@ -786,7 +846,8 @@ struct TStringGrid::Private {
         q->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, q);
     }
 
-    void paintDropMark(QPainter &painter, const QSize &view, const QPalette &pal) const {
+    void paintDropMark(QPainter &painter, const QSize &view, const QPalette &pal) const
+    {
         if (dragTarget < 0)
             return;
         const QColor mark = pal.color(QPalette::Highlight);
@@ -804,7 +865,8 @@ struct TStringGrid::Private {
 
 TStringGrid::TStringGrid(QWidget *parent)
     : QAbstractScrollArea(parent)
-    , d(std::make_unique<Private>(this)) {
+    , d(std::make_unique<Private>(this))
+{
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -817,43 +879,51 @@ TStringGrid::~TStringGrid() = default;
 
 // ---- size ----
 
-int TStringGrid::colCount() const {
+int TStringGrid::colCount() const
+{
     return d->cols.count();
 }
 
-void TStringGrid::setColCount(int count) {
+void TStringGrid::setColCount(int count)
+{
     d->cols.setCount(count);
     d->resizeCells();
     d->clampSelection();
     d->invalidateLayout();
 }
 
-int TStringGrid::rowCount() const {
+int TStringGrid::rowCount() const
+{
     return d->rows.count();
 }
 
-void TStringGrid::setRowCount(int count) {
+void TStringGrid::setRowCount(int count)
+{
     d->rows.setCount(count);
     d->resizeCells();
     d->clampSelection();
     d->invalidateLayout();
 }
 
-int TStringGrid::fixedCols() const {
+int TStringGrid::fixedCols() const
+{
     return d->cols.fixed();
 }
 
-void TStringGrid::setFixedCols(int count) {
+void TStringGrid::setFixedCols(int count)
+{
     d->cols.setFixed(count);
     d->clampSelection();
     d->invalidateLayout();
 }
 
-int TStringGrid::fixedRows() const {
+int TStringGrid::fixedRows() const
+{
     return d->rows.fixed();
 }
 
-void TStringGrid::setFixedRows(int count) {
+void TStringGrid::setFixedRows(int count)
+{
     d->rows.setFixed(count);
     d->clampSelection();
     d->invalidateLayout();
@@ -861,12 +931,14 @@ void TStringGrid::setFixedRows(int count) {
 
 // ---- cells ----
 
-QByteArray TStringGrid::cell(int col, int row) const {
+QByteArray TStringGrid::cell(int col, int row) const
+{
     const CellData *data = d->data(col, row);
     return data ? data->text : QByteArray();
 }
 
-void TStringGrid::setCell(int col, int row, const QByteArray &text) {
+void TStringGrid::setCell(int col, int row, const QByteArray &text)
+{
     CellData *data = d->data(col, row);
     if (!data || data->text == text)
         return;
@@ -876,17 +948,20 @@ void TStringGrid::setCell(int col, int row, const QByteArray &text) {
     viewport()->update();
 }
 
-int TStringGrid::cellNumber(int col, int row) const {
+int TStringGrid::cellNumber(int col, int row) const
+{
     const CellData *data = d->data(col, row);
     return data ? data->number : 0;
 }
 
-void TStringGrid::setCellNumber(int col, int row, int number) {
+void TStringGrid::setCellNumber(int col, int row, int number)
+{
     if (CellData *data = d->data(col, row))
         data->number = number;
 }
 
-QList<QByteArray> TStringGrid::colTexts(int col) const {
+QList<QByteArray> TStringGrid::colTexts(int col) const
+{
     QList<QByteArray> texts;
     if (d->cols.isValid(col)) {
         texts.reserve(rowCount());
@@ -896,13 +971,15 @@ QList<QByteArray> TStringGrid::colTexts(int col) const {
     return texts;
 }
 
-void TStringGrid::setColTexts(int col, const QList<QByteArray> &texts) {
+void TStringGrid::setColTexts(int col, const QList<QByteArray> &texts)
+{
     const int n = std::min(int(texts.size()), rowCount());
     for (int row = 0; row < n; ++row)
         setCell(col, row, texts[row]);
 }
 
-QList<QByteArray> TStringGrid::rowTexts(int row) const {
+QList<QByteArray> TStringGrid::rowTexts(int row) const
+{
     QList<QByteArray> texts;
     if (d->rows.isValid(row)) {
         texts.reserve(colCount());
@@ -912,13 +989,15 @@ QList<QByteArray> TStringGrid::rowTexts(int row) const {
     return texts;
 }
 
-void TStringGrid::setRowTexts(int row, const QList<QByteArray> &texts) {
+void TStringGrid::setRowTexts(int row, const QList<QByteArray> &texts)
+{
     const int n = std::min(int(texts.size()), colCount());
     for (int col = 0; col < n; ++col)
         setCell(col, row, texts[col]);
 }
 
-void TStringGrid::clearCells(const Range &range) {
+void TStringGrid::clearCells(const Range &range)
+{
     const int right = std::min(range.right, colCount() - 1);
     const int bottom = std::min(range.bottom, rowCount() - 1);
     for (int col = std::max(0, range.left); col <= right; ++col) {
@@ -929,7 +1008,8 @@ void TStringGrid::clearCells(const Range &range) {
     }
 }
 
-void TStringGrid::moveColumn(int from, int to) {
+void TStringGrid::moveColumn(int from, int to)
+{
     if (!d->cols.isValid(from) || !d->cols.isValid(to) || from == to)
         return;
     d->closeEditor();
@@ -938,7 +1018,8 @@ void TStringGrid::moveColumn(int from, int to) {
     d->invalidateLayout();
 }
 
-void TStringGrid::moveRow(int from, int to) {
+void TStringGrid::moveRow(int from, int to)
+{
     if (!d->rows.isValid(from) || !d->rows.isValid(to) || from == to)
         return;
     d->closeEditor();
@@ -950,68 +1031,82 @@ void TStringGrid::moveRow(int from, int to) {
 
 // ---- sizes ----
 
-int TStringGrid::defaultColWidth() const {
+int TStringGrid::defaultColWidth() const
+{
     return d->cols.defaultSize();
 }
 
-void TStringGrid::setDefaultColWidth(int width) {
+void TStringGrid::setDefaultColWidth(int width)
+{
     d->cols.setDefaultSize(width);
     d->invalidateLayout();
 }
 
-int TStringGrid::defaultRowHeight() const {
+int TStringGrid::defaultRowHeight() const
+{
     return d->rows.defaultSize();
 }
 
-void TStringGrid::setDefaultRowHeight(int height) {
+void TStringGrid::setDefaultRowHeight(int height)
+{
     d->rows.setDefaultSize(height);
     d->invalidateLayout();
 }
 
-int TStringGrid::colWidth(int col) const {
+int TStringGrid::colWidth(int col) const
+{
     return d->cols.size(col);
 }
 
-void TStringGrid::setColWidth(int col, int width) {
+void TStringGrid::setColWidth(int col, int width)
+{
     d->cols.setSize(col, width);
     d->invalidateLayout();
 }
 
-int TStringGrid::rowHeight(int row) const {
+int TStringGrid::rowHeight(int row) const
+{
     return d->rows.size(row);
 }
 
-void TStringGrid::setRowHeight(int row, int height) {
+void TStringGrid::setRowHeight(int row, int height)
+{
     d->rows.setSize(row, height);
     d->invalidateLayout();
 }
 
-int TStringGrid::gridLineWidth() const {
+int TStringGrid::gridLineWidth() const
+{
     return d->cols.lineWidth();
 }
 
-void TStringGrid::setGridLineWidth(int width) {
+void TStringGrid::setGridLineWidth(int width)
+{
     d->cols.setLineWidth(width);
     d->rows.setLineWidth(width);
     d->invalidateLayout();
 }
 
-QColor TStringGrid::gridLineColor() const {
+QColor TStringGrid::gridLineColor() const
+{
     return d->lineColor;
 }
 
-void TStringGrid::setGridLineColor(const QColor &color) {
+void TStringGrid::setGridLineColor(const QColor &color)
+{
     d->lineColor = color;
     viewport()->update();
 }
 
 // ---- options ----
 
-TStringGrid::Options TStringGrid::options() const {
+TStringGrid::Options TStringGrid::options() const
+{
     return d->options;
 }
 
-void TStringGrid::setOptions(Options options) {
+void TStringGrid::setOptions(Options options)
+{
     d->options = options;
     if (!options.testFlag(Option::Editing))
         d->closeEditor();
@@ -1020,41 +1115,50 @@ void TStringGrid::setOptions(Options options) {
     viewport()->update();
 }
 
-void TStringGrid::setOption(Option option, bool on) {
+void TStringGrid::setOption(Option option, bool on)
+{
     setOptions(d->options.setFlag(option, on));
 }
 
-bool TStringGrid::testOption(Option option) const {
+bool TStringGrid::testOption(Option option) const
+{
     return d->options.testFlag(option);
 }
 
 // ---- selection ----
 
-int TStringGrid::col() const {
+int TStringGrid::col() const
+{
     return d->current.col;
 }
 
-int TStringGrid::row() const {
+int TStringGrid::row() const
+{
     return d->current.row;
 }
 
-bool TStringGrid::setCol(int col) {
+bool TStringGrid::setCol(int col)
+{
     return selectCell(col, d->current.row);
 }
 
-bool TStringGrid::setRow(int row) {
+bool TStringGrid::setRow(int row)
+{
     return selectCell(d->current.col, row);
 }
 
-bool TStringGrid::selectCell(int col, int row) {
+bool TStringGrid::selectCell(int col, int row)
+{
     return d->moveCurrent(col, row, false, false);
 }
 
-TStringGrid::Range TStringGrid::selection() const {
+TStringGrid::Range TStringGrid::selection() const
+{
     return d->selection();
 }
 
-bool TStringGrid::setSelection(const Range &range) {
+bool TStringGrid::setSelection(const Range &range)
+{
     if (!d->isSelectable(range.left, range.top) || !d->isSelectable(range.right, range.bottom))
         return false;
     if (!d->moveCurrent(range.right, range.bottom, true, false))
@@ -1064,47 +1168,57 @@ bool TStringGrid::setSelection(const Range &range) {
     return true;
 }
 
-bool TStringGrid::selectionByUser() const {
+bool TStringGrid::selectionByUser() const
+{
     return d->byUser;
 }
 
 // ---- scrolling ----
 
-int TStringGrid::topRow() const {
+int TStringGrid::topRow() const
+{
     return d->rows.first();
 }
 
-void TStringGrid::setTopRow(int row) {
+void TStringGrid::setTopRow(int row)
+{
     d->scrollTo(d->rows, row);
 }
 
-int TStringGrid::leftCol() const {
+int TStringGrid::leftCol() const
+{
     return d->cols.first();
 }
 
-void TStringGrid::setLeftCol(int col) {
+void TStringGrid::setLeftCol(int col)
+{
     d->scrollTo(d->cols, col);
 }
 
-int TStringGrid::visibleRowCount() const {
+int TStringGrid::visibleRowCount() const
+{
     return d->rows.wholeShownCount(d->viewSize().height());
 }
 
-int TStringGrid::visibleColCount() const {
+int TStringGrid::visibleColCount() const
+{
     return d->cols.wholeShownCount(d->viewSize().width());
 }
 
-void TStringGrid::scrollToCell(int col, int row) {
+void TStringGrid::scrollToCell(int col, int row)
+{
     d->showCell(col, row);
 }
 
 // ---- geometry ----
 
-QRect TStringGrid::cellRect(int col, int row) const {
+QRect TStringGrid::cellRect(int col, int row) const
+{
     return d->rectOf(col, row);
 }
 
-TStringGrid::Coord TStringGrid::mouseToCell(const QPoint &pos) const {
+TStringGrid::Coord TStringGrid::mouseToCell(const QPoint &pos) const
+{
     const QSize view = d->viewSize();
     if (pos.x() >= view.width() || pos.y() >= view.height())
         return {};
@@ -1117,47 +1231,57 @@ TStringGrid::Coord TStringGrid::mouseToCell(const QPoint &pos) const {
 
 // ---- editor ----
 
-bool TStringGrid::isEditing() const {
+bool TStringGrid::isEditing() const
+{
     return d->editing.isValid();
 }
 
-void TStringGrid::showEditor() {
+void TStringGrid::showEditor()
+{
     d->openEditor();
 }
 
-void TStringGrid::hideEditor() {
+void TStringGrid::hideEditor()
+{
     d->closeEditor();
 }
 
-QLineEdit *TStringGrid::editor() const {
+QLineEdit *TStringGrid::editor() const
+{
     return d->editor;
 }
 
 // ---- hint ----
 
-QString TStringGrid::hint() const {
+QString TStringGrid::hint() const
+{
     return d->hint;
 }
 
-void TStringGrid::setHint(const QString &hint) {
+void TStringGrid::setHint(const QString &hint)
+{
     d->hint = hint;
 }
 
-bool TStringGrid::showHint() const {
+bool TStringGrid::showHint() const
+{
     return d->showHint;
 }
 
-void TStringGrid::setShowHint(bool on) {
+void TStringGrid::setShowHint(bool on)
+{
     d->showHint = on;
 }
 
-void TStringGrid::cancelHint() {
+void TStringGrid::cancelHint()
+{
     QToolTip::hideText();
 }
 
 // ---- events ----
 
-void TStringGrid::paintEvent(QPaintEvent *event) {
+void TStringGrid::paintEvent(QPaintEvent *event)
+{
     d->revealPending = false;
     d->ensureLayout();
     QPainter painter(viewport());
@@ -1165,19 +1289,22 @@ void TStringGrid::paintEvent(QPaintEvent *event) {
     d->paint(painter, event->rect());
 }
 
-void TStringGrid::resizeEvent(QResizeEvent *event) {
+void TStringGrid::resizeEvent(QResizeEvent *event)
+{
     QAbstractScrollArea::resizeEvent(event);
     d->layoutDirty = true;
     d->ensureLayout();
     d->revealCurrent();
 }
 
-void TStringGrid::showEvent(QShowEvent *event) {
+void TStringGrid::showEvent(QShowEvent *event)
+{
     QAbstractScrollArea::showEvent(event);
     d->revealCurrent();
 }
 
-void TStringGrid::scrollContentsBy(int, int) {
+void TStringGrid::scrollContentsBy(int, int)
+{
     if (d->syncingScrollBars)
         return;
     d->cols.setFirst(d->cols.fixed() + horizontalScrollBar()->value());
@@ -1186,7 +1313,8 @@ void TStringGrid::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void TStringGrid::keyPressEvent(QKeyEvent *event) {
+void TStringGrid::keyPressEvent(QKeyEvent *event)
+{
     std::unique_ptr<QKeyEvent> replacement;
     if (!d->filterTypedKey(event, replacement)) {
         event->accept();
@@ -1229,7 +1357,8 @@ void TStringGrid::keyPressEvent(QKeyEvent *event) {
     event->ignore();
 }
 
-void TStringGrid::mousePressEvent(QMouseEvent *event) {
+void TStringGrid::mousePressEvent(QMouseEvent *event)
+{
     const QPoint pos = event->position().toPoint();
     if (event->button() != Qt::LeftButton)
         return;
@@ -1271,7 +1400,8 @@ void TStringGrid::mousePressEvent(QMouseEvent *event) {
         d->drag = Drag::Selecting;
 }
 
-void TStringGrid::mouseMoveEvent(QMouseEvent *event) {
+void TStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
     const QPoint pos = event->position().toPoint();
     switch (d->drag) {
     case Drag::None:
@@ -1301,7 +1431,8 @@ void TStringGrid::mouseMoveEvent(QMouseEvent *event) {
         onMouseMove(pos);
 }
 
-void TStringGrid::mouseReleaseEvent(QMouseEvent *event) {
+void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
     if (event->button() != Qt::LeftButton)
         return;
     const Drag finished = std::exchange(d->drag, Drag::None);
@@ -1318,7 +1449,8 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *event) {
         onClick();
 }
 
-void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event) {
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
     if (event->button() != Qt::LeftButton)
         return;
     const Coord at = mouseToCell(event->position().toPoint());
@@ -1330,20 +1462,23 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event) {
         d->openEditor();
 }
 
-void TStringGrid::focusInEvent(QFocusEvent *event) {
+void TStringGrid::focusInEvent(QFocusEvent *event)
+{
     QAbstractScrollArea::focusInEvent(event);
     if (testOption(Option::Editing) && testOption(Option::AlwaysShowEditor) && !d->tabbingOut)
         d->openEditor();
     viewport()->update();
 }
 
-void TStringGrid::focusOutEvent(QFocusEvent *event) {
+void TStringGrid::focusOutEvent(QFocusEvent *event)
+{
     QAbstractScrollArea::focusOutEvent(event);
     d->focusLeft(event->reason());
     viewport()->update();
 }
 
-bool TStringGrid::viewportEvent(QEvent *event) {
+bool TStringGrid::viewportEvent(QEvent *event)
+{
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         if (d->showHint && !d->hint.isEmpty()) {
@@ -1358,7 +1493,8 @@ bool TStringGrid::viewportEvent(QEvent *event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-bool TStringGrid::event(QEvent *event) {
+bool TStringGrid::event(QEvent *event)
+{
     if (event->type() == QEvent::LayoutRequest) {
         d->layoutPosted = false;
         d->ensureLayout();
@@ -1368,7 +1504,8 @@ bool TStringGrid::event(QEvent *event) {
     return QAbstractScrollArea::event(event);
 }
 
-bool TStringGrid::eventFilter(QObject *watched, QEvent *event) {
+bool TStringGrid::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched != d->editor)
         return QAbstractScrollArea::eventFilter(watched, event);
     switch (event->type()) {
@@ -1396,7 +1533,8 @@ bool TStringGrid::eventFilter(QObject *watched, QEvent *event) {
     return false;
 }
 
-bool TStringGrid::focusNextPrevChild(bool next) {
+bool TStringGrid::focusNextPrevChild(bool next)
+{
     if (testOption(Option::Tabs) && d->tabStep(next))
         return true;
     if (d->editor && d->editor->hasFocus()) {
@@ -1409,10 +1547,12 @@ bool TStringGrid::focusNextPrevChild(bool next) {
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
-void TStringGrid::drawCellText(QPainter &painter, const QRect &rect, const QString &text) {
+void TStringGrid::drawCellText(QPainter &painter, const QRect &rect, const QString &text)
+{
     Private::drawText(painter, rect, text, painter.fontMetrics().ascent());
 }
 
-QSize TStringGrid::sizeHint() const {
+QSize TStringGrid::sizeHint() const
+{
     return {320, 240};
 }

@@ -58,22 +58,23 @@ public:
         int top = 0;
         int right = 0;
         int bottom = 0;
-        bool contains(int col, int row) const {
+        bool contains(int col, int row) const
+        {
             return col >= left && col <= right && row >= top && row <= bottom;
         }
         friend bool operator==(const Range &, const Range &) = default;
     };
 
     enum class Option {
-        RowSelect = 0x1,          // the selection always spans whole rows (all non-fixed columns)
-        RangeSelect = 0x2,        // Shift+keys, Shift+click and dragging select a block of cells
-        Editing = 0x4,            // non-fixed cells can be edited (F2, Enter, typing, double click)
-        AlwaysShowEditor = 0x8,   // with Editing: the editor is open whenever the grid has focus
-        ColSizing = 0x10,         // drag a column's right line to resize it
-        RowSizing = 0x20,         // drag a row's bottom line to resize it
-        ColMoving = 0x40,         // drag a column by its cell in a fixed row to another place
-        RowMoving = 0x80,         // drag a row by its cell in a fixed column to another place
-        Tabs = 0x100,             // Tab and Shift+Tab move between cells instead of leaving
+        RowSelect = 0x1,        // the selection always spans whole rows (all non-fixed columns)
+        RangeSelect = 0x2,      // Shift+keys, Shift+click and dragging select a block of cells
+        Editing = 0x4,          // non-fixed cells can be edited (F2, Enter, typing, double click)
+        AlwaysShowEditor = 0x8, // with Editing: the editor is open whenever the grid has focus
+        ColSizing = 0x10,       // drag a column's right line to resize it
+        RowSizing = 0x20,       // drag a row's bottom line to resize it
+        ColMoving = 0x40,       // drag a column by its cell in a fixed row to another place
+        RowMoving = 0x80,       // drag a row by its cell in a fixed column to another place
+        Tabs = 0x100,           // Tab and Shift+Tab move between cells instead of leaving
         DrawFocusSelected = 0x200, // the focused cell is painted like the other selected cells
         OwnerDrawsText = 0x400     // the grid paints no cell text: onDrawCell draws all of it
     };

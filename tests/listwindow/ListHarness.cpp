@@ -14,15 +14,15 @@ ListHarness::ListHarness(const QList<PhoneSpec> &phones, bool developerMode)
     : m_data(std::make_unique<TdmData>(appDir(), developerMode))
 {
     m_data->DeveloperMode = developerMode;
-    for (const PhoneSpec &spec : phones) {
+    for (const PhoneSpec &plan : phones) {
         auto phone = std::make_unique<TPhone>();
-        phone->ModelName = text::fromScreen(spec.name);
+        phone->ModelName = text::fromScreen(plan.name);
         phone->Params = {cp("Фото="), cp("Закупочная цена=100"), cp("Цена б/у=80"),
                          cp("Цена нового=120")};
-        for (const QString &line : spec.lines)
+        for (const QString &line : plan.lines)
             phone->Params.append(text::fromScreen(line));
         phone->Photo->setDecodeForSpeed(true);
-        phone->Photo->loadFromBytes(spec.photo);
+        phone->Photo->loadFromBytes(plan.photo);
         m_data->Phones.push_back(std::move(phone));
     }
     dmData = m_data.get();
