@@ -46,11 +46,6 @@ public:
     {
         QMessageBox::information(parent, title, text);
     }
-
-    void showError(QWidget *parent, const QString &text) override
-    {
-        QMessageBox::critical(parent, QString(), text);
-    }
 };
 
 std::unique_ptr<PreviewDialogs> &installedDialogs()

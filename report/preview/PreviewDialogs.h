@@ -27,7 +27,6 @@ public:
     // The system's print dialog over the printer; false when the user cancels.
     virtual bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) = 0;
     virtual void showMessage(QWidget *parent, const QString &title, const QString &text) = 0;
-    virtual void showError(QWidget *parent, const QString &text) = 0;
 };
 
 // The one place the seam is reached from; the toolkit's dialogs by default.

@@ -4,6 +4,7 @@
 #include "report/preview/PreviewDialogs.h"
 #include "report/preview/Printing.h"
 #include "toolkit/Error.h"
+#include "toolkit/Guard.h"
 
 #include <QAction>
 #include <QDir>
@@ -163,11 +164,7 @@ void PreviewWindow::addKey(const QKeySequence &key, void (PreviewWindow::*handle
 
 void PreviewWindow::guarded(void (PreviewWindow::*work)())
 {
-    try {
-        (this->*work)();
-    } catch (const AppError &error) {
-        previewDialogs().showError(this, error.message());
-    }
+    guard::run([this, work] { (this->*work)(); });
 }
 
 QString PreviewWindow::helpText()

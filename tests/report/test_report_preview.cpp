@@ -3,6 +3,7 @@
 #include "report/PreviewSeam.h"
 #include "report/preview/PreviewDialogs.h"
 #include "report/preview/PreviewWindow.h"
+#include "toolkit/SeamDoubles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +34,6 @@ public:
         return false;
     };
     QStringList messages;
-    QStringList errors;
 
     QString openFileName(QWidget *, const QString &, const QString &) override { return openName; }
     QString saveFileName(QWidget *, const QString &, const QString &filters,
@@ -52,7 +52,6 @@ public:
     }
     bool setupPrinter(QWidget *, QPrinter &printer, int) override { return printerSetup(printer); }
     void showMessage(QWidget *, const QString &, const QString &text) override { messages << text; }
-    void showError(QWidget *, const QString &text) override { errors << text; }
 };
 
 // The marks the page view lays over found text.
@@ -81,6 +80,7 @@ class TestReportPreview : public QObject {
     Q_OBJECT
 private:
     ScriptedDialogs *m_dialogs = nullptr;
+    seams::RecordedErrors m_errors; // error boxes of the handler guard, recorded
     PreparedDocument m_document;
     QTemporaryDir m_dir;
 
@@ -105,6 +105,7 @@ private Q_SLOTS:
         auto dialogs = std::make_unique<ScriptedDialogs>();
         m_dialogs = dialogs.get();
         setPreviewDialogs(std::move(dialogs));
+        m_errors.messages.clear();
     }
 
     void cleanup() { setPreviewDialogs(nullptr); }
@@ -201,7 +202,7 @@ private Q_SLOTS:
         m_dialogs->saveName = m_dir.filePath(u"copy"_qs);
         m_dialogs->saveFilter = u"*.kpr"_qs;
         trigger(window, "acSave");
-        QVERIFY(m_dialogs->errors.isEmpty());
+        QVERIFY(m_errors.messages.isEmpty());
         QVERIFY(QFile::exists(m_dir.filePath(u"copy.kpr"_qs)));
 
         PreparedDocument other;
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&loading));
         m_dialogs->openName = m_dir.filePath(u"copy.kpr"_qs);
         trigger(loading, "acLoad");
-        QVERIFY(m_dialogs->errors.isEmpty());
+        QVERIFY(m_errors.messages.isEmpty());
         QCOMPARE(other.pageCount(), 3);
         QCOMPARE(loading.pageView()->pageCount(), 3);
         QCOMPARE(loading.currentPage(), 0);
@@ -224,7 +225,7 @@ private Q_SLOTS:
         damaged.close();
         m_dialogs->openName = damaged.fileName();
         trigger(loading, "acLoad");
-        QCOMPARE(m_dialogs->errors.size(), 1);
+        QCOMPARE(m_errors.messages.size(), 1);
         QCOMPARE(other.pageCount(), 3);
     }
 
@@ -235,7 +236,7 @@ private Q_SLOTS:
         m_dialogs->saveName = m_dir.filePath(u"sheet.PDF"_qs);
         m_dialogs->saveFilter = u"*.kpr"_qs; // the name's suffix decides
         trigger(window, "acSave");
-        QVERIFY(m_dialogs->errors.isEmpty());
+        QVERIFY(m_errors.messages.isEmpty());
         QFile pdf(m_dialogs->saveName);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
@@ -255,7 +256,7 @@ private Q_SLOTS:
             return true;
         };
         trigger(window, "acPrint");
-        QVERIFY(m_dialogs->errors.isEmpty());
+        QVERIFY(m_errors.messages.isEmpty());
         QVERIFY(QFile::exists(output));
         if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
             QSKIP("pdftotext is not installed");
