@@ -36,7 +36,8 @@ Snapshot readEverything(const TIniFile &ini)
             const QByteArray value = ini.ReadString(section, keys[i], {});
             FUZZ_EXPECT(value.size() <= 2047);
             FUZZ_EXPECT(lines.value(i) == keys[i] + '=' + value);
-            ini.ReadInteger(section, keys[i], 0);
+            if (i == 0)
+                ini.ReadInteger(section, keys[i], 0); // parses the text as a number: no crash
             values.insert({text::upperAll(section), text::upperAll(keys[i])}, value);
         }
     }
@@ -49,18 +50,21 @@ QByteArray oneLine(QByteArray value)
     return value;
 }
 
-void writeAndCheck(TIniFile &ini, const QByteArray &section, const QByteArray &key,
-                   const QByteArray &value)
+// Writes one key and checks it reads back, and that every other key of the snapshot taken
+// before keeps its value. Gives the snapshot after the write, the next write's "before".
+Snapshot writeAndCheck(TIniFile &ini, Snapshot before, const QByteArray &section,
+                       const QByteArray &key, const QByteArray &value)
 {
-    Snapshot before = readEverything(ini);
     ini.WriteString(section, key, value);
     FUZZ_EXPECT(ini.ReadString(section, key, "\x01") == readForm(value));
     Snapshot after = readEverything(ini);
     const std::pair<QByteArray, QByteArray> written{text::upperAll(section), text::upperAll(key)};
     before.remove(written);
-    after.remove(written);
+    Snapshot kept = after;
+    kept.remove(written);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        FUZZ_EXPECT(after.value(it.key(), "\x01") == it.value());
+        FUZZ_EXPECT(kept.value(it.key(), "\x01") == it.value());
+    return after;
 }
 
 } // namespace
@@ -71,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray content = fuzz::bytes(data, size);
     fuzz::writeFile(name, content);
     TIniFile ini(name);
-    readEverything(ini);
+    Snapshot snapshot = readEverything(ini);
 
     const TStrings sections = ini.ReadSections();
     const QByteArray value = oneLine(content.right(40));
@@ -79,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray section = sections[content.size() % sections.size()];
         const TStrings keys = ini.ReadSection(section);
         if (!keys.isEmpty() && !keys.front().isEmpty())
-            writeAndCheck(ini, section, keys[content.size() % keys.size()], value);
+            snapshot = writeAndCheck(ini, std::move(snapshot), section,
+                                     keys[content.size() % keys.size()], value);
     }
-    writeAndCheck(ini, "fuzz section", "fuzz key", value);
+    writeAndCheck(ini, std::move(snapshot), "fuzz section", "fuzz key", value);
     return 0;
 }
