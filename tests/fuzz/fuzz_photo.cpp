@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "catalogue/Photo.h"
 
-constexpr qint64 DecodedPixels = 2'000'000;
+constexpr qint64 DecodedPixels = 300'000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

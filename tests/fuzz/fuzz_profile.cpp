@@ -10,8 +10,10 @@
 
 namespace {
 
-constexpr int MaxSections = 4;
-constexpr int MaxKeys = 4;
+// Every call reads the file again, so a snapshot of the whole file costs many reads of it. The
+// first and the last section and the one written to, with their first keys, keep the cost of
+// an input small and still see a write that spills into a neighbour.
+constexpr int MaxKeys = 3;
 
 using Snapshot = QMap<std::pair<QByteArray, QByteArray>, QByteArray>;
 
@@ -25,10 +27,20 @@ QByteArray readForm(const QByteArray &written)
     return value.left(2047);
 }
 
-Snapshot readEverything(const TIniFile &ini)
+TStrings sampledSections(const TIniFile &ini, const QByteArray &written)
+{
+    const TStrings all = ini.ReadSections();
+    TStrings sections;
+    for (const QByteArray &section : {all.value(0), all.value(all.size() - 1), written}) {
+        if (!section.isNull() && !sections.contains(section))
+            sections.append(section);
+    }
+    return sections;
+}
+
+Snapshot readSampled(const TIniFile &ini, const TStrings &sections)
 {
     Snapshot values;
-    const TStrings sections = ini.ReadSections().mid(0, MaxSections);
     for (const QByteArray &section : sections) {
         const TStrings keys = ini.ReadSection(section).mid(0, MaxKeys);
         const TStrings lines = ini.ReadSectionValues(section);
@@ -50,21 +62,20 @@ QByteArray oneLine(QByteArray value)
     return value;
 }
 
-// Writes one key and checks it reads back, and that every other key of the snapshot taken
-// before keeps its value. Gives the snapshot after the write, the next write's "before".
-Snapshot writeAndCheck(TIniFile &ini, Snapshot before, const QByteArray &section,
-                       const QByteArray &key, const QByteArray &value)
+// Writes one key and checks it reads back, and that every other key seen before keeps its value.
+void writeAndCheck(TIniFile &ini, const QByteArray &section, const QByteArray &key,
+                   const QByteArray &value)
 {
+    const TStrings sections = sampledSections(ini, section);
+    Snapshot before = readSampled(ini, sections);
     ini.WriteString(section, key, value);
     FUZZ_EXPECT(ini.ReadString(section, key, "\x01") == readForm(value));
-    Snapshot after = readEverything(ini);
+    Snapshot after = readSampled(ini, sections);
     const std::pair<QByteArray, QByteArray> written{text::upperAll(section), text::upperAll(key)};
     before.remove(written);
-    Snapshot kept = after;
-    kept.remove(written);
+    after.remove(written);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        FUZZ_EXPECT(kept.value(it.key(), "\x01") == it.value());
-    return after;
+        FUZZ_EXPECT(after.value(it.key(), "\x01") == it.value());
 }
 
 } // namespace
@@ -75,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray content = fuzz::bytes(data, size);
     fuzz::writeFile(name, content);
     TIniFile ini(name);
-    Snapshot snapshot = readEverything(ini);
 
     const TStrings sections = ini.ReadSections();
     const QByteArray value = oneLine(content.right(40));
@@ -83,9 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray section = sections[content.size() % sections.size()];
         const TStrings keys = ini.ReadSection(section);
         if (!keys.isEmpty() && !keys.front().isEmpty())
-            snapshot = writeAndCheck(ini, std::move(snapshot), section,
-                                     keys[content.size() % keys.size()], value);
+            writeAndCheck(ini, section, keys[content.size() % keys.size()], value);
     }
-    writeAndCheck(ini, std::move(snapshot), "fuzz section", "fuzz key", value);
+    writeAndCheck(ini, "fuzz section", "fuzz key", value);
     return 0;
 }
