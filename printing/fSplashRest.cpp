@@ -11,14 +11,16 @@
 namespace {
 
 constexpr int BarLeft = 8;
-constexpr int BarMargin = 2 * BarLeft;
+constexpr int BarWidth = 329;
 constexpr int BarHeight = 25;
+// What the bars leave free across the window, kept when it is resized.
+constexpr int BarSpare = TfmSplashRest::ClientWidth - BarWidth;
 
 QProgressBar *newBar(QWidget *parent, const QString &name, int top)
 {
     auto *bar = new QProgressBar(parent);
     bar->setObjectName(name);
-    bar->setGeometry(BarLeft, top, TfmSplashRest::ClientWidth - BarMargin, BarHeight);
+    bar->setGeometry(BarLeft, top, BarWidth, BarHeight);
     bar->setTextVisible(false);
     bar->setRange(0, 100);
     bar->setValue(0);
@@ -58,7 +60,7 @@ void TfmSplashRest::resizeEvent(QResizeEvent *event)
     TMDIChild::resizeEvent(event);
     // The bars keep their distance from both sides.
     for (QProgressBar *bar : {pb1, pb2})
-        bar->resize(width() - BarMargin, bar->height());
+        bar->resize(width() - BarSpare, bar->height());
 }
 
 void TfmSplashRest::closeEvent(QCloseEvent *event)
