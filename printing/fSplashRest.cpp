@@ -1,9 +1,8 @@
 #include "printing/fSplashRest.h"
 
-#include "app/MAIN.h"
-
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -29,7 +28,7 @@ QProgressBar *newBar(QWidget *parent, const QString &name, int top)
 
 } // namespace
 
-TfmSplashRest::TfmSplashRest(TMainForm &owner)
+TfmSplashRest::TfmSplashRest(TWindowHost &owner)
     : TMDIChild(owner)
     , pb1(newBar(this, QStringLiteral("pb1"), 24))
     , pb2(newBar(this, QStringLiteral("pb2"), 64))
@@ -71,7 +70,7 @@ void TfmSplashRest::closeEvent(QCloseEvent *event)
 
 void TfmSplashRest::CentreOnOwner()
 {
-    const QRect frame = Owner().frameGeometry();
+    const QRect frame = Owner().MdiArea()->window()->frameGeometry();
     QRect placed(QPoint(), size());
     placed.moveCenter(frame.center());
     move(placed.topLeft());

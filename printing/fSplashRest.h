@@ -15,7 +15,7 @@ public:
     static constexpr int ClientWidth = 343;
     static constexpr int ClientHeight = 103;
 
-    explicit TfmSplashRest(TMainForm &owner);
+    explicit TfmSplashRest(TWindowHost &owner);
 
     QProgressBar *pb1;
     QProgressBar *pb2;

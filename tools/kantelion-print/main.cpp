@@ -143,7 +143,7 @@ private:
 int print(const Request &request)
 {
     TMainForm mainForm(request.appDir + QStringLiteral("kantelion-print"));
-    TdmData data(mainForm.AppDir, false);
+    TdmData data(mainForm.AppDir(), false);
     dmData = &data;
     data.DataModuleCreate();
 
