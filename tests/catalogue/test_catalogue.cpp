@@ -431,7 +431,7 @@ private Q_SLOTS:
         photo.setDecodeForSpeed(fast);
         QCOMPARE(photo.size(), QSize(37, 21));
         QVERIFY(!photo.isDecoded());
-        const QImage &image = photo.image();
+        const QImage image = photo.image();
         QVERIFY(photo.isDecoded());
         QCOMPARE(image.size(), QSize(37, 21));
         const QColor pixel = image.pixelColor(18, 10);
@@ -440,7 +440,8 @@ private Q_SLOTS:
                      qAbs(pixel.green() - wanted.green()) < 40 &&
                      qAbs(pixel.blue() - wanted.blue()) < 40,
                  qPrintable(pixel.name()));
-        QCOMPARE(&photo.image(), &image);
+        // Drawn again, the same pixels come from the cache.
+        QCOMPARE(photo.image().cacheKey(), image.cacheKey());
     }
 
     void photoRejectsBadData_data()
@@ -486,7 +487,7 @@ private Q_SLOTS:
         TJpegPhoto photo;
         QVERIFY(photo.loadFromBytes(jpeg.left(qsizetype(double(jpeg.size()) * kept))));
         photo.setDecodeForSpeed(true);
-        const QImage &image = photo.image();
+        const QImage image = photo.image();
         QCOMPARE(image.size(), QSize(400, 300));
         QVERIFY2(image.pixelColor(10, 10).red() > 180, qPrintable(image.pixelColor(10, 10).name()));
     }
@@ -502,7 +503,7 @@ private Q_SLOTS:
             TJpegPhoto photo;
             if (photo.loadFromBytes(bytes)) {
                 photo.setDecodeForSpeed(round % 4 < 2);
-                const QImage &image = photo.image();
+                const QImage image = photo.image();
                 QVERIFY(image.isNull() || image.size() == photo.size());
             }
         }
