@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <chrono>
 #include <memory>
 
 class QMdiArea;
@@ -39,6 +40,8 @@ public:
     // "config_all.ini" in AppDir, open from the first showing of the window until it closes;
     // raises when it is not open.
     TIniFile &LayoutFile() const;
+    // How long the layout passes wait for another instance's pass over the same file.
+    std::chrono::milliseconds LayoutLockWait;
 
     // Used by the settings window; they keep their file names for the whole run.
     TOpenDialog OpenDialog1;
