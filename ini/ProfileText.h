@@ -20,7 +20,9 @@ namespace ini {
 
 class ProfileText {
 public:
-    ProfileText() = default;
+    ProfileText()
+        : ProfileText(QByteArray())
+    {}
     explicit ProfileText(QByteArray content);
     ProfileText(const ProfileText &) = delete;
     ProfileText &operator=(const ProfileText &) = delete;
