@@ -1,7 +1,5 @@
 #include "ini/FileStamp.h"
 
-#include <QFile>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -88,20 +86,19 @@ bool readAll(int fd, qint64 size, QByteArray &bytes)
 
 } // namespace
 
-std::optional<FileStamp> stampOf(const QString &fileName)
+std::optional<FileStamp> stampOf(const QByteArray &systemName)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::stat(systemName.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return stampFrom(info);
 }
 
-StampedContent readStamped(const QString &fileName)
+StampedContent readStamped(const QByteArray &systemName)
 {
     const qint64 readStart = nowNs();
     // Not blocking on open: a pipe put in the file's place would wait for a writer for ever.
-    const Descriptor fd(
-        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor fd(::open(systemName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};

@@ -5,7 +5,6 @@
 // together with the stamp of the very file that was opened.
 
 #include <QByteArray>
-#include <QString>
 
 #include <optional>
 
@@ -28,8 +27,9 @@ struct FileStamp {
     }
 };
 
-// The stamp of a regular file; none for a missing file, a folder, a pipe or a device.
-std::optional<FileStamp> stampOf(const QString &fileName);
+// The stamp of a regular file; none for a missing file, a folder, a pipe or a device. The file
+// name is in the system's encoding (QFile::encodeName).
+std::optional<FileStamp> stampOf(const QByteArray &systemName);
 
 struct StampedContent {
     QByteArray bytes;
@@ -37,6 +37,6 @@ struct StampedContent {
 };
 
 // Reads a regular file whole, without blocking on what is not one; anything else reads as empty.
-StampedContent readStamped(const QString &fileName);
+StampedContent readStamped(const QByteArray &systemName);
 
 } // namespace ini

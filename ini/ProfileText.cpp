@@ -17,11 +17,6 @@ std::optional<QByteArrayView> sectionOf(QByteArrayView line)
     return sectionNameOf(text::trimmedView(line));
 }
 
-QByteArray folded(QByteArrayView name)
-{
-    return text::upperAll(name.toByteArray());
-}
-
 // The key of a key line; none for empty lines, comments and lines that begin with "[": such a
 // line could turn into a section line once a value ending in "]" is written to it.
 std::optional<QByteArrayView> keyOf(QByteArrayView line)
@@ -52,7 +47,7 @@ ProfileText::ProfileText(QByteArray content)
 void ProfileText::addLine(QByteArrayView text, QByteArrayView eol)
 {
     if (const auto name = sectionOf(text)) {
-        m_sectionBlocks[folded(*name)].push_back(m_blocks.size());
+        m_sectionBlocks[CaselessName{*name}].push_back(m_blocks.size());
         m_blocks.emplace_back();
     }
     m_blocks.back().lines.append(Line{text, eol});
@@ -60,23 +55,20 @@ void ProfileText::addLine(QByteArrayView text, QByteArrayView eol)
 
 const ProfileText::Block *ProfileText::find(const QByteArray &section) const
 {
-    const auto it = m_sectionBlocks.constFind(text::upperAll(section));
+    const auto it = m_sectionBlocks.constFind(CaselessName{section});
     return it == m_sectionBlocks.cend() ? nullptr : &m_blocks[it->front()];
 }
 
 qsizetype ProfileText::findKey(const Block &block, const QByteArray &key) const
 {
     if (!block.keyLines) {
-        QHash<QByteArray, qsizetype> &lines = block.keyLines.emplace();
+        QHash<CaselessName, qsizetype> &lines = block.keyLines.emplace();
         for (qsizetype i = 1; i < block.lines.size(); ++i) {
-            if (const auto name = keyOf(block.lines[i].text)) {
-                const QByteArray upper = folded(*name);
-                if (!lines.contains(upper))
-                    lines.insert(upper, i);
-            }
+            if (const auto name = keyOf(block.lines[i].text); name && !lines.contains({*name}))
+                lines.insert({*name}, i);
         }
     }
-    return block.keyLines->value(text::upperAll(key), -1);
+    return block.keyLines->value(CaselessName{key}, -1);
 }
 
 QByteArray ProfileText::valueAt(const Block &block, qsizetype line) const
@@ -171,7 +163,7 @@ ProfileText::Block &ProfileText::appendSection(const QByteArray &section)
         last->eol = CrLf;
     const QByteArrayView header = own('[' + section + ']');
     if (const auto name = sectionOf(header))
-        m_sectionBlocks[folded(*name)].push_back(m_blocks.size());
+        m_sectionBlocks[CaselessName{*name}].push_back(m_blocks.size());
     Block &block = m_blocks.emplace_back();
     block.lines.append(Line{header, CrLf});
     return block;
@@ -188,16 +180,13 @@ void ProfileText::insertKeyLine(Block &block, QByteArray line)
     const QByteArrayView text = own(std::move(line));
     block.lines.insert(at, Line{text, CrLf});
     // The lines after it are blank, so the indexes of the key lines stay as they are.
-    if (const auto name = keyOf(text); name && block.keyLines) {
-        const QByteArray upper = folded(*name);
-        if (!block.keyLines->contains(upper))
-            block.keyLines->insert(upper, at);
-    }
+    if (const auto name = keyOf(text); name && block.keyLines && !block.keyLines->contains({*name}))
+        block.keyLines->insert({*name}, at);
 }
 
 bool ProfileText::erase(const QByteArray &section)
 {
-    const auto it = m_sectionBlocks.find(text::upperAll(section));
+    const auto it = m_sectionBlocks.find(CaselessName{section});
     if (it == m_sectionBlocks.end())
         return false;
     Block &block = m_blocks[it->front()];

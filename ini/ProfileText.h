@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QList>
 
+#include "toolkit/Text.h"
+
 #include <deque>
 #include <optional>
 #include <vector>
@@ -17,6 +19,21 @@
 using TStrings = QList<QByteArray>;
 
 namespace ini {
+
+// A section or key name as a view into a text that outlives it, compared and hashed without
+// regard to letter case.
+struct CaselessName {
+    QByteArrayView bytes;
+    friend bool operator==(CaselessName a, CaselessName b)
+    {
+        return text::equalsIgnoreCase(a.bytes, b.bytes);
+    }
+};
+
+inline size_t qHash(CaselessName name, size_t seed = 0)
+{
+    return text::hashIgnoreCase(name.bytes, seed);
+}
 
 class ProfileText {
 public:
@@ -51,8 +68,8 @@ private:
     // the first section and has no name.
     struct Block {
         QList<Line> lines;
-        // Upper-cased key name to the index of its first line, made on the first look-up.
-        mutable std::optional<QHash<QByteArray, qsizetype>> keyLines;
+        // Key name to the index of its first line, made on the first look-up.
+        mutable std::optional<QHash<CaselessName, qsizetype>> keyLines;
     };
 
     void addLine(QByteArrayView text, QByteArrayView eol);
@@ -67,8 +84,8 @@ private:
     QByteArray m_content;
     std::deque<QByteArray> m_written; // grows at the end only, so views into it stay valid
     std::vector<Block> m_blocks;      // an erased section stays as a block without lines
-    // Upper-cased section name to its blocks in file order; an erased one leaves the list.
-    QHash<QByteArray, std::vector<std::size_t>> m_sectionBlocks;
+    // Section name to its blocks in file order; an erased one leaves the list.
+    QHash<CaselessName, std::vector<std::size_t>> m_sectionBlocks;
 };
 
 } // namespace ini

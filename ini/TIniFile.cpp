@@ -4,6 +4,8 @@
 #include "ini/ProfileText.h"
 #include "toolkit/Error.h"
 
+#include <QFile>
+
 #include <vector>
 
 // A profile INI file: every call looks at the file's stamp and parses the file again only when it
@@ -32,19 +34,24 @@ void replaceFile(const QString &fileName, const QByteArray &content)
 // changes applied and kept for a replay.
 class TIniFile::Copy {
 public:
+    explicit Copy(const QString &fileName)
+        : m_fileName(fileName)
+        , m_systemName(QFile::encodeName(fileName))
+    {}
+
     // Outside a batch, the file as it is on disk now.
-    const ini::ProfileText &text(const QString &fileName)
+    const ini::ProfileText &text()
     {
         if (!m_inBatch)
-            refresh(fileName);
+            refresh();
         return m_text;
     }
 
     bool inBatch() const { return m_inBatch; }
 
-    void begin(const QString &fileName)
+    void begin()
     {
-        refresh(fileName);
+        refresh();
         m_inBatch = true;
         m_changed = false;
         m_edits.clear();
@@ -57,23 +64,23 @@ public:
         m_edits.push_back(std::move(edit));
     }
 
-    void commit(const QString &fileName)
+    void commit()
     {
         m_inBatch = false;
         const std::vector<Edit> edits = std::move(m_edits);
         m_edits.clear();
         if (!m_changed)
             return;
-        if (!matchesDisk(fileName)) {
+        if (!matchesDisk()) {
             // Another program changed the file during the batch: the batch's edits apply to the
             // file as it is now.
-            m_text = ini::ProfileText(ini::readStamped(fileName).bytes);
+            m_text = ini::ProfileText(ini::readStamped(m_systemName).bytes);
             for (const Edit &edit : edits)
                 edit(m_text);
         }
         QByteArray content = m_text.content();
         try {
-            replaceFile(fileName, content);
+            replaceFile(m_fileName, content);
         } catch (...) {
             forget();
             throw;
@@ -87,23 +94,23 @@ public:
 
 private:
     // Whether the file is still the one the copy was parsed from, by its stamp or its bytes.
-    bool matchesDisk(const QString &fileName)
+    bool matchesDisk()
     {
-        const std::optional<ini::FileStamp> now = ini::stampOf(fileName);
+        const std::optional<ini::FileStamp> now = ini::stampOf(m_systemName);
         if (!now)
             return m_absent;
         if (m_stamp && m_stamp->settled && now->sameFile(*m_stamp))
             return true;
-        ini::StampedContent read = ini::readStamped(fileName);
+        ini::StampedContent read = ini::readStamped(m_systemName);
         if (read.bytes != m_known)
             return false;
         m_stamp = read.stamp;
         return true;
     }
 
-    void refresh(const QString &fileName)
+    void refresh()
     {
-        const std::optional<ini::FileStamp> now = ini::stampOf(fileName);
+        const std::optional<ini::FileStamp> now = ini::stampOf(m_systemName);
         if (!now) {
             // No regular file: reads as empty.
             if (!m_absent)
@@ -113,7 +120,7 @@ private:
         }
         if (m_stamp && m_stamp->settled && now->sameFile(*m_stamp))
             return;
-        ini::StampedContent read = ini::readStamped(fileName);
+        ini::StampedContent read = ini::readStamped(m_systemName);
         load(std::move(read.bytes), read.stamp);
         m_absent = !read.stamp;
     }
@@ -135,6 +142,8 @@ private:
         m_absent = false;
     }
 
+    const QString m_fileName;
+    const QByteArray m_systemName; // the name as the system's calls take it
     ini::ProfileText m_text;
     QByteArray m_known;                    // the bytes m_text was parsed from
     std::optional<ini::FileStamp> m_stamp; // of the file m_known was read from, when known
@@ -146,7 +155,7 @@ private:
 
 TIniFile::TIniFile(QString fileName)
     : m_fileName(std::move(fileName))
-    , m_copy(std::make_unique<Copy>())
+    , m_copy(std::make_unique<Copy>(m_fileName))
 {}
 
 TIniFile::~TIniFile() = default;
@@ -161,7 +170,7 @@ TIniFile::Copy &TIniFile::current() const
 QByteArray TIniFile::ReadString(const QByteArray &section, const QByteArray &key,
                                 const QByteArray &def) const
 {
-    return current().text(m_fileName).value(section, key).value_or(def);
+    return current().text().value(section, key).value_or(def);
 }
 
 int TIniFile::ReadInteger(const QByteArray &section, const QByteArray &key, int def) const
@@ -177,17 +186,17 @@ bool TIniFile::ReadBool(const QByteArray &section, const QByteArray &key, bool d
 
 TStrings TIniFile::ReadSections() const
 {
-    return current().text(m_fileName).sections();
+    return current().text().sections();
 }
 
 TStrings TIniFile::ReadSection(const QByteArray &section) const
 {
-    return current().text(m_fileName).keys(section);
+    return current().text().keys(section);
 }
 
 TStrings TIniFile::ReadSectionValues(const QByteArray &section) const
 {
-    return current().text(m_fileName).sectionValues(section);
+    return current().text().sectionValues(section);
 }
 
 void TIniFile::WriteString(const QByteArray &section, const QByteArray &key,
@@ -226,12 +235,12 @@ void TIniFile::Batch(const std::function<void()> &writes)
         writes();
         return;
     }
-    copy.begin(m_fileName);
+    copy.begin();
     try {
         writes();
     } catch (...) {
-        copy.commit(m_fileName);
+        copy.commit();
         throw;
     }
-    copy.commit(m_fileName);
+    copy.commit();
 }
