@@ -19,6 +19,7 @@ class QToolBar;
 class TEditActions;
 class TIniFile;
 class TMDIChild;
+class TfmList;
 
 class TMainForm : public QMainWindow, public TWindowHost {
     Q_OBJECT
@@ -91,6 +92,8 @@ private:
     void FormShow();
     void FormClose();
     void RestoreWindows();
+    // A new phone list window in the frame, with its print actions.
+    TfmList *NewListWindow();
     void SaveWindows();
 
     void CreateActions();

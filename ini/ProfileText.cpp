@@ -53,10 +53,18 @@ void ProfileText::addLine(QByteArrayView text, QByteArrayView eol)
     m_blocks.back().lines.append(Line{text, eol});
 }
 
-const ProfileText::Block *ProfileText::find(const QByteArray &section) const
+std::optional<std::size_t> ProfileText::blockOf(const QByteArray &section) const
 {
     const auto it = m_sectionBlocks.constFind(CaselessName{section});
-    return it == m_sectionBlocks.cend() ? nullptr : &m_blocks[it->front()];
+    if (it == m_sectionBlocks.cend())
+        return std::nullopt;
+    return it->front();
+}
+
+const ProfileText::Block *ProfileText::find(const QByteArray &section) const
+{
+    const std::optional<std::size_t> index = blockOf(section);
+    return index ? &m_blocks[*index] : nullptr;
 }
 
 qsizetype ProfileText::findKey(const Block &block, const QByteArray &key) const
@@ -137,9 +145,8 @@ TStrings ProfileText::sectionValues(const QByteArray &section) const
 
 void ProfileText::write(const QByteArray &section, const QByteArray &key, const QByteArray &value)
 {
-    Block *block = const_cast<Block *>(find(section));
-    if (!block)
-        block = &appendSection(section);
+    const std::optional<std::size_t> index = blockOf(section);
+    Block *block = index ? &m_blocks[*index] : &appendSection(section);
     const qsizetype line = findKey(*block, key);
     QByteArray written;
     if (line >= 0) {

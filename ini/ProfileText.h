@@ -73,6 +73,8 @@ private:
     };
 
     void addLine(QByteArrayView text, QByteArrayView eol);
+    // The first block of the section, or none.
+    std::optional<std::size_t> blockOf(const QByteArray &section) const;
     const Block *find(const QByteArray &section) const;
     qsizetype findKey(const Block &block, const QByteArray &key) const;
     QByteArray valueAt(const Block &block, qsizetype line) const;
