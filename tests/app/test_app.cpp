@@ -13,8 +13,8 @@
 #include "ini/IniFiles.h"
 #include "listwindow/flist.h"
 #include "settings/fConfig.h"
+#include "tests/support/SeamDoubles.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/SeamDoubles.h"
 #include "toolkit/Text.h"
 
 #include <QClipboard>
