@@ -1,6 +1,7 @@
 #include "ini/ProfileText.h"
 
 #include "ini/IniText.h"
+#include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
 #include <algorithm>
@@ -41,7 +42,8 @@ ProfileText::ProfileText(QByteArray content)
     : m_content(std::move(content))
 {
     m_blocks.emplace_back();
-    forEachLine(m_content, [this](QByteArrayView text, QByteArrayView eol) { addLine(text, eol); });
+    text::forEachLine(m_content,
+                      [this](QByteArrayView text, QByteArrayView eol) { addLine(text, eol); });
 }
 
 void ProfileText::addLine(QByteArrayView text, QByteArrayView eol)
