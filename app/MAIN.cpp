@@ -12,6 +12,7 @@
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/flist.h"
+#include "printing/PrintActions.h"
 #include "settings/fConfig.h"
 #include "toolkit/Guard.h"
 
@@ -240,9 +241,9 @@ void TMainForm::FormCreate(const QString &executablePath)
     OpenDialog1.FilterIndex = OpenDialogFilterIndex;
     OpenDialog1.InitialDir = executable.absolutePath();
     SaveDialog1.InitialDir = executable.absolutePath();
-    AppDir = executable.absolutePath();
-    if (!AppDir.endsWith(u'/'))
-        AppDir += u'/';
+    m_appDir = executable.absolutePath();
+    if (!m_appDir.endsWith(u'/'))
+        m_appDir += u'/';
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -261,7 +262,7 @@ void TMainForm::FormShow()
         delete fmSplash;
         fmSplash = nullptr;
     });
-    m_layoutFile = std::make_unique<TIniFile>(AppDir + QLatin1StringView(layout::FileName));
+    m_layoutFile = std::make_unique<TIniFile>(AppDir() + QLatin1StringView(layout::FileName));
     RestoreWindows();
 }
 
@@ -272,7 +273,7 @@ void TMainForm::RestoreWindows()
     for (const int number : recordedWindowNumbers(file, count)) {
         const QByteArray section = layout::WindowSection(number);
         if (file.ReadInteger(section, layout::TypeKey(), 0) == TMDIChild::ListWindowType) {
-            auto *window = TMDIChild::Create<TfmList>(*this);
+            TfmList *window = NewListWindow();
             window->LayoutSection = section;
             window->RestoreLayout();
         }
@@ -280,7 +281,7 @@ void TMainForm::RestoreWindows()
     }
     file.WriteInteger(layout::CountSection(), layout::CountKey(), 0);
     if (count == 0)
-        TMDIChild::Create<TfmList>(*this)->SubWindow()->showMaximized();
+        NewListWindow()->SubWindow()->showMaximized();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -487,7 +488,14 @@ void TMainForm::acConfigExecute()
 
 void TMainForm::acListOpenExecute()
 {
-    TMDIChild::Create<TfmList>(*this);
+    NewListWindow();
+}
+
+TfmList *TMainForm::NewListWindow()
+{
+    auto *window = TMDIChild::Create<TfmList>(*this);
+    AddPrintActions(*window);
+    return window;
 }
 
 void TMainForm::acHelpExecute()
@@ -503,7 +511,7 @@ void TMainForm::acHelpExecute()
 void TMainForm::acCreateNameCSVExecute()
 {
     static const TPhoneList noPhones;
-    WriteNameList(AppDir, dmData ? dmData->Phones : noPhones);
+    WriteNameList(AppDir(), dmData ? dmData->Phones : noPhones);
 }
 
 void TMainForm::SourceSite1Click()

@@ -6,6 +6,7 @@
 #include "app/Icons.h"
 #include "app/fSplash.h"
 #include "catalogue/udmData.h"
+#include "report/preview/Printing.h"
 #include "toolkit/Guard.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     TApplication application(argc, argv);
     QApplication::setWindowIcon(icons::Application());
+    report::installPreviewWindow();
 
     fmSplash = new TfmSplash;
     fmSplash->ShowAtOnce();
@@ -22,7 +24,7 @@ int main(int argc, char **argv)
     const auto aboutBox = std::make_unique<TAboutBox>();
     AboutBox = aboutBox.get();
 
-    const auto data = std::make_unique<TdmData>(mainForm->AppDir, mainForm->DeveloperMode());
+    const auto data = std::make_unique<TdmData>(mainForm->AppDir(), mainForm->DeveloperMode());
     dmData = data.get();
     guard::run([&data] { data->DataModuleCreate(); });
 
