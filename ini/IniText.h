@@ -19,6 +19,8 @@ namespace ini {
 // once by a vectorised search rather than one by one (photo lines run to many kilobytes).
 template <class Handler> void forEachLine(QByteArrayView content, Handler &&handler)
 {
+    if (content.isEmpty())
+        return;
     const char *const end = content.data() + content.size();
     const auto next = [end](const char *from, char c) {
         const void *found = std::memchr(from, c, size_t(end - from));
