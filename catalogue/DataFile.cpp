@@ -1,6 +1,7 @@
 #include "catalogue/DataFile.h"
 
 #include "ini/IniText.h"
+#include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
 namespace {
@@ -43,7 +44,7 @@ DataFile::DataFile(QByteArrayView content)
     if (nul >= 0)
         content = content.first(nul);
     m_general.reserve(128);
-    ini::forEachLine(content, [this](QByteArrayView line, QByteArrayView) {
+    text::forEachLine(content, [this](QByteArrayView line, QByteArrayView) {
         const QByteArrayView trimmedLine = text::trimmedView(line);
         if (!trimmedLine.isEmpty() && !trimmedLine.startsWith(';'))
             takeLine(trimmedLine);
