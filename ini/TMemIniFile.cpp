@@ -1,6 +1,7 @@
 #include "ini/IniFiles.h"
 #include "ini/IniText.h"
 #include "toolkit/Error.h"
+#include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
 #include <algorithm>
@@ -14,21 +15,6 @@ struct TMemIniFile::Section {
 };
 
 namespace {
-
-// The line as a section stores it: trimmed, and trimmed around its first "=".
-QByteArray storedForm(QByteArrayView trimmedLine)
-{
-    const qsizetype eq = trimmedLine.indexOf('=');
-    if (eq < 0)
-        return trimmedLine.toByteArray();
-    const QByteArrayView key = text::trimmedView(trimmedLine.first(eq));
-    const QByteArrayView value = text::trimmedView(trimmedLine.sliced(eq + 1));
-    QByteArray stored(key.size() + 1 + value.size(), Qt::Uninitialized);
-    char *out = std::copy(key.begin(), key.end(), stored.data());
-    *out++ = '=';
-    std::copy(value.begin(), value.end(), out);
-    return stored;
-}
 
 qsizetype findLastKey(const TStrings &lines, const QByteArray &key)
 {
@@ -64,18 +50,18 @@ void TMemIniFile::parse(const QByteArray &content)
 {
     const qsizetype nul = content.indexOf('\0');
     Section *current = nullptr;
-    ini::forEachLine(QByteArrayView(content).first(nul < 0 ? content.size() : nul),
-                     [&](QByteArrayView line, QByteArrayView) {
-                         const QByteArrayView trimmedLine = text::trimmedView(line);
-                         if (trimmedLine.isEmpty() || trimmedLine.startsWith(';'))
-                             return;
-                         if (const auto name = ini::sectionNameOf(trimmedLine)) {
-                             m_sections.push_back(Section{name->toByteArray(), {}});
-                             current = &m_sections.back();
-                         } else if (current) {
-                             current->lines.append(storedForm(trimmedLine));
-                         }
-                     });
+    text::forEachLine(QByteArrayView(content).first(nul < 0 ? content.size() : nul),
+                      [&](QByteArrayView line, QByteArrayView) {
+                          const QByteArrayView trimmedLine = text::trimmedView(line);
+                          if (trimmedLine.isEmpty() || trimmedLine.startsWith(';'))
+                              return;
+                          if (const auto name = ini::sectionNameOf(trimmedLine)) {
+                              m_sections.push_back(Section{name->toByteArray(), {}});
+                              current = &m_sections.back();
+                          } else if (current) {
+                              current->lines.append(ini::storedLine(trimmedLine));
+                          }
+                      });
 }
 
 const TMemIniFile::Section *TMemIniFile::findSection(const QByteArray &name) const
