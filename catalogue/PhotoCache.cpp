@@ -1,7 +1,6 @@
 #include "catalogue/PhotoCache.h"
 
-#include <QThread>
-
+#include <algorithm>
 #include <atomic>
 
 PhotoCache &PhotoCache::instance()
@@ -10,15 +9,48 @@ PhotoCache &PhotoCache::instance()
     return cache;
 }
 
-PhotoCache::PhotoCache()
-{
-    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-}
+PhotoCache::PhotoCache() = default;
 
 PhotoCache::~PhotoCache()
 {
-    m_pool.clear();
-    m_pool.waitForDone();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_queued.notify_all();
+    for (std::thread &worker : m_workers)
+        worker.join();
+}
+
+void PhotoCache::startWorkers()
+{
+    const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < count; ++i)
+        m_workers.emplace_back([this] { work(); });
+}
+
+void PhotoCache::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_queued.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_stopping)
+            return;
+        const Request request = std::move(m_queue.begin()->second);
+        m_queue.erase(m_queue.begin());
+        const auto it = m_entries.find(request.id);
+        // Taken by the drawing thread, or forgotten, meanwhile: nothing to do.
+        if (it == m_entries.end() || it->second.state != State::Queued)
+            continue;
+        it->second.state = State::Decoding;
+        ++m_busy;
+        lock.unlock();
+        store(request.id, decodeJpeg(request.jpeg, request.fast));
+        lock.lock();
+        --m_busy;
+        if (m_queue.empty() && m_busy == 0)
+            m_decoded.notify_all();
+    }
 }
 
 quint64 PhotoCache::newId()
@@ -55,31 +87,19 @@ QImage PhotoCache::image(const Request &request)
 
 void PhotoCache::prefetch(const std::vector<Request> &requests, int priority)
 {
-    std::vector<const Request *> queued;
     {
         const std::lock_guard lock(m_mutex);
+        if (m_workers.empty())
+            startWorkers();
         for (const Request &request : requests) {
             const auto [it, added] = m_entries.try_emplace(request.id);
             if (added)
-                queued.push_back(&request);
+                m_queue.emplace(priority, request);
             else if (it->second.state == State::Ready)
                 m_recent.splice(m_recent.begin(), m_recent, it->second.recent);
         }
     }
-    for (const Request *request : queued)
-        m_pool.start([this, copy = *request] { decodeQueued(copy); }, priority);
-}
-
-void PhotoCache::decodeQueued(const Request &request)
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto it = m_entries.find(request.id);
-        if (it == m_entries.end() || it->second.state != State::Queued)
-            return;
-        it->second.state = State::Decoding;
-    }
-    store(request.id, decodeJpeg(request.jpeg, request.fast));
+    m_queued.notify_all();
 }
 
 QImage PhotoCache::store(quint64 id, QImage image)
@@ -160,5 +180,6 @@ qint64 PhotoCache::heldBytes() const
 
 void PhotoCache::waitForPrefetch()
 {
-    m_pool.waitForDone();
+    std::unique_lock lock(m_mutex);
+    m_decoded.wait(lock, [this] { return m_queue.empty() && m_busy == 0; });
 }

@@ -2,11 +2,12 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QThreadPool>
 
 #include <condition_variable>
 #include <list>
+#include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -64,17 +65,23 @@ private:
         std::list<quint64>::iterator recent; // in m_recent while Ready
     };
 
-    void decodeQueued(const Request &request);
+    void startWorkers();
+    void work();
     QImage store(quint64 id, QImage image);
     void evictOverCapacity();
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_decoded;
+    std::condition_variable m_decoded; // a photo became ready, or the queue ran empty
+    std::condition_variable m_queued;  // work for the threads, or the end
     std::unordered_map<quint64, Entry> m_entries;
     std::list<quint64> m_recent; // ready photos, the most recently drawn first
     qint64 m_held = 0;
     qint64 m_capacity = DefaultCapacity;
-    QThreadPool m_pool; // last: its threads are stopped before the rest goes away
+    // Decoding ahead: the highest priority first, in the order queued within one.
+    std::multimap<int, Request, std::greater<>> m_queue;
+    int m_busy = 0; // threads decoding a queued photo
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers; // started with the first prefetch
 };
 
 // Decodes JPEG bytes into RGB888 or Grayscale8 pixels; a null image when libjpeg gives up.
