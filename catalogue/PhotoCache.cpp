@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+
+namespace {
+
+// How long drawing waits for a photo another thread is decoding before decoding it itself.
+constexpr std::chrono::milliseconds HandOverWait{1};
+
+} // namespace
 
 PhotoCache &PhotoCache::instance()
 {
@@ -62,6 +70,8 @@ quint64 PhotoCache::newId()
 QImage PhotoCache::image(const Request &request)
 {
     {
+        const auto waitEnd = std::chrono::steady_clock::now() + HandOverWait;
+        bool waitedEnough = false;
         std::unique_lock lock(m_mutex);
         for (;;) {
             const auto it = m_entries.find(request.id);
@@ -75,11 +85,16 @@ QImage PhotoCache::image(const Request &request)
                 return entry.image;
             }
             if (entry.state == State::Queued) {
-                // Taken from the queue: the pool's task finds it no longer queued.
+                // Taken from the queue: the thread that pops it finds it no longer queued.
                 entry.state = State::Decoding;
                 break;
             }
-            m_decoded.wait(lock);
+            // Another thread decodes it. On a crowded machine that thread may wait for a
+            // processor far longer than decoding here takes, so after a short wait this thread
+            // decodes it as well, and the first one done is kept.
+            if (waitedEnough)
+                break;
+            waitedEnough = m_decoded.wait_until(lock, waitEnd) == std::cv_status::timeout;
         }
     }
     return store(request.id, decodeJpeg(request.jpeg, request.fast));
@@ -108,6 +123,8 @@ QImage PhotoCache::store(quint64 id, QImage image)
         const std::lock_guard lock(m_mutex);
         // A photo forgotten while it was decoding is not kept.
         const auto it = m_entries.find(id);
+        if (it != m_entries.end() && it->second.state == State::Ready)
+            return it->second.image; // the other thread that decoded it was first
         if (it != m_entries.end()) {
             Entry &entry = it->second;
             entry.state = State::Ready;
