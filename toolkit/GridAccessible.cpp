@@ -291,6 +291,8 @@ void install()
 
 void announceCurrent(TStringGrid &grid)
 {
+    if (!QAccessible::isActive())
+        return;
     const int index = childIndex(grid, grid.col(), grid.row());
     if (grid.hasFocus()) {
         QAccessibleEvent focus(&grid, QAccessible::Focus);
