@@ -22,6 +22,9 @@
 // A new grid has 5 columns and 5 rows, one fixed of each, columns 64 and rows 24 pixels, grid
 // lines 1 pixel wide, no options, and its current cell at (1, 1).
 //
+// Screen readers see the grid as a table of its cells (GridAccessible.h). Hidden rows keep their
+// cells: whatever reads the grid's cells, printing among them, still finds every row.
+//
 // Events are std::function members, empty by default. The grid calls them directly and does not
 // catch what they throw; callers that may raise errors wrap their handlers in the handler guard.
 
