@@ -1,6 +1,7 @@
 #include "ini/IniFiles.h"
 #include "ini/IniText.h"
 #include "toolkit/Error.h"
+#include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
 #include <QFile>
@@ -26,7 +27,7 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return;
         m_content = file.readAll();
-        ini::forEachLine(m_content, [this](QByteArrayView text, QByteArrayView eol) {
+        text::forEachLine(m_content, [this](QByteArrayView text, QByteArrayView eol) {
             m_lines.append(Line{text, eol});
         });
     }

@@ -1,7 +1,7 @@
 // The comparison table's differences, copying, fitted columns, what screen readers read of it,
 // and its pictures on a high-density screen.
 
-#include "ListHarness.h"
+#include "tests/support/ListHarness.h"
 
 #include "app/MAIN.h"
 #include "ini/IniFiles.h"
@@ -127,37 +127,37 @@ private slots:
 
 void TestListFeatures::differences_data()
 {
-    QTest::addColumn<QList<PhoneSpec>>("phones");
+    QTest::addColumn<QList<SamplePhone>>("phones");
     QTest::addColumn<QStringList>("compared"); // column 1 first
     QTest::addColumn<QStringList>("marked");
     QTest::addColumn<QStringList>("hidden");
     const QStringList same{u"A=1"_s, u"B=2"_s, u"C=3"_s};
-    QTest::newRow("one phone") << QList<PhoneSpec>{{u"P"_s, {u"A=1"_s}, {}}, {u"Q"_s, {}, {}}}
+    QTest::newRow("one phone") << QList<SamplePhone>{{u"P"_s, {u"A=1"_s}, {}}, {u"Q"_s, {}, {}}}
                                << QStringList{u"P"_s} << QStringList{} << QStringList{};
     QTest::newRow("the same model twice")
-        << QList<PhoneSpec>{{u"P"_s, same, {}}} << QStringList{u"P"_s, u"P"_s} << QStringList{}
+        << QList<SamplePhone>{{u"P"_s, same, {}}} << QStringList{u"P"_s, u"P"_s} << QStringList{}
         << QStringList{u"A"_s, u"B"_s, u"C"_s};
     QTest::newRow("letter case counts")
-        << QList<PhoneSpec>{{u"P"_s, {u"A=да"_s}, {}}, {u"Q"_s, {u"A=Да"_s}, {}}}
+        << QList<SamplePhone>{{u"P"_s, {u"A=да"_s}, {}}, {u"Q"_s, {u"A=Да"_s}, {}}}
         << QStringList{u"P"_s, u"Q"_s} << QStringList{u"A"_s} << QStringList{u"B"_s, u"C"_s};
     QTest::newRow("marks compare as drawn")
-        << QList<PhoneSpec>{{u"P"_s, {u"A=#Да#"_s, u"B=#Да# x"_s, u"C=#Да#"_s}, {}},
-                            {u"Q"_s, {u"A=#Да#"_s, u"B=#Да#x"_s, u"C=Да"_s}, {}}}
+        << QList<SamplePhone>{{u"P"_s, {u"A=#Да#"_s, u"B=#Да# x"_s, u"C=#Да#"_s}, {}},
+                              {u"Q"_s, {u"A=#Да#"_s, u"B=#Да#x"_s, u"C=Да"_s}, {}}}
         << QStringList{u"P"_s, u"Q"_s} << QStringList{u"B"_s, u"C"_s} << QStringList{u"A"_s};
     QTest::newRow("a missing value differs")
-        << QList<PhoneSpec>{{u"P"_s, same, {}}, {u"Q"_s, {u"A=1"_s, u"B=2"_s}, {}}}
+        << QList<SamplePhone>{{u"P"_s, same, {}}, {u"Q"_s, {u"A=1"_s, u"B=2"_s}, {}}}
         << QStringList{u"P"_s, u"Q"_s} << QStringList{u"C"_s} << QStringList{u"A"_s, u"B"_s};
     QTest::newRow("the third phone differs")
-        << QList<PhoneSpec>{{u"P"_s, same, {}},
-                            {u"Q"_s, same, {}},
-                            {u"R"_s, {u"A=1"_s, u"B=9"_s, u"C=3"_s}, {}}}
+        << QList<SamplePhone>{{u"P"_s, same, {}},
+                              {u"Q"_s, same, {}},
+                              {u"R"_s, {u"A=1"_s, u"B=9"_s, u"C=3"_s}, {}}}
         << QStringList{u"P"_s, u"Q"_s, u"R"_s} << QStringList{u"B"_s}
         << QStringList{u"A"_s, u"C"_s};
 }
 
 void TestListFeatures::differences()
 {
-    QFETCH(QList<PhoneSpec>, phones);
+    QFETCH(QList<SamplePhone>, phones);
     QFETCH(QStringList, compared);
     QFETCH(QStringList, marked);
     QFETCH(QStringList, hidden);
