@@ -135,6 +135,8 @@ private Q_SLOTS:
     void numberFieldKeepsItsRange_data();
     void numberFieldKeepsItsRange();
     void numberFieldSignalsEveryChangeOfItsText();
+    void typedNumberStaysUntilTheFieldLosesTheFocus_data();
+    void typedNumberStaysUntilTheFieldLosesTheFocus();
 
     void parserSettingsLoadAndSave_data();
     void parserSettingsLoadAndSave();
@@ -319,6 +321,62 @@ void TestConfig::numberFieldSignalsEveryChangeOfItsText()
     spin->selectAll();
     QTest::keyClick(spin, Qt::Key_Backspace);
     QCOMPARE(spin->Value(), 2); // no whole number: the minimum
+}
+
+void TestConfig::typedNumberStaysUntilTheFieldLosesTheFocus_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("savedKey"); // the key that a save writes with the bound
+
+    QTest::newRow("above SpinEdit1")
+        << u"SpinEdit1"_s << u"Button2"_s << u"40"_s << u"Config"_s << u"MaxD=25"_s;
+    QTest::newRow("negative in SpinEdit1")
+        << u"SpinEdit1"_s << u"Button2"_s << u"-3"_s << u"Config"_s << u"MaxD=0"_s;
+    QTest::newRow("above SpinEdit2")
+        << u"SpinEdit2"_s << u"Button7"_s << u"20000"_s << u"Pole"_s << u"Count=10000"_s;
+    QTest::newRow("below SpinEdit2")
+        << u"SpinEdit2"_s << u"Button7"_s << u"1"_s << u"Pole"_s << u"Count=2"_s;
+}
+
+void TestConfig::typedNumberStaysUntilTheFieldLosesTheFocus()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, saveButton);
+    QFETCH(QString, typed);
+    QFETCH(QString, section);
+    QFETCH(QString, savedKey);
+    Program program;
+    TfmConfig *window = program.openShown();
+    auto *spin = window->findChild<TSpinEdit *>(field);
+    auto *save = window->findChild<QPushButton *>(saveButton);
+    QVERIFY(spin && save);
+    for (int page = 0; page < window->PageControl1->count(); ++page) {
+        if (window->PageControl1->widget(page)->isAncestorOf(spin))
+            window->PageControl1->setCurrentIndex(page);
+    }
+    QSignalSpy changed(spin, &TSpinEdit::Changed);
+
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+
+    // Every keystroke is kept and reported; the field reads what it shows.
+    QCOMPARE(spin->text(), typed);
+    QCOMPARE(spin->Value(), typed.toInt());
+    QVERIFY(!changed.isEmpty());
+    // The click takes the focus from the field, which then holds the nearest bound, before the
+    // save runs.
+    QTest::mouseClick(save, Qt::LeftButton);
+    const int bound = savedKey.section(u'=', 1).toInt();
+    QCOMPARE(spin->text(), QString::number(bound));
+    QCOMPARE(spin->Value(), bound);
+    QVERIFY2(
+        sectionValues(program.ini(ParserFile), section.toLatin1().constData()).contains(savedKey),
+        qPrintable(
+            sectionValues(program.ini(ParserFile), section.toLatin1().constData()).join(u' ')));
 }
 
 void TestConfig::parserSettingsLoadAndSave_data()
