@@ -311,7 +311,7 @@ void TfmList::ConnectHandlers()
 
     guard::connect(clb1, &TCheckListBox::clickCheck, this, &TfmList::clb1ClickCheck);
     guard::connect(ComboBox1, &QComboBox::textActivated, this, &TfmList::ComboBox1Change);
-    guard::connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TfmList::ComboBox1Change);
+    guard::connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TfmList::ComboBox1Typed);
     ComboBox1->lineEdit()->installEventFilter(this);
     guard::connect(CheckBox2, &QCheckBox::toggled, this, &TfmList::CheckBox2Click);
     guard::connect(clb2, &TCheckListBox::clickCheck, this, &TfmList::clb2ClickCheck);

@@ -164,6 +164,7 @@ private:
     void sgPhoneVidDblClick();
     void clb1ClickCheck();
     void ComboBox1Change();
+    void ComboBox1Typed();
     void CheckBox2Click();
     void clb2ClickCheck();
     void clb2Click();

@@ -208,6 +208,8 @@ private Q_SLOTS:
     void hintShowsTheRawText();
     void fieldVisibility();
     void fieldSetSavedAndApplied();
+    void typedEntryIsOneChange_data();
+    void typedEntryIsOneChange();
     void fieldSetFileContent();
     void refusedFieldSetNames_data();
     void refusedFieldSetNames();
@@ -727,6 +729,35 @@ void TestListWindow::fieldSetSavedAndApplied()
     QVERIFY(other.CheckBox1->isChecked());
     QCOMPARE(shownFields(other).size(), 4);
     QCOMPARE(other.ComboBox1->currentText(), u"Сохранить как..."_s);
+}
+
+void TestListWindow::typedEntryIsOneChange_data()
+{
+    QTest::addColumn<bool>("byEnter"); // else the focus moves away
+    QTest::newRow("focus moves away") << false;
+    QTest::newRow("Enter") << true;
+}
+
+void TestListWindow::typedEntryIsOneChange()
+{
+    QFETCH(bool, byEnter);
+    ListHarness program(named({u"Alpha"_s}));
+    program.writeFieldCatalogue(FourFields);
+    TfmList &window = program.start();
+    window.PageControl1->setCurrentWidget(window.TabSheet3);
+    QLineEdit *edit = window.ComboBox1->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(edit->hasFocus());
+
+    typeText(edit, u"Сохранить как..."_s); // the dialog is cancelled
+    QCOMPARE(program.dialogs.inputRequests.size(), 1);
+    if (byEnter)
+        QTest::keyClick(edit, Qt::Key_Return);
+    else
+        window.clb1->setFocus();
+
+    QCOMPARE(program.dialogs.inputRequests.size(), 1);
+    QCOMPARE(window.ComboBox1->currentText(), u"Сохранить как..."_s);
 }
 
 void TestListWindow::fieldSetFileContent()
