@@ -160,7 +160,8 @@ private Q_SLOTS:
     void pickingAKnownFieldWritesItsNumber();
     void typingIntoColumn3MarksColumn5();
     void tabFileOpenSaveAndRefresh();
-    void tabFileRefreshAndCancelChangeNothing();
+    void tabFileDialogsCancelledChangeNothing();
+    void refreshBeforeAnyOpenReadsThePresetFile();
     void movedTabRowsKeepTheirKeys();
 
     void fileToolsRunFromTheirButtons();
@@ -806,7 +807,7 @@ void TestConfig::tabFileOpenSaveAndRefresh()
     QCOMPARE(sectionValues(TIniFile(first), "Other"), QStringList{u"x=1"_s});
 }
 
-void TestConfig::tabFileRefreshAndCancelChangeNothing()
+void TestConfig::tabFileDialogsCancelledChangeNothing()
 {
     seams::ScriptedDialogs dialogs; // every dialog is cancelled
     Program program;
@@ -815,7 +816,6 @@ void TestConfig::tabFileRefreshAndCancelChangeNothing()
     window->sg2->setCell(2, 1, "typed");
     program.write(ParserFile, u"[Pole]\nCount=5\n"_s);
 
-    window->Button3->click(); // no file opened yet
     window->Button5->click();
     window->Button4->click();
 
@@ -824,6 +824,23 @@ void TestConfig::tabFileRefreshAndCancelChangeNothing()
     QCOMPARE(dialogs.openRequests.size(), 1);
     QCOMPARE(dialogs.saveRequests.size(), 1);
     QCOMPARE(QDir(program.folder.path()).entryList(QDir::Files), QStringList{ParserFile});
+}
+
+void TestConfig::refreshBeforeAnyOpenReadsThePresetFile()
+{
+    seams::ScriptedDialogs dialogs;
+    Program program;
+    program.write(u"tab.txt"_s, u"[Tab]\nCount=2\nKey_1=a\nPle_1=1\nNum_1=10\nKey_2=b\n"_s);
+    TfmConfig *window = program.open();
+
+    window->Button3->click();
+
+    QCOMPARE(entryRows(*window->sg2, 1, 4), (QStringList{u"1|a|1|10"_s, u"2|b||"_s}));
+    QCOMPARE(dialogs.openRequests.size(), 0);
+    // The open dialog offers the same file.
+    window->Button5->click();
+    QCOMPARE(dialogs.openRequests.size(), 1);
+    QCOMPARE(dialogs.openRequests[0].fileName, program.path(u"tab.txt"_s));
 }
 
 void TestConfig::movedTabRowsKeepTheirKeys()
