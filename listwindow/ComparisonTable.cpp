@@ -9,6 +9,7 @@
 #include "listwindow/GridFunc.h"
 #include "listwindow/ListTexts.h"
 #include "listwindow/PhoneIndex.h"
+#include "listwindow/SelectedStripe.h"
 #include "toolkit/Text.h"
 
 #include <QCheckBox>
@@ -294,8 +295,13 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
                               TStringGrid::CellState state)
 {
     const listtext::Texts &words = listtext::texts();
-    const QColor fill = row >= 2 && row % 2 == 0 && col >= 1 ? Aqua : painter.brush().color();
+    const bool aqua = row >= 2 && row % 2 == 0 && col >= 1;
+    const QColor fill = aqua ? Aqua : painter.brush().color();
     painter.fillRect(rect, fill);
+    const bool selectedAqua = aqua && (state.testFlag(TStringGrid::CellStateFlag::Selected) ||
+                                       state.testFlag(TStringGrid::CellStateFlag::Focused));
+    if (selectedAqua)
+        painter.setPen(stripe::selectedTextColour(sgPhone->palette(), Aqua));
     if (state.testFlag(TStringGrid::CellStateFlag::Fixed)) {
         const QPen textPen = painter.pen();
         drawRaisedEdge(painter, rect, sgPhone->palette());
@@ -321,6 +327,9 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         value = ReplaceAll(value, words.noMark, {});
     }
     m_cellText->draw(painter, area, text::toScreen(value));
+    if (selectedAqua)
+        stripe::drawSelectionFrame(painter, rect,
+                                   stripe::selectionFrameColour(sgPhone->palette(), Aqua));
 
     const QByteArray model = sgPhone->cell(col, 0);
     if (col >= 1 && !model.isEmpty() && sgPhone->cell(0, row) == words.photo) {
