@@ -7,12 +7,14 @@
 #include "app/fSplash.h"
 #include "catalogue/udmData.h"
 #include "toolkit/Guard.h"
+#include "toolkit/Translations.h"
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
     TApplication application(argc, argv);
+    translations::installQtRussian(application);
     QApplication::setWindowIcon(icons::Application());
 
     fmSplash = new TfmSplash;

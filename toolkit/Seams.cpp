@@ -15,12 +15,14 @@ QWidget *dialogParent(QWidget *parent)
     return parent ? parent : QApplication::activeWindow();
 }
 
+// Message boxes bear the program's name, not the executable's.
+const QString MessageBoxTitle = QStringLiteral("Кантелион");
+
 class MessageBoxErrorDisplay : public ErrorDisplay {
 public:
     void showError(const QString &message) override
     {
-        QMessageBox::critical(dialogParent(nullptr), QGuiApplication::applicationDisplayName(),
-                              message, QMessageBox::Ok);
+        QMessageBox::critical(dialogParent(nullptr), MessageBoxTitle, message, QMessageBox::Ok);
     }
 };
 
