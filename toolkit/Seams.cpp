@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace seams {
 namespace {
 
@@ -25,6 +27,16 @@ public:
         QMessageBox::critical(dialogParent(nullptr), MessageBoxTitle, message, QMessageBox::Ok);
     }
 };
+
+// A width at which the window manager shows the whole title: the title in bold, as title bars
+// commonly draw it, beside the window's icon and its buttons.
+int widthForTitle(const QWidget &dialog, const QString &title)
+{
+    constexpr int IconAndButtons = 120;
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + IconAndButtons;
+}
 
 // "Word (*.doc)" with its patterns as QFileDialog reads them. The description is shown as it is
 // (the patterns Qt would append are hidden), and "*.*" becomes "*" so that it also matches names
@@ -72,12 +84,15 @@ public:
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &prompt,
                                      const QString &initial) override
     {
-        bool ok = false;
-        QString value = QInputDialog::getText(dialogParent(parent), title, prompt,
-                                              QLineEdit::Normal, initial, &ok);
-        if (!ok)
+        QInputDialog dialog(dialogParent(parent));
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(initial);
+        dialog.resize(std::max(dialog.sizeHint().width(), widthForTitle(dialog, title)),
+                      dialog.sizeHint().height());
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return value;
+        return dialog.textValue();
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,24 +17,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Notes what each message box shows as soon as it is shown, and closes it.
-class MessageBoxWatch : public QObject {
+// Notes what each dialog of the kind shows as soon as it is shown, and cancels it.
+template <class Dialog> class DialogWatch : public QObject {
 public:
-    MessageBoxWatch() { qApp->installEventFilter(this); }
-    ~MessageBoxWatch() override { qApp->removeEventFilter(this); }
+    DialogWatch() { qApp->installEventFilter(this); }
+    ~DialogWatch() override { qApp->removeEventFilter(this); }
 
     QString title;
+    int width = 0;
     QStringList buttons;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *box = qobject_cast<QMessageBox *>(watched);
-        if (box && event->type() == QEvent::Show) {
-            title = box->windowTitle();
-            for (QAbstractButton *button : box->buttons())
+        auto *dialog = qobject_cast<Dialog *>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            title = dialog->windowTitle();
+            width = dialog->width();
+            for (QAbstractButton *button : dialog->template findChildren<QAbstractButton *>())
                 buttons.append(button->text());
-            QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         }
         return false;
     }
@@ -84,10 +87,24 @@ private Q_SLOTS:
 
     void errorBoxBearsTheProgramsName()
     {
-        MessageBoxWatch watch;
+        DialogWatch<QMessageBox> watch;
         seams::errorDisplay().showError(u"File not found"_s);
         QCOMPARE(watch.title, u"Кантелион"_s);
         QCOMPARE(watch.buttons, QStringList{u"OK"_s});
+    }
+
+    void inputDialogShowsItsWholeTitle()
+    {
+        DialogWatch<QInputDialog> watch;
+        const QString title = u"Сохранение набора полей"_s;
+        QCOMPARE(seams::dialogs().inputText(nullptr, title, u"Введите название"_s, {}),
+                 std::nullopt);
+        QCOMPARE(watch.title, title);
+        // Room for the title in bold beside a title bar's icon and buttons.
+        QFont bold = qApp->font();
+        bold.setBold(true);
+        QVERIFY2(watch.width >= QFontMetrics(bold).horizontalAdvance(title) + 100,
+                 qPrintable(QString::number(watch.width)));
     }
 };
 
