@@ -6,6 +6,7 @@
 #include "app/Icons.h"
 #include "app/fSplash.h"
 #include "catalogue/udmData.h"
+#include "report/preview/Printing.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Translations.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     TApplication application(argc, argv);
     translations::installQtRussian(application);
     QApplication::setWindowIcon(icons::Application());
+    report::installPreviewWindow();
 
     fmSplash = new TfmSplash;
     fmSplash->ShowAtOnce();
