@@ -34,46 +34,17 @@ QByteArrayView trimmedView(QByteArrayView s)
     return s;
 }
 
-// Arithmetic modulo the prime 2^61 - 1, for fingerprints of texts.
-namespace mod61 {
-
-constexpr quint64 Prime = (quint64(1) << 61) - 1;
-
-quint64 reduce(unsigned __int128 value)
-{
-    // 2^61 is 1 modulo the prime, so the high bits fold onto the low ones.
-    quint64 folded = quint64(value & Prime) + quint64(value >> 61);
-    folded = (folded & Prime) + (folded >> 61);
-    return folded >= Prime ? folded - Prime : folded;
-}
-
-quint64 multiply(quint64 a, quint64 b)
-{
-    return reduce(static_cast<unsigned __int128>(a) * b);
-}
-
-quint64 add(quint64 a, quint64 b)
-{
-    return reduce(static_cast<unsigned __int128>(a) + b);
-}
-
-quint64 subtract(quint64 a, quint64 b)
-{
-    return add(a, Prime - b);
-}
-
+// Base^exponent in the arithmetic of quint64, which wraps around modulo 2^64.
 quint64 power(quint64 base, size_t exponent)
 {
     quint64 result = 1;
     for (; exponent > 0; exponent >>= 1) {
         if (exponent & 1)
-            result = multiply(result, base);
-        base = multiply(base, base);
+            result *= base;
+        base *= base;
     }
     return result;
 }
-
-} // namespace mod61
 
 // A text as an error message quotes it: a long one by its start.
 QString quoted(const QByteArray &text)
@@ -169,8 +140,8 @@ private:
         m_done.resize(m_done.size() - m_searched.size());
     }
 
-    // A step of a replacement as long as the searched text changes only the bytes from the
-    // searched text's length before the occurrence to its end: the first occurrence after the
+    // A step of a replacement as long as the searched text changes only the bytes from less than
+    // the searched text's length before the occurrence to its end: the first occurrence after the
     // insertion cannot begin earlier, and the bytes after the occurrence keep their places.
     void replaceWatched()
     {
@@ -178,8 +149,7 @@ private:
         const size_t from = end - std::min(end, 2 * m_searched.size() - 1);
         const quint64 before = windowFingerprint(from, end);
         replaceFirstOccurrence();
-        m_fingerprint =
-            mod61::add(mod61::subtract(m_fingerprint, before), windowFingerprint(from, end));
+        m_fingerprint = m_fingerprint - before + windowFingerprint(from, end);
         if (m_fingerprint == m_seenFingerprint && currentText() == m_seenText)
             refuseEndless(searched(), replacement(),
                           QStringLiteral("текст возвращается к прежнему виду"));
@@ -202,10 +172,10 @@ private:
     quint64 windowFingerprint(size_t from, size_t end) const
     {
         quint64 sum = 0;
-        quint64 weight = mod61::power(FingerprintBase, from);
+        quint64 weight = power(FingerprintBase, from);
         for (size_t at = from; at < end; ++at) {
-            sum = mod61::add(sum, mod61::multiply(weight, quint64(byteAt(at)) + 1));
-            weight = mod61::multiply(weight, FingerprintBase);
+            sum += weight * (quint64(byteAt(at)) + 1);
+            weight *= FingerprintBase;
         }
         return sum;
     }
@@ -250,7 +220,8 @@ private:
         return QByteArray(m_replacement.data(), qsizetype(m_replacement.size()));
     }
 
-    static constexpr quint64 FingerprintBase = 1'000'003;
+    // Odd, so that no power of it is zero modulo 2^64.
+    static constexpr quint64 FingerprintBase = 0x9e3779b97f4a7c15;
 
     std::string m_done;
     std::string m_ahead;

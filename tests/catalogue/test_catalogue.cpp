@@ -207,6 +207,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("replacement");
         QTest::newRow("comes back to the text")
             << QByteArray("aab") << QByteArray("ab") << QByteArray("ba");
+        QTest::newRow("comes back after two steps")
+            << QByteArray("acabaabababca ") << QByteArray("abab") << QByteArray("baab");
         QTest::newRow("comes back on a long text")
             << QByteArray(100'000, 'a') + 'b' << QByteArray("ab") << QByteArray("ba");
         QTest::newRow("grows by every step")
