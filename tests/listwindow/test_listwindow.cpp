@@ -1,8 +1,8 @@
-#include "ListHarness.h"
-#include "listwindow/SelectedStripe.h"
+#include "tests/support/ListHarness.h"
 
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
+#include "listwindow/SelectedStripe.h"
 #include "toolkit/Text.h"
 
 #include <QCheckBox>
@@ -21,9 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<PhoneSpec> named(const QStringList &names)
+QList<SamplePhone> named(const QStringList &names)
 {
-    QList<PhoneSpec> phones;
+    QList<SamplePhone> phones;
     for (const QString &name : names)
         phones.append({name, {}, {}});
     return phones;

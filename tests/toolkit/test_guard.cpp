@@ -1,9 +1,9 @@
 // The handler guard, the application's last net and the file dialog components over the seams.
 
+#include "tests/support/SeamDoubles.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Error.h"
 #include "toolkit/Guard.h"
-#include "toolkit/SeamDoubles.h"
 
 #include <QTest>
 #include <stdexcept>
