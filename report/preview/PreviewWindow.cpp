@@ -149,7 +149,7 @@ QAction *PreviewWindow::addButton(const char *name, const QString &caption, cons
     if (!key.isEmpty())
         action->setToolTip(
             QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText)));
-    connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    guard::connect(action, &QAction::triggered, this, handler);
     addAction(action);
     return action;
 }
@@ -158,13 +158,8 @@ void PreviewWindow::addKey(const QKeySequence &key, void (PreviewWindow::*handle
 {
     auto *action = new QAction(this);
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    guard::connect(action, &QAction::triggered, this, handler);
     addAction(action);
-}
-
-void PreviewWindow::guarded(void (PreviewWindow::*work)())
-{
-    guard::run([this, work] { (this->*work)(); });
 }
 
 QString PreviewWindow::helpText()
