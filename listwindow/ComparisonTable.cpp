@@ -9,6 +9,7 @@
 #include "listwindow/GridFunc.h"
 #include "listwindow/ListTexts.h"
 #include "listwindow/PhoneIndex.h"
+#include "listwindow/PhotoScreens.h"
 #include "listwindow/SelectedStripe.h"
 #include "toolkit/Lines.h"
 #include "toolkit/Text.h"
@@ -263,15 +264,30 @@ void TfmList::RebuildPhotoView()
 
 // ---- drawing ----
 
-void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft) const
+const TJpegPhoto *TfmList::PhotoOf(const QByteArray &modelName) const
 {
     const TPhone *phone = m_phoneIndex->find(modelName);
-    if (!phone)
+    return phone ? phone->Photo.get() : nullptr;
+}
+
+const TJpegPhoto *TfmList::TablePhotoAt(int col, int row) const
+{
+    if (col < 1 || sgPhone->cell(0, row) != listtext::texts().photo)
+        return nullptr;
+    return PhotoOf(sgPhone->cell(col, 0));
+}
+
+void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft,
+                        PhotoScreens &screens) const
+{
+    const TJpegPhoto *photo = PhotoOf(modelName);
+    if (!photo)
         return;
-    const QImage &photo = phone->Photo->image();
+    screens.beforeDraw(*photo);
+    const QImage image = photo->image();
     // Drawn as decoded, the painter converts the pixels by a way several times slower.
-    if (!photo.isNull())
-        painter.drawImage(topLeft, photo.convertToFormat(QImage::Format_RGB32));
+    if (!image.isNull())
+        painter.drawImage(topLeft, image.convertToFormat(QImage::Format_RGB32));
 }
 
 void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
@@ -319,7 +335,8 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         painter.setPen(sgPhone->gridLineColor());
         painter.setBrush(Qt::white);
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
-        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoOffset));
+        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoOffset),
+                  *m_tableScreens);
     }
 }
 
@@ -327,7 +344,8 @@ void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRec
 {
     const QByteArray model = sgPhoneVid->cell(col, row);
     if (!model.isEmpty())
-        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoViewTextHeight));
+        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoViewTextHeight),
+                  *m_photoViewScreens);
 }
 
 void TfmList::sgPhoneMouseMove(const QPoint &pos)

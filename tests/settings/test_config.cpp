@@ -504,8 +504,10 @@ void TestConfig::knownFieldsLoadIntoTheGrid_data()
         << QStringList{u"1|Вес|Вес, г"_s, u"2||"_s, u"3|Цвет|"_s};
     QTest::newRow("count below the field's minimum")
         << u"[Pole]\nCount=1\nKey_1=a\nTxt_1=A\n"_s << 2 << 2 << QStringList{u"1|a|A"_s};
+    // A count past the field's maximum gets no more rows than that maximum unless the file has
+    // the lines for them.
     QTest::newRow("count above the field's maximum") << u"[Pole]\nCount=20000\nKey_1=a\n"_s << 10000
-                                                     << 20001 << QStringList{u"1|a|"_s, u"2||"_s};
+                                                     << 10001 << QStringList{u"1|a|"_s, u"2||"_s};
     QTest::newRow("count negative") << u"[Pole]\nCount=-4\nKey_1=a\n"_s << 2 << 1 << QStringList();
 }
 
