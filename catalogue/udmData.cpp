@@ -115,7 +115,7 @@ void TdmData::LoadCatalogue(const QString &folder)
         const TMemIniFile data(catalogue::joinPath(folder, entry));
         // The photo goes through the scratch file, which stays behind with the last phone's
         // bytes.
-        catalogue::overwriteFile(scratch, data.ReadBinaryStream(n.fileSection, n.photoKey));
+        catalogue::writeScratchFile(scratch, data.ReadBinaryStream(n.fileSection, n.photoKey));
         if (phone->Photo->loadFromFile(scratch) && !phone->Photo->isEmpty())
             phone->Photo->setDecodeForSpeed(true);
         phone->FileName = text::fromScreen(entry);

@@ -1,9 +1,8 @@
 #include "ini/IniFiles.h"
 #include "ini/IniText.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Text.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <deque>
@@ -20,12 +19,10 @@ constexpr qsizetype SectionKeysBufferSize = 16384;
 // The file's lines as views: into the content read from the file, or into texts written since.
 class Profile {
 public:
+    // A file that cannot be read (missing, a pipe, a device) reads as empty.
     explicit Profile(const QString &fileName)
+        : m_content(files::readWholeFile(fileName).content)
     {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        m_content = file.readAll();
         ini::forEachLine(m_content, [this](QByteArrayView text, QByteArrayView eol) {
             m_lines.append(Line{text, eol});
         });
