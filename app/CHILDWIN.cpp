@@ -1,13 +1,13 @@
 #include "app/CHILDWIN.h"
 
 #include "app/LayoutFile.h"
-#include "app/MAIN.h"
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "toolkit/Text.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
@@ -63,8 +63,8 @@ private:
 
 } // namespace
 
-TMDIChild::TMDIChild(TMainForm &owner)
-    : QWidget(&owner, Qt::Window)
+TMDIChild::TMDIChild(TWindowHost &owner)
+    : QWidget(owner.MdiArea()->window(), Qt::Window)
     , ToolBar1(new QToolBar(this))
     , StatusBar1(new QStatusBar(this))
     , Image1(new QLabel(this))

@@ -8,7 +8,11 @@
 // actions to itself (QWidget::addAction, see app/Actions.h). It is opened as a child window of
 // the frame with
 //
-//     auto *window = TMDIChild::Create<TfmList>(*MainForm);
+//     auto *window = TMDIChild::Create<TfmList>(host);
+//
+// A window reaches the main window only through TWindowHost.
+
+#include "app/WindowHost.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -18,7 +22,6 @@ class QMdiSubWindow;
 class QStatusBar;
 class QToolBar;
 class TIniFile;
-class TMainForm;
 
 class TMDIChild : public QWidget {
     Q_OBJECT
@@ -26,12 +29,12 @@ public:
     static constexpr quint16 ListWindowType = 1;
     static constexpr int StatusPanelCount = 3;
 
-    // Builds the base form, owned by the main window; not yet a child window of its frame.
-    explicit TMDIChild(TMainForm &owner);
+    // Builds the base form, owned by the host's window; not yet a child window of its frame.
+    explicit TMDIChild(TWindowHost &owner);
     ~TMDIChild() override;
 
     // A new Window as a child window of the owner's frame, placed by the frame and shown.
-    template <class Window, class... Args> static Window *Create(TMainForm &owner, Args &&...args)
+    template <class Window, class... Args> static Window *Create(TWindowHost &owner, Args &&...args)
     {
         auto *window = new Window(owner, std::forward<Args>(args)...);
         window->ShowInFrame();
@@ -48,7 +51,7 @@ public:
     // Takes the next window section of the layout file and writes the window's layout there.
     virtual void SaveLayout();
 
-    TMainForm &Owner() const { return m_owner; }
+    TWindowHost &Owner() const { return m_owner; }
     // The frame's window around this one; null while the window is not a child window.
     QMdiSubWindow *SubWindow() const;
     // Closes the window, which destroys it.
@@ -73,6 +76,6 @@ private:
     void ShowInFrame();
     TIniFile &LayoutFile() const;
 
-    TMainForm &m_owner;
+    TWindowHost &m_owner;
     QWidget *m_clientArea;
 };

@@ -240,9 +240,9 @@ void TMainForm::FormCreate(const QString &executablePath)
     OpenDialog1.FilterIndex = OpenDialogFilterIndex;
     OpenDialog1.InitialDir = executable.absolutePath();
     SaveDialog1.InitialDir = executable.absolutePath();
-    AppDir = executable.absolutePath();
-    if (!AppDir.endsWith(u'/'))
-        AppDir += u'/';
+    m_appDir = executable.absolutePath();
+    if (!m_appDir.endsWith(u'/'))
+        m_appDir += u'/';
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -261,7 +261,7 @@ void TMainForm::FormShow()
         delete fmSplash;
         fmSplash = nullptr;
     });
-    m_layoutFile = std::make_unique<TIniFile>(AppDir + QLatin1StringView(layout::FileName));
+    m_layoutFile = std::make_unique<TIniFile>(AppDir() + QLatin1StringView(layout::FileName));
     RestoreWindows();
 }
 
@@ -503,7 +503,7 @@ void TMainForm::acHelpExecute()
 void TMainForm::acCreateNameCSVExecute()
 {
     static const TPhoneList noPhones;
-    WriteNameList(AppDir, dmData ? dmData->Phones : noPhones);
+    WriteNameList(AppDir(), dmData ? dmData->Phones : noPhones);
 }
 
 void TMainForm::SourceSite1Click()

@@ -3,6 +3,7 @@
 // The main window: the frame that holds every other window of the program as a child window, its
 // menu and actions, the program's folder AppDir and the open window-layout file.
 
+#include "app/WindowHost.h"
 #include "toolkit/Dialogs.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ class TEditActions;
 class TIniFile;
 class TMDIChild;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TWindowHost {
     Q_OBJECT
 public:
     static constexpr int DeveloperTag = 100;
@@ -30,21 +31,21 @@ public:
     explicit TMainForm(const QString &executablePath, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    // The executable's folder, ending with a separator; every file name is built from it.
-    QString AppDir;
+    QString AppDir() const override { return m_appDir; }
     // DeveloperTag in developer mode, 0 otherwise.
     int Tag = 0;
-    bool DeveloperMode() const { return Tag == DeveloperTag; }
+    bool DeveloperMode() const override { return Tag == DeveloperTag; }
 
-    // "config_all.ini" in AppDir, open from the first showing of the window until it closes;
-    // raises when it is not open.
-    TIniFile &LayoutFile() const;
+    // "config_all.ini" in AppDir, open from the first showing of the window until it closes.
+    TIniFile &LayoutFile() const override;
 
-    // Used by the settings window; they keep their file names for the whole run.
+    // Used by the settings window.
     TOpenDialog OpenDialog1;
     TSaveDialog SaveDialog1;
+    TOpenDialog &OpenDialog() override { return OpenDialog1; }
+    TSaveDialog &SaveDialog() override { return SaveDialog1; }
 
-    QMdiArea *MdiArea() const { return m_mdiArea; }
+    QMdiArea *MdiArea() const override { return m_mdiArea; }
     // The open child windows in the frame's order: those that have had the focus first, the most
     // recent one first, then those that never had it in the order of their creation.
     QList<TMDIChild *> MDIChildren() const;
@@ -75,8 +76,7 @@ public:
     void acCreateNameCSVExecute();
     void SourceSite1Click();
 
-    // Takes a new child window into the frame (TMDIChild::Create does this).
-    void AddMDIChild(QMdiSubWindow *frame);
+    void AddMDIChild(QMdiSubWindow *frame) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -102,6 +102,7 @@ private:
     void MinimizeAll();
     QList<QMdiSubWindow *> OpenFrames() const;
 
+    QString m_appDir;
     QMdiArea *m_mdiArea;
     std::unique_ptr<TIniFile> m_layoutFile;
     std::unique_ptr<TEditActions> m_editActions;

@@ -43,7 +43,7 @@ QStringList TfmHelp::HelpLines()
     };
 }
 
-TfmHelp::TfmHelp(TMainForm &owner)
+TfmHelp::TfmHelp(TWindowHost &owner)
     : TMDIChild(owner)
     , RichEdit1(new QTextEdit(ClientArea()))
 {

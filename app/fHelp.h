@@ -11,7 +11,7 @@ class QTextEdit;
 class TfmHelp : public TMDIChild {
     Q_OBJECT
 public:
-    explicit TfmHelp(TMainForm &owner);
+    explicit TfmHelp(TWindowHost &owner);
     // Clears fmHelp, so that the next F1 opens a new help window.
     ~TfmHelp() override;
 

@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     const auto aboutBox = std::make_unique<TAboutBox>();
     AboutBox = aboutBox.get();
 
-    const auto data = std::make_unique<TdmData>(mainForm->AppDir, mainForm->DeveloperMode());
+    const auto data = std::make_unique<TdmData>(mainForm->AppDir(), mainForm->DeveloperMode());
     dmData = data.get();
     guard::run([&data] { data->DataModuleCreate(); });
 

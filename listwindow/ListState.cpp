@@ -3,7 +3,6 @@
 
 #include "listwindow/flist.h"
 
-#include "app/MAIN.h"
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/ListTexts.h"

@@ -3,7 +3,6 @@
 #include "listwindow/flist.h"
 
 #include "app/Actions.h"
-#include "app/MAIN.h"
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/BulkUpdate.h"
@@ -108,7 +107,7 @@ int comboIndexIgnoringCase(const QComboBox &box, const QByteArray &wanted)
 
 } // namespace
 
-TfmList::TfmList(TMainForm &owner)
+TfmList::TfmList(TWindowHost &owner)
     : TMDIChild(owner)
     , m_phoneIndex(std::make_unique<PhoneIndex>(Phones()))
     , m_cellText(std::make_unique<WrappedText>())
@@ -335,7 +334,7 @@ void TfmList::FormCreate()
 
 QString TfmList::AppDir() const
 {
-    return Owner().AppDir;
+    return Owner().AppDir();
 }
 
 const TPhoneList &TfmList::Phones() const

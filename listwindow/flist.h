@@ -41,7 +41,7 @@ using FieldList = std::vector<FieldEntry>;
 class TfmList : public TMDIChild {
     Q_OBJECT
 public:
-    explicit TfmList(TMainForm &owner);
+    explicit TfmList(TWindowHost &owner);
     ~TfmList() override;
 
     // Actions; their shortcuts work while this is the active child window.

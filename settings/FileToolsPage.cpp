@@ -1,6 +1,5 @@
 // Page "TabSheet4": the file search and the replacement over the files it found.
 
-#include "app/MAIN.h"
 #include "settings/FileTools.h"
 #include "settings/fConfig.h"
 #include "toolkit/Text.h"

@@ -1,9 +1,9 @@
 // Page "Наборы полей": Tab files, section [Tab] of a file of the user's choice, edited in a grid
 // with the known-field choice box lying over the selected row.
 
-#include "app/MAIN.h"
 #include "ini/IniFiles.h"
 #include "settings/fConfig.h"
+#include "toolkit/Dialogs.h"
 #include "toolkit/TStringGrid.h"
 
 #include <QComboBox>
@@ -39,22 +39,22 @@ QString TfmConfig::KnownFieldText(int row) const
 
 void TfmConfig::acopen_3Execute()
 {
-    if (!Owner().OpenDialog1.Execute(this))
+    if (!Owner().OpenDialog().Execute(this))
         return;
-    LoadTabFile(Owner().OpenDialog1.FileName);
+    LoadTabFile(Owner().OpenDialog().FileName);
     LoadKnownFields(AppFile(QStringLiteral("parser_2.ini")), KnownFieldsTarget::ChoiceList);
 }
 
 void TfmConfig::acRefresh_3Execute()
 {
-    if (!Owner().OpenDialog1.FileName.isEmpty())
-        LoadTabFile(Owner().OpenDialog1.FileName);
+    if (!Owner().OpenDialog().FileName.isEmpty())
+        LoadTabFile(Owner().OpenDialog().FileName);
 }
 
 void TfmConfig::acSave_3Execute()
 {
-    TSaveDialog &dialog = Owner().SaveDialog1;
-    dialog.FileName = Owner().OpenDialog1.FileName;
+    TSaveDialog &dialog = Owner().SaveDialog();
+    dialog.FileName = Owner().OpenDialog().FileName;
     if (dialog.Execute(this))
         SaveTabFile(dialog.FileName);
 }

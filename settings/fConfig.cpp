@@ -1,7 +1,6 @@
 #include "settings/fConfig.h"
 
 #include "app/Actions.h"
-#include "app/MAIN.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"
 
@@ -137,7 +136,7 @@ TStringGrid *newGrid(const QString &name, const QList<int> &widths, int fixedCol
 
 } // namespace
 
-TfmConfig::TfmConfig(TMainForm &owner)
+TfmConfig::TfmConfig(TWindowHost &owner)
     : TMDIChild(owner)
 {
     setObjectName(QStringLiteral("fmConfig"));
@@ -168,7 +167,7 @@ TfmConfig::TfmConfig(TMainForm &owner)
 
 QString TfmConfig::AppFile(const QString &name) const
 {
-    return Owner().AppDir + name;
+    return Owner().AppDir() + name;
 }
 
 void TfmConfig::CreateActions()

@@ -32,7 +32,7 @@ class TStringGrid;
 class TfmConfig : public TMDIChild {
     Q_OBJECT
 public:
-    explicit TfmConfig(TMainForm &owner);
+    explicit TfmConfig(TWindowHost &owner);
 
     // Into the grid: SpinEdit2 and sg1; into the choice list: the items of ComboBox1.
     enum class KnownFieldsTarget { Grid, ChoiceList };

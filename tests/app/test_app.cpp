@@ -48,7 +48,7 @@ public:
     {
         QVERIFY(folder.isValid());
         form = std::make_unique<TMainForm>(folder.filePath(executableName));
-        data = std::make_unique<TdmData>(form->AppDir, form->DeveloperMode());
+        data = std::make_unique<TdmData>(form->AppDir(), form->DeveloperMode());
         dmData = data.get();
     }
     ~Program()
@@ -349,7 +349,7 @@ void TestApp::developerModeByExactFileName()
 
     QCOMPARE(program.form->Tag, tag);
     QCOMPARE(program.form->DeveloperMode(), tag == 100);
-    QCOMPARE(program.form->AppDir, program.folder.path() + u'/');
+    QCOMPARE(program.form->AppDir(), program.folder.path() + u'/');
     QCOMPARE(program.form->OpenDialog1.InitialDir, program.folder.path());
     QCOMPARE(program.form->SaveDialog1.InitialDir, program.folder.path());
     QCOMPARE(program.form->OpenDialog1.request().filters.at(program.form->OpenDialog1.FilterIndex),

@@ -688,6 +688,33 @@ private Q_SLOTS:
         QTest::mouseMove(grid->viewport(), centreOf(*grid, 0, 0));
         QCOMPARE(seen, (QList<Coord>{{3, 4}, {0, 0}}));
     }
+
+    void gridLeavesOwnerDrawnTextAlone_data()
+    {
+        QTest::addColumn<bool>("ownerDraws");
+        QTest::newRow("grid draws the text") << false;
+        QTest::newRow("owner draws the text") << true;
+    }
+    void gridLeavesOwnerDrawnTextAlone()
+    {
+        QFETCH(bool, ownerDraws);
+        TStringGrid grid;
+        grid.setColCount(2);
+        grid.setRowCount(3);
+        grid.setColWidth(1, 200);
+        grid.setCell(1, 2, "WWWWWWWW"); // not the current cell, drawn dark on light
+        grid.setOption(TStringGrid::Option::OwnerDrawsText, ownerDraws);
+        grid.resize(300, 100);
+        grid.show();
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.cellRect(1, 2).adjusted(1, 1, -1, -1);
+        int dark = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        }
+        QCOMPARE(dark > 0, !ownerDraws);
+    }
 };
 
 QTEST_MAIN(TestGrid)
