@@ -10,6 +10,7 @@
 #include "toolkit/Files.h"
 
 #include <QList>
+#include <QMetaType>
 
 #include <functional>
 
@@ -78,3 +79,6 @@ private:
 };
 
 } // namespace files
+
+// Steps as columns of test tables.
+Q_DECLARE_METATYPE(files::Step)

@@ -22,8 +22,6 @@ using namespace Qt::StringLiterals;
 using testfiles::readFile;
 using testfiles::writeFile;
 
-Q_DECLARE_METATYPE(files::Step)
-
 namespace {
 
 // A program folder with one phone in its data folder and an empty price list, and a file

@@ -48,8 +48,6 @@ QStringList entriesOf(const QString &folder)
 
 } // namespace
 
-Q_DECLARE_METATYPE(files::Step)
-
 class TestFileTools : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -16,7 +16,6 @@ using namespace Qt::StringLiterals;
 using testfiles::readFile;
 using testfiles::writeFile;
 
-Q_DECLARE_METATYPE(files::Step)
 Q_DECLARE_METATYPE(files::Durability)
 
 namespace {
