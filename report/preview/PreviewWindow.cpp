@@ -4,11 +4,12 @@
 #include "report/preview/PreviewDialogs.h"
 #include "report/preview/Printing.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Guard.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
-#include <QSaveFile>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -37,19 +37,19 @@ QString pdfFilter()
     return QStringLiteral("Документ PDF (*.pdf)");
 }
 
-QString fileError(const QString &message, const QString &fileName)
+QString fileError(const QString &message, const QString &fileName, const files::Failure &failure)
 {
-    return message.arg(QDir::toNativeSeparators(fileName));
+    return message.arg(QDir::toNativeSeparators(fileName), failure.reason);
 }
 
 void savePrepared(const PreparedDocument &document, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
-    document.save(file);
-    if (!file.commit())
-        throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    document.save(stream);
+    if (const auto failure = files::replaceFile(fileName, stream.data()))
+        throw AppError(
+            fileError(QStringLiteral("Не удалось записать файл %1. %2"), fileName, *failure));
 }
 
 const QColor HighlightColor(255, 215, 0, 110);
@@ -257,10 +257,13 @@ void PreviewWindow::load()
                                       preparedFilter() + QStringLiteral(";;Все файлы (*)"));
     if (fileName.isEmpty())
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(fileError(QStringLiteral("Не удалось открыть файл %1."), fileName));
-    m_document.load(file);
+    files::ReadResult read = files::readWholeFile(fileName);
+    if (read.failure)
+        throw AppError(
+            fileError(QStringLiteral("Не удалось открыть файл %1. %2"), fileName, *read.failure));
+    QBuffer stream(&read.content);
+    stream.open(QIODevice::ReadOnly);
+    m_document.load(stream);
     m_match = {};
     if (!m_document.isEmpty())
         m_printer.setPageLayout(pageLayoutFor(m_document.pages().front().size));
