@@ -12,6 +12,7 @@
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/flist.h"
+#include "printing/PrintActions.h"
 #include "settings/fConfig.h"
 #include "toolkit/Guard.h"
 
@@ -272,7 +273,7 @@ void TMainForm::RestoreWindows()
     for (const int number : recordedWindowNumbers(file, count)) {
         const QByteArray section = layout::WindowSection(number);
         if (file.ReadInteger(section, layout::TypeKey(), 0) == TMDIChild::ListWindowType) {
-            auto *window = TMDIChild::Create<TfmList>(*this);
+            TfmList *window = NewListWindow();
             window->LayoutSection = section;
             window->RestoreLayout();
         }
@@ -280,7 +281,7 @@ void TMainForm::RestoreWindows()
     }
     file.WriteInteger(layout::CountSection(), layout::CountKey(), 0);
     if (count == 0)
-        TMDIChild::Create<TfmList>(*this)->SubWindow()->showMaximized();
+        NewListWindow()->SubWindow()->showMaximized();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -487,7 +488,14 @@ void TMainForm::acConfigExecute()
 
 void TMainForm::acListOpenExecute()
 {
-    TMDIChild::Create<TfmList>(*this);
+    NewListWindow();
+}
+
+TfmList *TMainForm::NewListWindow()
+{
+    auto *window = TMDIChild::Create<TfmList>(*this);
+    AddPrintActions(*window);
+    return window;
 }
 
 void TMainForm::acHelpExecute()

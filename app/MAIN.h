@@ -18,6 +18,7 @@ class QToolBar;
 class TEditActions;
 class TIniFile;
 class TMDIChild;
+class TfmList;
 
 class TMainForm : public QMainWindow, public TWindowHost {
     Q_OBJECT
@@ -88,6 +89,8 @@ private:
     void FormShow();
     void FormClose();
     void RestoreWindows();
+    // A new phone list window in the frame, with its print actions.
+    TfmList *NewListWindow();
     void SaveWindows();
 
     void CreateActions();

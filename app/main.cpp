@@ -6,6 +6,7 @@
 #include "app/Icons.h"
 #include "app/fSplash.h"
 #include "catalogue/udmData.h"
+#include "report/preview/Printing.h"
 #include "toolkit/Guard.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     TApplication application(argc, argv);
     QApplication::setWindowIcon(icons::Application());
+    report::installPreviewWindow();
 
     fmSplash = new TfmSplash;
     fmSplash->ShowAtOnce();

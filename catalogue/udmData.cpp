@@ -91,17 +91,20 @@ void TdmData::DataModuleCreate()
     DeveloperMode = m_startsInDeveloperMode;
     Phones.clear();
     // The sheet slots start empty whether or not loading fails.
-    for (auto &stream : SheetStreams)
-        stream.reset();
-    SheetCount = 0;
+    ReleaseSheets();
     LoadCatalogue(catalogue::joinPath(m_appDir, QStringLiteral("data/")));
 }
 
 void TdmData::DataModuleDestroy()
 {
     Phones.clear();
-    for (auto &stream : SheetStreams)
-        stream.reset();
+    ReleaseSheets();
+}
+
+void TdmData::ReleaseSheets()
+{
+    SheetStreams.clear();
+    SheetStreams.shrink_to_fit();
     SheetCount = 0;
 }
 

@@ -5,12 +5,14 @@
 
 #include "catalogue/Photo.h"
 #include "ini/IniFiles.h"
+#include "report/Report.h"
 
 #include <QObject>
 #include <QString>
-#include <array>
 #include <memory>
 #include <vector>
+
+class TStringGrid;
 
 class TPhone {
 public:
@@ -27,8 +29,6 @@ using TPhoneList = std::vector<std::unique_ptr<TPhone>>;
 class TdmData : public QObject {
     Q_OBJECT
 public:
-    static constexpr int SheetSlots = 1000;
-
     // appDir ends with a separator; every file name is built from it. Nothing is loaded until
     // DataModuleCreate runs.
     TdmData(QString appDir, bool developerMode, QObject *parent = nullptr);
@@ -51,12 +51,22 @@ public:
 
     const QString &AppDir() const { return m_appDir; }
 
+    // The report components; printing designs frReport1 and connects the callbacks.
+    report::Report frReport1;
+    report::UserDataset frUserDataset1;
+    report::Report frReport2;
+
     TPhoneList Phones;
+    // The grid row the comparison report's current data row reads, and the grid it reads; both
+    // meaningful only during a run.
     int PrintRow = 0;
-    QObject *PrintGrid = nullptr;
-    // Slots 1 to 1000 of prepared report pages live at indexes 0 to 999.
-    std::array<std::unique_ptr<QByteArray>, SheetSlots> SheetStreams;
+    TStringGrid *PrintGrid = nullptr;
+    // The prepared pages of each sheet of a print run: slot k (counted from 1) at index k - 1.
+    // The store grows with the run, so a run is not limited to a number of sheets.
+    std::vector<std::unique_ptr<QByteArray>> SheetStreams;
     int SheetCount = 0;
+    // Releases every sheet stream and sets SheetCount to 0.
+    void ReleaseSheets();
     bool DeveloperMode = false;
 
 private:

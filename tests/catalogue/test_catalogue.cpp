@@ -695,18 +695,18 @@ private Q_SLOTS:
         AppFolder app;
         QVERIFY(app.isValid());
         TdmData data(app.appDir(), true);
-        data.SheetStreams[5] = std::make_unique<QByteArray>("pages");
+        data.SheetStreams.push_back(std::make_unique<QByteArray>("pages"));
         data.SheetCount = 1;
         data.DataModuleCreate();
         QVERIFY(data.DeveloperMode);
-        QVERIFY(!data.SheetStreams[5]);
+        QVERIFY(data.SheetStreams.empty());
         QCOMPARE(data.SheetCount, 0);
         data.Phones.push_back(std::make_unique<TPhone>());
-        data.SheetStreams[0] = std::make_unique<QByteArray>("pages");
+        data.SheetStreams.push_back(std::make_unique<QByteArray>("pages"));
         data.SheetCount = 1;
         data.DataModuleDestroy();
         QVERIFY(data.Phones.empty());
-        QVERIFY(!data.SheetStreams[0]);
+        QVERIFY(data.SheetStreams.empty());
         QCOMPARE(data.SheetCount, 0);
     }
 

@@ -1,0 +1,140 @@
+#include "printing/Abbreviate.h"
+
+#include "catalogue/Files.h"
+#include "catalogue/udmData.h"
+#include "ini/IniFiles.h"
+#include "toolkit/Text.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace {
+
+std::vector<std::pair<QByteArray, QByteArray>> makeTable()
+{
+    using text::cp;
+    // Row 11: a no-break space (0xA0 in Windows-1251) followed by "г.".
+    const QByteArray noBreakYear = QByteArray("\xA0") + cp("г.");
+    return {
+        {cp("часов"), cp("ч.")},
+        {cp("минут"), cp("м.")},
+        {cp("(через стерео FM-радио гарнитуру (аксессуар))"), cp("(через гарн.)")},
+        {cp("(Поддержка стерео FM-радио через стерео FM-радио гарнитуру (аксессуар))"),
+         cp("(через гарн.)")},
+        {cp("строк"), {}},
+        {cp("цветов"), cp("цв.")},
+        {cp("Edition"), cp("ed")},
+        {cp("edition"), cp("ed")},
+        {cp("квартал"), cp("кв")},
+        {cp("полугодие"), cp("п-г.")},
+        {noBreakYear, {}},
+        {cp("#"), {}},
+        {cp("GSM 900, GSM 1800, GSM 1900"), cp("gsm 900-1900")},
+        {cp("GSM 900, GSM 1800"), cp("gsm 900,1800")},
+        {cp("(VGA)"), {}},
+        {cp("максимальный"), cp("макс.")},
+        {cp("(UXGA)"), {}},
+        {cp("сенсорный"), cp("сенс.")},
+        {cp("Windows Mobile"), cp("WinMob")},
+        {cp("(QGA)"), {}},
+        {cp(" Кб"), cp("Кб")},
+        {cp("Количество"), cp("Кол-во")},
+        {cp("пикселей"), cp("пикс.")},
+        {cp("Feature Pack 3"), cp("FP3")},
+        {cp("эквалайзер"), cp("экв.")},
+        {cp("Mass Storage"), cp("Mass St.")},
+        {cp("(Не работает во время разговора)"), {}},
+        {cp("градации серого(4 градации)"), cp("4 град сер")},
+        {cp("(Universal Plug and Play)"), {}},
+        {cp("светодиодная"), {}},
+        {cp("(3G Graphic Accelerator)"), cp("(3G Accel)")},
+        {cp("Дополнительный"), cp("Доп.")},
+        {cp("Дополнительная"), cp("Доп.")},
+        {cp(" звонящего"), {}},
+        {cp(", Видео конференц звонок"), {}},
+        {cp("(10 ч. в режиме воспроизведения музыки)"), cp("(10ч. муз.)")},
+        {cp("доступно для пользователя)"), cp("для поль-ля")},
+        {cp("длина записей - до 3 мин"), cp("до 3 мин")},
+        {cp("комплект карта 32"), {}},
+        {cp("(Возможен как дополнительный аксессуар)"), {}},
+        {cp("128 Мб карта в стандартной поставке)"), cp("карта 128)")},
+        {cp("(WCDMA)(3GPP Release 4)"), cp("(WCDMA) (3GPP Rel4)")},
+        {cp("часа"), cp("ч")},
+    };
+}
+
+} // namespace
+
+const std::vector<std::pair<QByteArray, QByteArray>> &AbbreviationTable()
+{
+    static const auto table = makeTable();
+    return table;
+}
+
+QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list)
+{
+    QByteArray result = text;
+    if (!text.isEmpty()) {
+        const QByteArray replacement = list.ReadString(QByteArrayLiteral("ALL"), text, {});
+        if (!replacement.isEmpty())
+            result = replacement;
+    }
+    for (const auto &[searched, replacement] : AbbreviationTable())
+        result = ReplaceAll(result, searched, replacement);
+    result.truncate(MaxPrintedLength);
+    return result;
+}
+
+struct PrintReplacementList::Identity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static Identity of(const QString &path)
+    {
+        Identity identity;
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return identity;
+        identity.exists = true;
+        identity.device = status.st_dev;
+        identity.inode = status.st_ino;
+        identity.size = status.st_size;
+        identity.modified = status.st_mtim;
+        identity.changed = status.st_ctim;
+        return identity;
+    }
+
+    bool operator==(const Identity &other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && same(modified, other.modified) && same(changed, other.changed);
+    }
+
+private:
+    static bool same(const timespec &a, const timespec &b)
+    {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+};
+
+PrintReplacementList::PrintReplacementList(QString appDir)
+    : m_path(catalogue::joinPath(appDir, FileName()))
+{}
+
+PrintReplacementList::~PrintReplacementList() = default;
+
+const TMemIniFile &PrintReplacementList::Current()
+{
+    Identity now = Identity::of(m_path);
+    if (!m_list || !m_identity || !(*m_identity == now)) {
+        m_list.reset();
+        m_list = std::make_unique<TMemIniFile>(m_path);
+        ++m_readings;
+        m_identity = std::make_unique<Identity>(now);
+    }
+    return *m_list;
+}

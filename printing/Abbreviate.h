@@ -1,0 +1,52 @@
+#pragma once
+
+// How a text of the comparison table is shortened for print: the user's print replacement list
+// may exchange the whole text for another, a fixed table then shortens long phrases of the
+// catalogue's texts, and the result is cut to MaxPrintedLength characters. Nothing here touches
+// the catalogue or the table on screen.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TMemIniFile;
+
+constexpr int MaxPrintedLength = 45;
+
+// The fixed abbreviations in the order they are applied: searched text and replacement, both
+// Windows-1251.
+const std::vector<std::pair<QByteArray, QByteArray>> &AbbreviationTable();
+
+// The printed form of text (Windows-1251). When text is not empty and list's section "ALL" has
+// an entry with text as its key (letter case ignored) and a value that is not empty, the value
+// takes the place of text; then every row of AbbreviationTable replaces all occurrences of its
+// searched text (ReplaceAll), and the result keeps its first MaxPrintedLength characters.
+QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list);
+
+// The print replacement list, "config_pole.ini" in the program's folder, as it stands when it is
+// asked for. The file is read again whenever its size, modification time or identity (device
+// and inode) differ from the last reading; otherwise the list read then is given. A missing file
+// is an empty list; one that cannot be read raises AppError.
+class PrintReplacementList {
+public:
+    explicit PrintReplacementList(QString appDir);
+    ~PrintReplacementList();
+    PrintReplacementList(const PrintReplacementList &) = delete;
+    PrintReplacementList &operator=(const PrintReplacementList &) = delete;
+
+    static QString FileName() { return QStringLiteral("config_pole.ini"); }
+
+    const TMemIniFile &Current();
+    // How often the file has been read; a reading is what the cache saves.
+    int Readings() const { return m_readings; }
+
+private:
+    struct Identity;
+
+    QString m_path;
+    std::unique_ptr<Identity> m_identity;
+    std::unique_ptr<TMemIniFile> m_list;
+    int m_readings = 0;
+};

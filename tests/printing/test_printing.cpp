@@ -1,0 +1,389 @@
+// The print actions of the phone list window, driven as a user drives them: the sheets they make,
+// the progress window, the table given back after a print or a failure, the side files and the
+// print replacement list.
+
+#include "ListHarness.h"
+
+#include "printing/PrintActions.h"
+#include "printing/fSplashRest.h"
+#include "report/PreviewSeam.h"
+#include "tests/support/TestFiles.h"
+#include "toolkit/Error.h"
+#include "toolkit/Text.h"
+
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolBar>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString phoneName(int n)
+{
+    return u"Phone %1"_s.arg(n, 2, 10, QChar(u'0'));
+}
+
+QColor colourOf(int n)
+{
+    return QColor::fromHsv((n * 37) % 360, 200, 220);
+}
+
+// Phones "Phone 01" to "Phone NN", each with its name as a characteristic and a photo, except
+// those listed as having none.
+QList<PhoneSpec> phones(int count, const QList<int> &withoutPhoto = {})
+{
+    QList<PhoneSpec> list;
+    for (int n = 1; n <= count; ++n) {
+        const QByteArray photo =
+            withoutPhoto.contains(n) ? QByteArray() : solidJpeg(QSize(40 + n, 60), colourOf(n));
+        list.append({phoneName(n), {u"Модель="_s + phoneName(n), u"Память=64 Кб"_s}, photo});
+    }
+    return list;
+}
+
+// Stands in for the preview: keeps what it is shown, the store's sheet count at that moment, and
+// runs a test's own steps while the "window" is open.
+class PreviewSpy final : public report::PreviewSeam {
+public:
+    void showModal(report::PreparedDocument &document) override
+    {
+        shown.push_back(document);
+        sheetCounts.push_back(dmData->SheetCount);
+        if (whileOpen)
+            whileOpen();
+    }
+
+    std::vector<report::PreparedDocument> shown;
+    std::vector<int> sheetCounts;
+    std::function<void()> whileOpen;
+};
+
+class InstalledPreview {
+public:
+    InstalledPreview()
+    {
+        auto spy = std::make_unique<PreviewSpy>();
+        m_spy = spy.get();
+        m_previous = report::setPreviewSeam(std::move(spy));
+    }
+    ~InstalledPreview() { report::setPreviewSeam(std::move(m_previous)); }
+    PreviewSpy *operator->() const { return m_spy; }
+
+private:
+    PreviewSpy *m_spy;
+    std::unique_ptr<report::PreviewSeam> m_previous;
+};
+
+// The phones whose names a page prints, in print order.
+QStringList phonesOn(const report::PreparedPage &page)
+{
+    QStringList names;
+    static const QRegularExpression name(u"Phone \\d\\d"_s);
+    for (const auto &match : name.globalMatch(page.text))
+        names.append(match.captured());
+    return names;
+}
+
+QList<QStringList> sheetsOf(const report::PreparedDocument &document)
+{
+    QList<QStringList> sheets;
+    for (const report::PreparedPage &page : document.pages())
+        sheets.append(phonesOn(page));
+    return sheets;
+}
+
+QStringList range(int first, int last)
+{
+    QStringList names;
+    for (int n = first; n <= last; ++n)
+        names.append(phoneName(n));
+    return names;
+}
+
+QStringList chosenModels(const TfmList &window)
+{
+    QStringList names;
+    for (int col = 2; col < window.sgPhone->colCount(); ++col)
+        names.append(text::toScreen(window.sgPhone->cell(col, 0)));
+    return names;
+}
+
+void choose(TfmList &window, const QStringList &names)
+{
+    window.AddChosenModels(text::fromScreen(names.join(u'\r')));
+}
+
+QAction *action(TfmList &window, const char *name)
+{
+    auto *found = window.findChild<QAction *>(QLatin1String(name));
+    if (!found)
+        qFatal("no action %s", name);
+    return found;
+}
+
+// The program started with the photo row and the phones' two characteristics shown.
+TfmList &start(ListHarness &program)
+{
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Модель"_s, {}}, {u"Память"_s, {}}});
+    return program.start();
+}
+
+TfmSplashRest *progressWindow(ListHarness &program)
+{
+    return program.mainForm().findChild<TfmSplashRest *>();
+}
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void actionsStandFirstOnTheToolBar()
+    {
+        ListHarness program(phones(1));
+        TfmList &window = start(program);
+        QStringList captions;
+        for (QAction *item : window.ToolBar1->actions())
+            captions.append(item->text());
+        QCOMPARE(captions.mid(0, 4),
+                 (QStringList{u"Печать списка"_s, u"Печать"_s, u"Вид"_s, u"Убрать"_s}));
+        QAction *all = action(window, "acPrintAll");
+        QCOMPARE(all->text(), u"Печать всего списка"_s);
+        QCOMPARE(all->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+        QAction *chosen = action(window, "acPrint");
+        QCOMPARE(chosen->toolTip(), u"Печать выбранных "_s);
+        QCOMPARE(chosen->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    }
+
+    void chosenPhonesMakeSheetsOfSix_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QList<QStringList>>("sheets");
+        QTest::newRow("one") << 1 << QList<QStringList>{range(1, 1)};
+        QTest::newRow("six") << 6 << QList<QStringList>{range(1, 6)};
+        QTest::newRow("seven") << 7 << QList<QStringList>{range(1, 6), range(7, 7)};
+        QTest::newRow("twelve") << 12 << QList<QStringList>{range(1, 6), range(7, 12)};
+        QTest::newRow("thirteen") << 13
+                                  << QList<QStringList>{range(1, 6), range(7, 12), range(13, 13)};
+    }
+
+    void chosenPhonesMakeSheetsOfSix()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QList<QStringList>, sheets);
+        ListHarness program(phones(14));
+        TfmList &window = start(program);
+        choose(window, range(1, chosen));
+        InstalledPreview preview;
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(preview->shown.size(), size_t(1));
+        QCOMPARE(sheetsOf(preview->shown.front()), sheets);
+        QCOMPARE(preview->sheetCounts.front(), int(sheets.size()));
+        QCOMPARE(program.errors.messages, QStringList());
+    }
+
+    void printWithoutChosenPhonesOpensNothing()
+    {
+        ListHarness program(phones(3));
+        TfmList &window = start(program);
+        InstalledPreview preview;
+        action(window, "acPrint")->trigger();
+        QVERIFY(preview->shown.empty());
+        QCOMPARE(program.data().SheetCount, 0);
+    }
+
+    void printAllShowsItsProgress()
+    {
+        ListHarness program(phones(14));
+        TfmList &window = start(program);
+        InstalledPreview preview;
+        preview->whileOpen = [&] {
+            TfmSplashRest *progress = progressWindow(program);
+            QVERIFY(progress);
+            QVERIFY(progress->isVisible());
+            QCOMPARE(progress->windowTitle(), u"Идет подготовка к печати....."_s);
+            QCOMPARE(progress->size(), QSize(343, 103));
+            QVERIFY(progress->windowFlags() & Qt::WindowStaysOnTopHint);
+            QCOMPARE(progress->pb1->geometry(), QRect(8, 24, 329, 25));
+            QCOMPARE(progress->pb2->geometry(), QRect(8, 64, 329, 25));
+            QCOMPARE(progress->pb1->value(), 14);
+            QCOMPARE(progress->pb1->maximum(), 14);
+            QCOMPARE(progress->pb2->value(), 3);
+            QCOMPARE(progress->pb2->maximum(), 3);
+            QVERIFY(window.sgPhone->isHidden());
+        };
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(preview->shown.size(), size_t(1));
+        QCOMPARE(sheetsOf(preview->shown.front()),
+                 (QList<QStringList>{range(1, 6), range(7, 12), range(13, 14)}));
+        QVERIFY(!progressWindow(program));
+        QVERIFY(!window.sgPhone->isHidden());
+        QCOMPARE(program.errors.messages, QStringList());
+    }
+
+    void tableComesBack_data()
+    {
+        QTest::addColumn<QByteArray>("actionName");
+        QTest::addColumn<bool>("previewFails");
+        QTest::newRow("print") << QByteArray("acPrint") << false;
+        QTest::newRow("print all") << QByteArray("acPrintAll") << false;
+        QTest::newRow("print, preview fails") << QByteArray("acPrint") << true;
+        QTest::newRow("print all, preview fails") << QByteArray("acPrintAll") << true;
+    }
+
+    void tableComesBack()
+    {
+        QFETCH(QByteArray, actionName);
+        QFETCH(bool, previewFails);
+        ListHarness program(phones(9));
+        TfmList &window = start(program);
+        window.sgList->selectCell(1, 5);
+        const QStringList chosen{phoneName(8), phoneName(2), phoneName(8), phoneName(4),
+                                 phoneName(1), phoneName(9), phoneName(3), phoneName(6)};
+        choose(window, chosen);
+        window.sgPhone->setColWidth(3, 250);
+        const QList<QByteArray> current = window.sgPhone->colTexts(1);
+        const QList<QByteArray> names = window.sgPhone->colTexts(0);
+
+        InstalledPreview preview;
+        preview->whileOpen = [&] {
+            QCOMPARE(window.sgPhone->colTexts(1), current);
+            if (previewFails)
+                throw AppError(u"Предпросмотр не открылся"_s);
+        };
+        action(window, actionName.constData())->trigger();
+
+        QCOMPARE(preview->shown.size(), size_t(1));
+        QCOMPARE(chosenModels(window), chosen);
+        QCOMPARE(window.sgPhone->colTexts(1), current);
+        QCOMPARE(window.sgPhone->colTexts(0), names);
+        QCOMPARE(window.sgPhone->colWidth(3), window.sgPhone->defaultColWidth());
+        QVERIFY(!window.sgPhone->isHidden());
+        QVERIFY(!progressWindow(program));
+        QVERIFY(program.data().SheetStreams.empty());
+        QCOMPARE(program.data().SheetCount, 0);
+        QCOMPARE(program.errors.messages,
+                 previewFails ? QStringList{u"Предпросмотр не открылся"_s} : QStringList());
+        QVERIFY(!PrintRunning());
+    }
+
+    void secondDocumentHoldsOnlyItsOwnSheets()
+    {
+        ListHarness program(phones(8));
+        TfmList &window = start(program);
+        choose(window, range(1, 7));
+        InstalledPreview preview;
+        action(window, "acPrint")->trigger();
+        action(window, "acPrint")->trigger();
+        QCOMPARE(preview->shown.size(), size_t(2));
+        QCOMPARE(sheetsOf(preview->shown.back()), sheetsOf(preview->shown.front()));
+        QCOMPARE(preview->shown.back().pageCount(), 2);
+    }
+
+    void oneprintAtATime_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("print in print") << QByteArray("acPrint") << QByteArray("acPrint");
+        QTest::newRow("print all in print") << QByteArray("acPrint") << QByteArray("acPrintAll");
+        QTest::newRow("print in print all") << QByteArray("acPrintAll") << QByteArray("acPrint");
+    }
+
+    void oneprintAtATime()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        ListHarness program(phones(3));
+        TfmList &window = start(program);
+        choose(window, range(1, 2));
+        InstalledPreview preview;
+        preview->whileOpen = [&] {
+            QVERIFY(PrintRunning());
+            action(window, second.constData())->trigger();
+        };
+        action(window, first.constData())->trigger();
+        QCOMPARE(preview->shown.size(), size_t(1));
+        QCOMPARE(chosenModels(window), range(1, 2));
+        QCOMPARE(program.errors.messages, QStringList());
+    }
+
+    void photosStandAboveTheirColumns()
+    {
+        ListHarness program(phones(4, {2, 4}));
+        TfmList &window = start(program);
+        choose(window, range(1, 4));
+        InstalledPreview preview;
+        action(window, "acPrint")->trigger();
+        const report::PreparedPage &page = preview->shown.front().pages().front();
+        // Phones 2 and 4 have no photo: their places stay empty, not filled by the one before.
+        QCOMPARE(page.images.size(), size_t(2));
+        const qreal unitX = 72.0 * 1.022 / 93.0;
+        QCOMPARE(page.images.at(0).rect.center().x(), (153 + 47) * unitX);
+        QCOMPARE(page.images.at(1).rect.center().x(), (343 + 47) * unitX);
+        QCOMPARE(page.images.at(0).image.pixelColor(20, 30).rgb(),
+                 solidDecoded(program, 1).pixelColor(20, 30).rgb());
+        // The side files hold the sheet's last phone: phone 4, which has no photo.
+        QCOMPARE(program.read(u"temp.jpg"_s), QByteArray());
+        QVERIFY(QImage(program.appDir() + u"temp.bmp"_s).isNull());
+    }
+
+    void sideFilesHoldTheLastPhone()
+    {
+        ListHarness program(phones(8));
+        TfmList &window = start(program);
+        choose(window, range(1, 7));
+        InstalledPreview preview;
+        action(window, "acPrint")->trigger();
+        const TPhone *seventh = program.data().FindPhone(text::fromScreen(phoneName(7)));
+        QCOMPARE(program.read(u"temp.jpg"_s), seventh->Photo->bytes());
+        QCOMPARE(QImage(program.appDir() + u"temp.bmp"_s).size(), seventh->Photo->size());
+    }
+
+    void unwritableFolderStillPrintsPhotos()
+    {
+        ListHarness program(phones(3));
+        QVERIFY(QDir(program.appDir()).mkdir(u"temp.jpg"_s));
+        TfmList &window = start(program);
+        choose(window, range(1, 3));
+        InstalledPreview preview;
+        action(window, "acPrint")->trigger();
+        QCOMPARE(program.errors.messages, QStringList());
+        QCOMPARE(preview->shown.front().pages().front().images.size(), size_t(3));
+        QVERIFY(!QFileInfo::exists(program.appDir() + u"temp.bmp"_s));
+    }
+
+    void replacementListIsReadForEveryPrint()
+    {
+        ListHarness program(phones(2));
+        TfmList &window = start(program);
+        choose(window, range(1, 2));
+        InstalledPreview preview;
+        program.write(u"config_pole.ini"_s, text::fromScreen(u"[ALL]\r\nphone 01=Первый\r\n"_s));
+        action(window, "acPrint")->trigger();
+        program.write(u"config_pole.ini"_s,
+                      text::fromScreen(u"[ALL]\r\nPHONE 01 = Один часов\r\n"_s));
+        action(window, "acPrint")->trigger();
+        QCOMPARE(preview->shown.size(), size_t(2));
+        const QString first = preview->shown.at(0).pages().front().text;
+        const QString second = preview->shown.at(1).pages().front().text;
+        QVERIFY(first.contains(u"Первый"_s));
+        QVERIFY(!second.contains(u"Первый"_s));
+        QVERIFY(second.contains(u"Один ч."_s));
+        QVERIFY(second.contains(phoneName(2)));
+        // The fixed abbreviations work on every value as well.
+        QVERIFY(second.contains(u"64Кб"_s));
+    }
+
+private:
+    static QImage solidDecoded(ListHarness &program, int n)
+    {
+        return program.data().FindPhone(text::fromScreen(phoneName(n)))->Photo->image();
+    }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "test_printing.moc"
