@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,15 +148,29 @@ public:
         }
         if (const auto failure = step(Step::Close, [&] { return file.close(); }))
             return failure;
-        if (const auto failure = step(Step::Rename, [&] {
-                return ::rename(m_temporary.constData(), m_target.constData()) == 0;
-            }))
+        if (const auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
             return failure;
-        m_temporary.clear();
         return std::nullopt;
     }
 
 private:
+    // Puts the new file at the name. ext4 writes a file out at once when it is renamed over
+    // another (its guard against empty files after a crash), which made every scratch write wait
+    // for the disk; exchanging the two names does not, and the old file, now under the temporary
+    // name, is removed as the temporary file would be. Where the name is free, or the file system
+    // cannot exchange, a rename.
+    bool moveIntoPlace()
+    {
+        if (m_durability == Durability::Scratch &&
+            ::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, m_target.constData(),
+                        RENAME_EXCHANGE) == 0)
+            return true;
+        if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+            return false;
+        m_temporary.clear();
+        return true;
+    }
+
     template <class Action> std::optional<Failure> step(Step which, Action &&action)
     {
         if (const int injected = stepFaults().failure(which, m_path))

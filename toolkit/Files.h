@@ -9,11 +9,12 @@
 // file has, so a file costs its own size in memory and no more.
 //
 // Writing: replaceFile writes the new content to a temporary file in the target's folder and
-// then renames it over the target. Every write, the flush to the disk and the closing are
-// checked, so a full disk is reported (the buffered write of Qt 6.4's QSaveFile was not); on any
-// failure the temporary file is removed and the target keeps its old bytes. The rename replaces
-// the name itself: a symbolic link, a pipe or a device standing at the name is replaced by the
-// new file, never written through. An existing file keeps its permission bits; a read-only one
+// then renames it over the target (a scratch file exchanges names with the old one, which is then
+// removed: on ext4 that spares a wait for the disk). Every write, the flush to the disk and the
+// closing are checked, so a full disk is reported (the buffered write of Qt 6.4's QSaveFile was
+// not); on any failure the temporary file is removed and the target keeps its old bytes. The rename
+// replaces the name itself: a symbolic link, a pipe or a device standing at the name is replaced by
+// the new file, never written through. An existing file keeps its permission bits; a read-only one
 // is refused, as writing it in place would be.
 //
 // Failures carry the system's error number and its words, for the callers' own messages.

@@ -162,21 +162,25 @@ private Q_SLOTS:
         });
     }
 
+    // Both ways of putting the file in place: a rename, and for scratch files an exchange of
+    // names after which the old file goes.
     void replaceWritesTheNameNeverThroughIt()
     {
         QFETCH(Maker, make);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(u"temp.jpg"_s);
-        make(path);
-        const QString target = path + u".target"_s;
-        const bool hasTarget = QFileInfo::exists(target);
-        QVERIFY(!files::replaceFile(path, "new bytes"));
-        QVERIFY(!isSymLink(path));
-        QVERIFY(QFileInfo(path).isFile());
-        QCOMPARE(readFile(path), QByteArray("new bytes"));
-        if (hasTarget)
-            QCOMPARE(readFile(target), QByteArray("precious"));
-        QCOMPARE(entriesOf(dir.path()).size(), hasTarget ? 2 : 1);
+        for (const auto durability : {files::Durability::Synced, files::Durability::Scratch}) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(u"temp.jpg"_s);
+            make(path);
+            const QString target = path + u".target"_s;
+            const bool hasTarget = QFileInfo::exists(target);
+            QVERIFY(!files::replaceFile(path, "new bytes", durability));
+            QVERIFY(!isSymLink(path));
+            QVERIFY(QFileInfo(path).isFile());
+            QCOMPARE(readFile(path), QByteArray("new bytes"));
+            if (hasTarget)
+                QCOMPARE(readFile(target), QByteArray("precious"));
+            QCOMPARE(entriesOf(dir.path()).size(), hasTarget ? 2 : 1);
+        }
     }
 
     void replaceKeepsThePermissionBits()
