@@ -2,6 +2,7 @@
 #include "ini/IniText.h"
 #include "toolkit/Error.h"
 #include "toolkit/Files.h"
+#include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ public:
     explicit Profile(const QString &fileName)
         : m_content(files::readWholeFile(fileName).content)
     {
-        ini::forEachLine(m_content, [this](QByteArrayView text, QByteArrayView eol) {
+        text::forEachLine(m_content, [this](QByteArrayView text, QByteArrayView eol) {
             m_lines.append(Line{text, eol});
         });
     }

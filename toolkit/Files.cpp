@@ -1,5 +1,7 @@
 #include "toolkit/Files.h"
 
+#include "toolkit/Slot.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -19,12 +21,11 @@ public:
     int failure(Step, const QString &) override { return 0; }
 };
 
-StepFaults *currentFaults = nullptr;
+seams::Slot<StepFaults, NoFaults> faultSlot;
 
 StepFaults &stepFaults()
 {
-    static NoFaults none;
-    return currentFaults ? *currentFaults : none;
+    return faultSlot.get();
 }
 
 // Owns a descriptor; closing it early reports the error of close.
@@ -268,7 +269,7 @@ std::optional<Failure> replaceFile(const QString &path, QByteArrayView content,
 
 StepFaults *setStepFaults(StepFaults *replacement)
 {
-    return std::exchange(currentFaults, replacement);
+    return faultSlot.set(replacement);
 }
 
 } // namespace files

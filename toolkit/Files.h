@@ -19,8 +19,8 @@
 //
 // Failures carry the system's error number and its words, for the callers' own messages.
 //
-// Tests make any step of a write fail through the StepFaults seam below (an injecting double is
-// in FileFaults.h).
+// Tests make any step of a write fail through the StepFaults seam below (its doubles are in
+// tests/support/FileFaults.h).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -74,7 +74,7 @@ public:
 };
 
 // Replaces the seam; null puts the default back. Returns the one replaced; the caller keeps
-// ownership and restores the previous seam before the replacement dies (FileFaults.h does both).
+// ownership and restores the previous seam before the replacement dies (the doubles do both).
 StepFaults *setStepFaults(StepFaults *replacement);
 
 } // namespace files

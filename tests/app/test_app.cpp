@@ -13,7 +13,7 @@
 #include "ini/IniFiles.h"
 #include "listwindow/flist.h"
 #include "settings/fConfig.h"
-#include "toolkit/SeamDoubles.h"
+#include "tests/support/SeamDoubles.h"
 #include "toolkit/Text.h"
 
 #include <QClipboard>

@@ -4,9 +4,9 @@
 #include "JpegMaker.h"
 #include "catalogue/PriceList.h"
 #include "catalogue/udmData.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/Error.h"
-#include "toolkit/FileFaults.h"
 #include "toolkit/Text.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 // in turn, as on a full disk: the program's folder stays exactly as it was and the stated
 // message is shown once.
 
-#include "ListHarness.h"
 #include "tests/support/FolderSnapshot.h"
+#include "tests/support/ListHarness.h"
 #include "toolkit/Text.h"
 
 #include <QComboBox>

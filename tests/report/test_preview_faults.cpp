@@ -3,11 +3,10 @@
 
 #include "SheetFixture.h"
 
-#include "report/preview/PreviewDialogs.h"
 #include "report/preview/PreviewWindow.h"
 #include "tests/support/FolderSnapshot.h"
+#include "tests/support/SeamDoubles.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/SeamDoubles.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -21,22 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Chooses the given names in the open and save dialogs.
-class ChosenNames final : public PreviewDialogs {
-public:
-    QString openName;
-    QString saveName;
-
-    QString openFileName(QWidget *, const QString &, const QString &) override { return openName; }
-    QString saveFileName(QWidget *, const QString &, const QString &, QString *) override
-    {
-        return saveName;
-    }
-    bool findText(QWidget *, QString &) override { return false; }
-    bool setupPrinter(QWidget *, QPrinter &, int) override { return false; }
-    void showMessage(QWidget *, const QString &, const QString &) override {}
-};
-
 void trigger(QWidget &window, const char *action)
 {
     window.findChild<QAction *>(QString::fromLatin1(action))->trigger();
@@ -47,7 +30,6 @@ void trigger(QWidget &window, const char *action)
 class TestPreviewFaults : public QObject {
     Q_OBJECT
 private:
-    ChosenNames *m_dialogs = nullptr;
     PreparedDocument m_document;
 
 private Q_SLOTS:
@@ -57,15 +39,6 @@ private Q_SLOTS:
         sheet.addNumberedRows(3);
         m_document = sheet.prepare();
     }
-
-    void init()
-    {
-        auto dialogs = std::make_unique<ChosenNames>();
-        m_dialogs = dialogs.get();
-        setPreviewDialogs(std::move(dialogs));
-    }
-
-    void cleanup() { setPreviewDialogs(nullptr); }
 
     void failedStepChangesNothingAndWarnsOnce_data()
     {
@@ -83,9 +56,11 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(files::Step, step);
         seams::RecordedErrors errors;
+        seams::ScriptedDialogs dialogs;
         QTemporaryDir dir;
-        m_dialogs->saveName = dir.filePath(name);
-        testfiles::writeFile(m_dialogs->saveName, "old document");
+        const QString path = dir.filePath(name);
+        dialogs.saveAnswers = {path};
+        testfiles::writeFile(path, "old document");
         const testfiles::FolderSnapshot before = testfiles::snapshotOf(dir.path());
         PreparedDocument document = m_document;
         PreviewWindow window(document);
@@ -95,22 +70,23 @@ private Q_SLOTS:
             QCOMPARE(full.failures(), 1);
         }
         QCOMPARE(errors.messages, QStringList{u"Не удалось записать файл %1. %2"_s.arg(
-                                      m_dialogs->saveName, qt_error_string(ENOSPC))});
+                                      path, qt_error_string(ENOSPC))});
         QCOMPARE(testfiles::snapshotOf(dir.path()), before);
     }
 
     void loadRefusesAPipe()
     {
         seams::RecordedErrors errors;
+        seams::ScriptedDialogs dialogs;
         QTemporaryDir dir;
-        m_dialogs->openName = dir.filePath(u"pipe.kpr"_s);
-        QCOMPARE(::mkfifo(QFile::encodeName(m_dialogs->openName).constData(), 0600), 0);
+        const QString path = dir.filePath(u"pipe.kpr"_s);
+        dialogs.openAnswers = {path};
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         trigger(window, "acLoad");
         QCOMPARE(errors.messages,
-                 QStringList{
-                     u"Не удалось открыть файл %1. Not a regular file"_s.arg(m_dialogs->openName)});
+                 QStringList{u"Не удалось открыть файл %1. Not a regular file"_s.arg(path)});
         QCOMPARE(document.pageCount(), m_document.pageCount());
     }
 };

@@ -5,7 +5,7 @@
 #include "app/MAIN.h"
 #include "settings/fConfig.h"
 #include "tests/support/FolderSnapshot.h"
-#include "toolkit/SeamDoubles.h"
+#include "tests/support/SeamDoubles.h"
 #include "toolkit/TStringGrid.h"
 #include "toolkit/Text.h"
 

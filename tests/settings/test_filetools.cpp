@@ -2,9 +2,9 @@
 // a file, on trees built in temporary folders.
 
 #include "settings/FileTools.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/Error.h"
-#include "toolkit/FileFaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // below the folder with its bytes, a link's target or a mark for a folder. Hidden entries are
 // included, so a stray temporary file shows.
 
-#include "toolkit/FileFaults.h"
+#include "tests/support/FileFaults.h"
 
 #include <QByteArray>
 #include <QDirIterator>

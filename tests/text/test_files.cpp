@@ -1,5 +1,5 @@
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/FileFaults.h"
 #include "toolkit/Files.h"
 
 #include <QTemporaryDir>

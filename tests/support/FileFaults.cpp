@@ -1,4 +1,4 @@
-#include "toolkit/FileFaults.h"
+#include "tests/support/FileFaults.h"
 
 #include <utility>
 
