@@ -132,12 +132,21 @@ void ReplaceInFile(const QString &fileName, const QByteArray &searched,
                    const QByteArray &replacement)
 {
     const QByteArray content = readWholeFile(fileName);
+    // Replaced before anything is written: a replacement that would not end leaves the file
+    // as it was.
+    QByteArray replaced;
+    try {
+        replaced = ReplaceAll(content, searched, replacement);
+    } catch (const AppError &error) {
+        throw AppError(
+            QStringLiteral("Файл \"%1\" не изменен. %2").arg(fullPath(fileName), error.message()));
+    }
     // The previous text is copied before the file is replaced, each step all or nothing, so at
     // every moment the file holds its old or its new text and the copy is absent or complete.
     const QString copy = fileName + QStringLiteral(".tmp");
     if (!nameTaken(copy))
         writeWholeFile(copy, content);
-    writeWholeFile(fileName, ReplaceAll(content, searched, replacement));
+    writeWholeFile(fileName, replaced);
 }
 
 } // namespace filetools
