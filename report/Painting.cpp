@@ -2,13 +2,14 @@
 
 #include "report/TextLayout.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QLineF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace report {
 namespace {
@@ -121,14 +122,12 @@ void writePdf(const PreparedDocument &document, QIODevice &device)
 
 void writePdf(const PreparedDocument &document, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(
-            QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(fileName)));
-    writePdf(document, file);
-    if (!file.commit())
-        throw AppError(
-            QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(fileName)));
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    writePdf(document, pdf);
+    if (const auto failure = files::replaceFile(fileName, pdf.data()))
+        throw AppError(QStringLiteral("Не удалось записать файл %1. %2")
+                           .arg(QDir::toNativeSeparators(fileName), failure->reason));
 }
 
 } // namespace report
