@@ -63,6 +63,7 @@ struct TStringGrid::Private {
 
     QString hint;
     bool showHint = false;
+
     Drag drag = Drag::None;
     int dragIndex = -1;
     int dragOrigin = 0;
@@ -92,6 +93,7 @@ struct TStringGrid::Private {
     // A grid filled and given its selection before it is shown learns its real size only when
     // it is laid out; the current cell is brought into view then, until the first paint.
     void revealCurrent();
+
     QRect rectOf(int col, int row) const;
 
     // ---- selection ----
