@@ -156,9 +156,11 @@ bool TJpegPhoto::loadFromBytes(const QByteArray &jpeg)
     const QSize size = JpegReader(jpeg).readHeader();
     if (!isAcceptedSize(size))
         return false;
-    // Kept for the whole run, so without the spare room a file read may have left.
+    // Kept for the whole run, so without the spare room a file read may have left; bytes without
+    // any are shared, not copied.
     m_bytes = jpeg;
-    m_bytes.squeeze();
+    if (m_bytes.capacity() > m_bytes.size())
+        m_bytes.squeeze();
     m_size = size;
     return true;
 }

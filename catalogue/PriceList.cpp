@@ -74,18 +74,26 @@ PriceList::PriceList(const QByteArray &content)
 
 QByteArray PriceList::price(const QByteArray &modelName, int column) const
 {
-    const qsizetype index = findLine(modelName);
-    if (index < 0)
+    return this->column(findLine(modelName), column);
+}
+
+QByteArray PriceList::column(qsizetype lineIndex, int column) const
+{
+    if (lineIndex < 0)
         return QByteArrayLiteral("____");
-    QByteArray result;
-    int separators = 0;
-    for (const char c : line(index)) {
-        if (c == ';')
-            ++separators;
-        else if (separators == column)
-            result.append(c);
+    if (column < 0)
+        return {};
+    // The text between the column-th ";" and the next one.
+    const QByteArrayView text = line(lineIndex);
+    qsizetype begin = 0;
+    for (int separators = 0; separators < column && begin >= 0; ++separators) {
+        begin = text.indexOf(';', begin);
+        begin = begin < 0 ? -1 : begin + 1;
     }
-    return result;
+    if (begin < 0)
+        return {};
+    const qsizetype end = text.indexOf(';', begin);
+    return text.sliced(begin, (end < 0 ? text.size() : end) - begin).toByteArray();
 }
 
 qsizetype PriceList::findLine(const QByteArray &modelName) const

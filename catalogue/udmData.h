@@ -43,7 +43,8 @@ public:
     void DataModuleDestroy();
 
     // Appends one phone per entry of the folder whose name ends in ".txt", in ascending order of
-    // the upper-cased names. Leaves the last phone's photo bytes in folder + "temp.jpg".
+    // the upper-cased names. Leaves the last phone's photo bytes in folder + "temp.jpg". The data
+    // files are read on LoadThreads threads (catalogue/Loader.h says how errors keep their order).
     void LoadCatalogue(const QString &folder);
 
     // The first phone of Phones whose model name equals modelName with Latin a-z raised.
@@ -68,6 +69,9 @@ public:
     // Releases every sheet stream and sets SheetCount to 0.
     void ReleaseSheets();
     bool DeveloperMode = false;
+    // Threads that read the data files while loading: 0 takes one per core, 1 loads on the
+    // calling thread alone.
+    int LoadThreads = 0;
 
 private:
     QString m_appDir;

@@ -103,5 +103,5 @@ namespace ini {
 // Whole numbers as both INI classes read them: decimal, or hexadecimal after "0x", "0X" or "$".
 bool parseInteger(const QByteArray &text, int &value);
 // Hexadecimal text to bytes: stops before the first pair that is not two hex digits.
-QByteArray decodeHex(const QByteArray &text);
+QByteArray decodeHex(QByteArrayView text);
 } // namespace ini

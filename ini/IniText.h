@@ -11,6 +11,9 @@
 
 namespace ini {
 
+// The line as an in-memory INI section keeps it: the trimmed line, trimmed around its first "=".
+QByteArray storedLine(QByteArrayView trimmedLine);
+
 // A trimmed line "[name]" opens a section: gives the trimmed name, or none for other lines.
 std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine);
 

@@ -16,21 +16,6 @@ struct TMemIniFile::Section {
 
 namespace {
 
-// The line as a section stores it: trimmed, and trimmed around its first "=".
-QByteArray storedForm(QByteArrayView trimmedLine)
-{
-    const qsizetype eq = trimmedLine.indexOf('=');
-    if (eq < 0)
-        return trimmedLine.toByteArray();
-    const QByteArrayView key = text::trimmedView(trimmedLine.first(eq));
-    const QByteArrayView value = text::trimmedView(trimmedLine.sliced(eq + 1));
-    QByteArray stored(key.size() + 1 + value.size(), Qt::Uninitialized);
-    char *out = std::copy(key.begin(), key.end(), stored.data());
-    *out++ = '=';
-    std::copy(value.begin(), value.end(), out);
-    return stored;
-}
-
 // The line's key when it holds "=".
 bool keyOf(const QByteArray &line, QByteArray &key)
 {
@@ -83,7 +68,7 @@ void TMemIniFile::parse(const QByteArray &content)
                               m_sections.push_back(Section{name->toByteArray(), {}});
                               current = &m_sections.back();
                           } else if (current) {
-                              current->lines.append(storedForm(trimmedLine));
+                              current->lines.append(ini::storedLine(trimmedLine));
                           }
                       });
 }
