@@ -5,6 +5,7 @@ namespace grid {
 void Axis::setCount(int count)
 {
     m_sizes.resize(std::max(1, count), m_default);
+    m_hidden.resize(m_sizes.size(), false);
     m_fixed = std::min(m_fixed, this->count() - 1);
     invalidate();
     clampFirst();
@@ -20,6 +21,26 @@ void Axis::setFirst(int first)
 {
     m_first = first;
     clampFirst();
+}
+
+void Axis::setHidden(int i, bool hidden)
+{
+    if (isValid(i) && m_hidden[i] != hidden) {
+        m_hidden[i] = hidden;
+        invalidate();
+    }
+}
+
+int Axis::shownNear(int i, int step) const
+{
+    i = std::clamp(i, m_fixed, count() - 1);
+    for (const int dir : {step, -step}) {
+        for (int k = i; k >= m_fixed && k < count(); k += dir) {
+            if (!m_hidden[k])
+                return k;
+        }
+    }
+    return -1;
 }
 
 void Axis::setDefaultSize(int size)
@@ -46,6 +67,7 @@ void Axis::setLineWidth(int width)
 void Axis::move(int from, int to)
 {
     rotateOne(m_sizes, from, to);
+    rotateOne(m_hidden, from, to);
     invalidate();
 }
 
@@ -56,7 +78,7 @@ int Axis::position(int i) const
 
 bool Axis::isShown(int i, int extent) const
 {
-    if (!isValid(i) || (i >= m_fixed && i < m_first))
+    if (!isValid(i) || m_hidden[i] || (i >= m_fixed && i < m_first))
         return false;
     return position(i) < extent;
 }
@@ -116,7 +138,7 @@ const std::vector<int> &Axis::starts() const
         m_starts.resize(m_sizes.size() + 1);
         m_starts[0] = 0;
         for (size_t k = 0; k < m_sizes.size(); ++k)
-            m_starts[k + 1] = m_starts[k] + m_sizes[k] + m_line;
+            m_starts[k + 1] = m_starts[k] + (m_hidden[k] ? 0 : m_sizes[k] + m_line);
         m_dirty = false;
     }
     return m_starts;

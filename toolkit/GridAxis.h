@@ -10,13 +10,15 @@
 
 namespace grid {
 
-// One direction of the grid: the columns or the rows. Keeps the sizes, the fixed count, the first
-// scrolling item in view, and the cumulative start of every item, rebuilt only when a size
-// changed and someone asks for a position.
+// One direction of the grid: the columns or the rows. Keeps the sizes, which items are hidden,
+// the fixed count, the first scrolling item in view, and the cumulative start of every item,
+// rebuilt only when a size changed and someone asks for a position. A hidden item keeps its size
+// but takes no room, its line included.
 class Axis {
 public:
     Axis(int count, int fixed, int defaultSize)
         : m_sizes(count, defaultSize)
+        , m_hidden(count, false)
         , m_default(defaultSize)
         , m_fixed(fixed)
         , m_first(fixed)
@@ -30,7 +32,11 @@ public:
     void setFirst(int first);
     bool isValid(int i) const { return i >= 0 && i < count(); }
     bool isScrolling(int i) const { return i >= m_fixed && i < count(); }
-
+    bool isHidden(int i) const { return isValid(i) && m_hidden[i]; }
+    void setHidden(int i, bool hidden);
+    // The shown scrolling item nearest to i in direction step (+1 or -1), i itself when it is
+    // shown, else the nearest one the other way; -1 when every scrolling item is hidden.
+    int shownNear(int i, int step) const;
     int defaultSize() const { return m_default; }
     void setDefaultSize(int size);
     int size(int i) const { return isValid(i) ? m_sizes[i] : 0; }
@@ -74,6 +80,7 @@ private:
     void clampFirst() { m_first = std::clamp(m_first, m_fixed, count() - 1); }
 
     std::vector<int> m_sizes;
+    std::vector<char> m_hidden;
     mutable std::vector<int> m_starts;
     mutable bool m_dirty = true;
     int m_default;

@@ -82,6 +82,8 @@ std::vector<int> TStringGrid::Private::shown(const Axis &axis, int extent, int l
 {
     std::vector<int> items;
     const auto take = [&](int i) {
+        if (axis.isHidden(i))
+            return;
         const int p = axis.position(i);
         if (p + axis.size(i) + axis.lineWidth() > low && p <= high)
             items.push_back(i);

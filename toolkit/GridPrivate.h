@@ -101,8 +101,11 @@ struct TStringGrid::Private {
     Range selection() const;
     bool moveCurrent(int col, int row, bool keepAnchor, bool user);
 
-    // Moves by a step from the current cell, clamped to the selectable cells.
+    // Moves by a step from the current cell, clamped to the selectable cells; hidden rows are
+    // passed over.
     void step(int dCol, int dRow, bool extend);
+    // Moves to (col, row), or to the shown row nearest to row on the way from the current one.
+    void moveToShown(int col, int row, bool extend);
 
     // ---- editor ----
 
@@ -141,6 +144,9 @@ struct TStringGrid::Private {
 
     // The column whose right line is under pos, when columns may be resized there.
     int sizingCol(const QPoint &pos) const;
+    // The column whose right line in a fixed row is under pos, when columns may be fitted.
+    int fittingCol(const QPoint &pos) const;
+    int lineInFixedRows(const QPoint &pos) const;
     int sizingRow(const QPoint &pos) const;
     static int lineNear(const Axis &axis, int p, int extent);
     void updateCursor(const QPoint &pos);

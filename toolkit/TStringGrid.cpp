@@ -3,6 +3,7 @@
 
 #include "toolkit/TStringGrid.h"
 
+#include "toolkit/GridAccessible.h"
 #include "toolkit/GridPrivate.h"
 #include "toolkit/Text.h"
 
@@ -25,6 +26,7 @@ TStringGrid::TStringGrid(QWidget *parent)
     : QAbstractScrollArea(parent)
     , d(std::make_unique<Private>(this))
 {
+    gridaccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -39,7 +41,7 @@ TStringGrid::~TStringGrid() = default;
 
 bool TStringGrid::Private::isSelectable(int col, int row) const
 {
-    return cols.isScrolling(col) && rows.isScrolling(row);
+    return cols.isScrolling(col) && rows.isScrolling(row) && !rows.isHidden(row);
 }
 
 const CellData *TStringGrid::Private::data(int col, int row) const
@@ -182,14 +184,23 @@ bool TStringGrid::Private::moveCurrent(int col, int row, bool keepAnchor, bool u
         hasFocusWithin())
         openEditor();
     q->viewport()->update();
+    gridaccessible::announceCurrent(*q);
     return true;
 }
 
 void TStringGrid::Private::step(int dCol, int dRow, bool extend)
 {
     const int col = std::clamp(current.col + dCol, cols.fixed(), cols.count() - 1);
-    const int row = std::clamp(current.row + dRow, rows.fixed(), rows.count() - 1);
-    moveCurrent(col, row, extend, true);
+    const int row = rows.shownNear(current.row + dRow, dRow < 0 ? -1 : 1);
+    if (row >= 0)
+        moveCurrent(col, row, extend, true);
+}
+
+void TStringGrid::Private::moveToShown(int col, int row, bool extend)
+{
+    const int shownRow = rows.shownNear(row, row < current.row ? 1 : -1);
+    if (shownRow >= 0)
+        moveCurrent(col, shownRow, extend, true);
 }
 
 // ---- the private part: keyboard ----
@@ -232,17 +243,17 @@ bool TStringGrid::Private::navigate(QKeyEvent *event)
         return true;
     case Qt::Key_Home:
         if (ctrl)
-            moveCurrent(firstCol, firstRow, extend, true);
+            moveToShown(firstCol, firstRow, extend);
         else if (rowSelect)
-            moveCurrent(current.col, firstRow, extend, true);
+            moveToShown(current.col, firstRow, extend);
         else
             moveCurrent(firstCol, current.row, extend, true);
         return true;
     case Qt::Key_End:
         if (ctrl)
-            moveCurrent(lastCol, lastRow, extend, true);
+            moveToShown(lastCol, lastRow, extend);
         else if (rowSelect)
-            moveCurrent(current.col, lastRow, extend, true);
+            moveToShown(current.col, lastRow, extend);
         else
             moveCurrent(lastCol, current.row, extend, true);
         return true;
@@ -255,12 +266,12 @@ bool TStringGrid::Private::tabStep(bool next)
 {
     int col = current.col + (next ? 1 : -1);
     int row = current.row;
-    if (col >= cols.count()) {
-        col = cols.fixed();
-        ++row;
-    } else if (col < cols.fixed()) {
-        col = cols.count() - 1;
-        --row;
+    const int dir = next ? 1 : -1;
+    if (col >= cols.count() || col < cols.fixed()) {
+        col = next ? cols.fixed() : cols.count() - 1;
+        do
+            row += dir;
+        while (rows.isHidden(row));
     }
     if (!rows.isScrolling(row))
         return false;
@@ -274,6 +285,18 @@ int TStringGrid::Private::sizingCol(const QPoint &pos) const
 {
     if (!options.testFlag(Option::ColSizing))
         return -1;
+    return lineInFixedRows(pos);
+}
+
+int TStringGrid::Private::fittingCol(const QPoint &pos) const
+{
+    if (!options.testFlag(Option::ColFitting) || rows.fixed() == 0)
+        return -1;
+    return lineInFixedRows(pos);
+}
+
+int TStringGrid::Private::lineInFixedRows(const QPoint &pos) const
+{
     if (rows.fixed() > 0 && pos.y() >= rows.fixedExtent())
         return -1;
     return lineNear(cols, pos.x(), viewSize().width());
@@ -302,7 +325,7 @@ int TStringGrid::Private::lineNear(const Axis &axis, int p, int extent)
 
 void TStringGrid::Private::updateCursor(const QPoint &pos)
 {
-    if (sizingCol(pos) >= 0)
+    if (sizingCol(pos) >= 0 || fittingCol(pos) >= 0)
         q->viewport()->setCursor(Qt::SplitHCursor);
     else if (sizingRow(pos) >= 0)
         q->viewport()->setCursor(Qt::SplitVCursor);
@@ -527,6 +550,21 @@ int TStringGrid::rowHeight(int row) const
 void TStringGrid::setRowHeight(int row, int height)
 {
     d->rows.setSize(row, height);
+    d->invalidateLayout();
+}
+
+bool TStringGrid::isRowHidden(int row) const
+{
+    return d->rows.isHidden(row);
+}
+
+void TStringGrid::setRowHidden(int row, bool hidden)
+{
+    if (d->rows.isHidden(row) == hidden || !d->rows.isValid(row))
+        return;
+    d->rows.setHidden(row, hidden);
+    if (hidden && d->editing.row == row)
+        d->closeEditor();
     d->invalidateLayout();
 }
 
@@ -877,7 +915,13 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const Coord at = mouseToCell(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    if (const int col = d->fittingCol(pos); col >= 0) {
+        d->drag = Drag::None;
+        fitColumn(col);
+        return;
+    }
+    const Coord at = mouseToCell(pos);
     if (!at.isValid())
         return;
     if (onDblClick)
@@ -940,6 +984,11 @@ bool TStringGrid::focusNextPrevChild(bool next)
         d->tabbingOut = false;
     }
     return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+QString TStringGrid::cellText(int col, int row) const
+{
+    return onCellText ? onCellText(col, row) : text::toScreen(cell(col, row));
 }
 
 QSize TStringGrid::sizeHint() const

@@ -62,6 +62,10 @@ private Q_SLOTS:
         axis.setSize(3, 10);
         QCOMPARE(axis.position(4), 42); // offsets are rebuilt after a change
         QCOMPARE(axis.start(axis.count()), 126);
+        axis.setHidden(4, true); // takes no room, its line included
+        QVERIFY(!axis.isShown(4, Extent));
+        QCOMPARE(axis.position(5), 42);
+        QCOMPARE(axis.itemAt(42), 5);
     }
 
     void scrollingLimits_data()
