@@ -90,7 +90,7 @@ void paintPage(QPainter &painter, const PreparedDocument &document, int pageInde
     // Frames thinner than a few pixels look uneven on screen unless they are antialiased.
     painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     for (const ImageBox &image : page.images)
-        painter.drawImage(image.rect, image.image);
+        painter.drawImage(image.rect, image.picture());
     paintFrames(painter, document, page);
     paintTexts(painter, document, page);
     painter.restore();

@@ -113,12 +113,20 @@ class PictureView final : public View {
 public:
     using View::View;
 
-    void setImage(const QImage &image) { m_image = image; }
-    void clearImage() { m_image = QImage(); }
+    // jpeg, when given, is the JPEG file the image was decoded from: prepared pages keep and
+    // write those bytes instead of the pixels.
+    void setImage(const QImage &image, const QByteArray &jpeg = {})
+    {
+        m_image = image;
+        m_jpeg = image.isNull() ? QByteArray() : jpeg;
+    }
+    void clearImage() { setImage(QImage()); }
     const QImage &image() const { return m_image; }
+    const QByteArray &jpeg() const { return m_jpeg; }
 
 private:
     QImage m_image;
+    QByteArray m_jpeg;
 };
 
 // A counted data source driven by the run: the first record is number 0 and the range ends when
