@@ -184,6 +184,18 @@ public:
         timer.start();
         report::writePdf(capture->document, buffer);
         run.pdfMs = double(timer.nsecsElapsed()) / 1e6;
+        if (qEnvironmentVariableIsSet("BENCH_PRINT_SPLIT")) {
+            report::PreparedDocument textOnly = capture->document;
+            QByteArray pdf2;
+            QBuffer buffer2(&pdf2);
+            buffer2.open(QIODevice::WriteOnly);
+            QElapsedTimer t2;
+            t2.start();
+            for (const auto &page : textOnly.pages())
+                const_cast<report::PreparedPage &>(page).images.clear();
+            report::writePdf(textOnly, buffer2);
+            std::printf("PDF without images: %.0f ms\n", double(t2.nsecsElapsed()) / 1e6);
+        }
         report::setPreviewSeam(std::move(previous));
         return run;
     }
