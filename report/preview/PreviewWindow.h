@@ -6,13 +6,13 @@
 #include "report/Prepared.h"
 
 #include <QDialog>
-#include <QPrinter>
 
 class QAction;
 class QLabel;
-class QPrintPreviewWidget;
 
 namespace report {
+
+class PageView;
 
 class PreviewWindow : public QDialog {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     // 0-based, as the document counts pages.
     int currentPage() const;
     const TextMatch &highlightedMatch() const { return m_match; }
-    QPrintPreviewWidget *pageView() const { return m_view; }
+    PageView *pageView() const { return m_view; }
 
     static QString helpText();
 
@@ -35,7 +35,6 @@ private:
     // Runs a button's work; an error ends it and is shown.
     void guarded(void (PreviewWindow::*work)());
 
-    void paintPages(QPrinter *printer);
     void refreshPages();
     void updatePageLabel();
     void goToPage(int page);
@@ -57,8 +56,7 @@ private:
     void showMatch();
 
     PreparedDocument &m_document;
-    QPrinter m_printer;
-    QPrintPreviewWidget *m_view;
+    PageView *m_view;
     QLabel *m_pageLabel;
     QString m_findText;
     TextMatch m_match;
