@@ -32,8 +32,8 @@ struct Replacements {
     int *cut = nullptr;
     int size;
 
-    explicit Replacements(int size)
-        : size(size)
+    explicit Replacements(int count)
+        : size(count)
     {}
     ~Replacements()
     {

@@ -76,9 +76,9 @@ private:
 // An object placed on a band; its geometry is relative to the band's top left corner.
 class View : public ReportObject {
 public:
-    View(QByteArray name, const QRectF &geometry)
+    View(QByteArray name, const QRectF &bounds)
         : ReportObject(std::move(name))
-        , geometry(geometry)
+        , geometry(bounds)
     {}
 
     QRectF geometry;
@@ -92,9 +92,9 @@ public:
     static constexpr qreal InnerMarginX = 2;
     static constexpr qreal InnerMarginY = 1;
 
-    MemoView(QByteArray name, const QRectF &geometry, QByteArray text)
-        : View(std::move(name), geometry)
-        , text(std::move(text))
+    MemoView(QByteArray name, const QRectF &bounds, QByteArray cellText)
+        : View(std::move(name), bounds)
+        , text(std::move(cellText))
     {}
 
     QByteArray text;
@@ -155,10 +155,10 @@ enum class BandKind {
 
 class Band final : public ReportObject {
 public:
-    Band(BandKind kind, QByteArray name, qreal height)
+    Band(BandKind bandKind, QByteArray name, qreal bandHeight)
         : ReportObject(std::move(name))
-        , kind(kind)
-        , height(height)
+        , kind(bandKind)
+        , height(bandHeight)
     {}
 
     MemoView &addMemo(QByteArray name, const QRectF &geometry, QByteArray text);

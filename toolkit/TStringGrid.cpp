@@ -933,16 +933,16 @@ void TStringGrid::setFixedRows(int count)
 
 QByteArray TStringGrid::cell(int col, int row) const
 {
-    const CellData *data = d->data(col, row);
-    return data ? data->text : QByteArray();
+    const CellData *entry = d->data(col, row);
+    return entry ? entry->text : QByteArray();
 }
 
 void TStringGrid::setCell(int col, int row, const QByteArray &text)
 {
-    CellData *data = d->data(col, row);
-    if (!data || data->text == text)
+    CellData *entry = d->data(col, row);
+    if (!entry || entry->text == text)
         return;
-    data->text = text;
+    entry->text = text;
     if (d->editing == Coord{col, row})
         d->editor->setText(text::toScreen(text));
     viewport()->update();
@@ -950,14 +950,14 @@ void TStringGrid::setCell(int col, int row, const QByteArray &text)
 
 int TStringGrid::cellNumber(int col, int row) const
 {
-    const CellData *data = d->data(col, row);
-    return data ? data->number : 0;
+    const CellData *entry = d->data(col, row);
+    return entry ? entry->number : 0;
 }
 
 void TStringGrid::setCellNumber(int col, int row, int number)
 {
-    if (CellData *data = d->data(col, row))
-        data->number = number;
+    if (CellData *entry = d->data(col, row))
+        entry->number = number;
 }
 
 QList<QByteArray> TStringGrid::colTexts(int col) const
@@ -965,8 +965,8 @@ QList<QByteArray> TStringGrid::colTexts(int col) const
     QList<QByteArray> texts;
     if (d->cols.isValid(col)) {
         texts.reserve(rowCount());
-        for (const CellData &data : d->cells[col])
-            texts.append(data.text);
+        for (const CellData &entry : d->cells[col])
+            texts.append(entry.text);
     }
     return texts;
 }
