@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QGlyphRun>
 #include <QHash>
-#include <QTextLayout>
 #include <QLineF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 namespace report {
 namespace {

@@ -113,7 +113,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // size at that moment.
 class Capture final : public report::PreviewSeam {
 public:
-    void showModal(report::PreparedDocument &document) override
+    void showModal(report::PreparedDocument &shown) override
     {
         shownAt = double(timer.nsecsElapsed()) / 1e6;
         sheets = dmData->SheetCount;
@@ -123,7 +123,7 @@ public:
             storeBytes += stream->size();
             largestSheet = std::max(largestSheet, stream->size());
         }
-        this->document = std::move(document);
+        document = std::move(shown);
     }
 
     QElapsedTimer timer;
@@ -184,18 +184,6 @@ public:
         timer.start();
         report::writePdf(capture->document, buffer);
         run.pdfMs = double(timer.nsecsElapsed()) / 1e6;
-        if (qEnvironmentVariableIsSet("BENCH_PRINT_SPLIT")) {
-            report::PreparedDocument textOnly = capture->document;
-            QByteArray pdf2;
-            QBuffer buffer2(&pdf2);
-            buffer2.open(QIODevice::WriteOnly);
-            QElapsedTimer t2;
-            t2.start();
-            for (const auto &page : textOnly.pages())
-                const_cast<report::PreparedPage &>(page).images.clear();
-            report::writePdf(textOnly, buffer2);
-            std::printf("PDF without images: %.0f ms\n", double(t2.nsecsElapsed()) / 1e6);
-        }
         report::setPreviewSeam(std::move(previous));
         return run;
     }
