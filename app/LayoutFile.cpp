@@ -1,5 +1,6 @@
 #include "app/LayoutFile.h"
 
+#include "toolkit/Error.h"
 #include "toolkit/Text.h"
 
 namespace layout {
@@ -53,6 +54,14 @@ std::optional<int> WindowNumber(const QByteArray &section)
     if (!ok)
         return std::nullopt;
     return number;
+}
+
+std::unique_ptr<QLockFile> LockFile(const QString &fileName, std::chrono::milliseconds wait)
+{
+    auto lock = std::make_unique<QLockFile>(fileName + QStringLiteral(".lock"));
+    if (!lock->tryLock(wait) && lock->error() == QLockFile::LockFailedError)
+        throw AppError(QStringLiteral("Unable to write to %1").arg(fileName));
+    return lock;
 }
 
 } // namespace layout

@@ -4,6 +4,11 @@
 // windows, and one window section "окна_1", "окна_2", … per recorded window.
 
 #include <QByteArray>
+#include <QLockFile>
+#include <QString>
+
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace layout {
@@ -18,5 +23,14 @@ QByteArray WindowSection(int number);
 // The number of a window section name ("окна_" and a decimal number from 1 on, without leading
 // zeros, letter case ignored); nothing for any other name.
 std::optional<int> WindowNumber(const QByteArray &section);
+
+// How long a layout pass waits for the pass of another instance in the same folder.
+inline constexpr std::chrono::milliseconds LockWait{3000};
+
+// Takes the lock file beside the layout file for a pass over it, so that two instances in one
+// folder never mix their writes. Waits up to `wait` while another instance holds it, then raises
+// "Unable to write to <fileName>". Where no lock file can be made at all (a read-only folder),
+// the pass goes on without one: its first write reports the refusal.
+std::unique_ptr<QLockFile> LockFile(const QString &fileName, std::chrono::milliseconds wait);
 
 } // namespace layout

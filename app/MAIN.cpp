@@ -71,6 +71,7 @@ std::set<int> recordedWindowNumbers(const TIniFile &file, int count)
 
 TMainForm::TMainForm(const QString &executablePath, QWidget *parent)
     : QMainWindow(parent)
+    , LayoutLockWait(layout::LockWait)
     , m_mdiArea(new QMdiArea(this))
 {
     MainForm = this;
@@ -269,17 +270,24 @@ void TMainForm::FormShow()
 void TMainForm::RestoreWindows()
 {
     TIniFile &file = *m_layoutFile;
-    const int count = file.ReadInteger(layout::CountSection(), layout::CountKey(), 0);
-    for (const int number : recordedWindowNumbers(file, count)) {
-        const QByteArray section = layout::WindowSection(number);
-        if (file.ReadInteger(section, layout::TypeKey(), 0) == TMDIChild::ListWindowType) {
-            TfmList *window = NewListWindow();
-            window->LayoutSection = section;
-            window->RestoreLayout();
-        }
-        file.EraseSection(section);
+    int count = 0;
+    {
+        const auto lock = layout::LockFile(file.FileName(), LayoutLockWait);
+        // The erased sections and the new count reach the file in one write at the end.
+        file.Batch([&] {
+            count = file.ReadInteger(layout::CountSection(), layout::CountKey(), 0);
+            for (const int number : recordedWindowNumbers(file, count)) {
+                const QByteArray section = layout::WindowSection(number);
+                if (file.ReadInteger(section, layout::TypeKey(), 0) == TMDIChild::ListWindowType) {
+                    TfmList *window = NewListWindow();
+                    window->LayoutSection = section;
+                    window->RestoreLayout();
+                }
+                file.EraseSection(section);
+            }
+            file.WriteInteger(layout::CountSection(), layout::CountKey(), 0);
+        });
     }
-    file.WriteInteger(layout::CountSection(), layout::CountKey(), 0);
     if (count == 0)
         NewListWindow()->SubWindow()->showMaximized();
 }
@@ -298,14 +306,25 @@ void TMainForm::FormClose()
 
 void TMainForm::SaveWindows()
 {
-    // After the first failed write nothing more is saved (the user hears of it once), but every
+    // After the first failure nothing more is saved (the user hears of it once), but every
     // window still closes.
-    bool saving = m_layoutFile != nullptr;
-    for (TMDIChild *child : MDIChildren()) {
-        if (saving && child->WindowType == TMDIChild::ListWindowType)
-            saving = guard::run([child] { child->SaveLayout(); });
-        child->Close();
+    std::unique_ptr<QLockFile> lock;
+    bool saving = m_layoutFile && guard::run([&] {
+                      lock = layout::LockFile(m_layoutFile->FileName(), LayoutLockWait);
+                  });
+    const auto saveAndClose = [&] {
+        for (TMDIChild *child : MDIChildren()) {
+            if (saving && child->WindowType == TMDIChild::ListWindowType)
+                saving = guard::run([child] { child->SaveLayout(); });
+            child->Close();
+        }
+    };
+    if (!saving) {
+        saveAndClose();
+        return;
     }
+    // The windows' sections reach the file in one write, once every window is closed.
+    guard::run([&] { m_layoutFile->Batch(saveAndClose); });
 }
 
 TIniFile &TMainForm::LayoutFile() const

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <chrono>
 #include <memory>
 
 class QMdiArea;
@@ -39,6 +40,8 @@ public:
 
     // "config_all.ini" in AppDir, open from the first showing of the window until it closes.
     TIniFile &LayoutFile() const override;
+    // How long the layout passes wait for another instance's pass over the same file.
+    std::chrono::milliseconds LayoutLockWait;
 
     // Used by the settings window.
     TOpenDialog OpenDialog1;

@@ -7,14 +7,25 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 using TStrings = QList<QByteArray>;
 
+namespace ini {
+class ProfileText;
+}
+
+// Every read sees the file as it is on disk at that moment and every write changes the file at
+// once, but the file is parsed only when it has changed: a parsed copy serves the calls for as
+// long as the file's identity, size and times stay the same (checked at every call).
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
+    ~TIniFile();
+    TIniFile(TIniFile &&) noexcept;
+    TIniFile &operator=(TIniFile &&) noexcept;
 
     const QString &FileName() const { return m_fileName; }
 
@@ -32,8 +43,20 @@ public:
     void WriteBool(const QByteArray &section, const QByteArray &key, bool value);
     void EraseSection(const QByteArray &section);
 
+    // Runs writes with this object's writes and erases gathered, and then replaces the file once
+    // with what they leave, also when writes ends by an exception. Reads in between see the
+    // gathered changes. Should another program change the file meanwhile, the gathered writes
+    // apply to the file as it is then. A refused replacement raises "Unable to write to <path>"
+    // and leaves the file as it was. Nested calls join the outer one.
+    void Batch(const std::function<void()> &writes);
+
 private:
+    class Copy;
+    Copy &current() const;
+    void change(const std::function<bool(ini::ProfileText &)> &edit);
+
     QString m_fileName;
+    std::unique_ptr<Copy> m_copy;
 };
 
 class TMemIniFile {

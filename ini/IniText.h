@@ -11,25 +11,6 @@
 
 namespace ini {
 
-// Calls handler(text, eol) for every line of the content, as views into it. Lines end at CR LF,
-// a lone LF or a lone CR; eol is empty for an unfinished last line.
-template <class Handler> void forEachLine(QByteArrayView content, Handler &&handler)
-{
-    qsizetype start = 0;
-    const qsizetype size = content.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = content[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        const qsizetype eolLength = c == '\r' && i + 1 < size && content[i + 1] == '\n' ? 2 : 1;
-        handler(content.sliced(start, i - start), content.sliced(i, eolLength));
-        i += eolLength - 1;
-        start = i + 1;
-    }
-    if (start < size)
-        handler(content.sliced(start), QByteArrayView());
-}
-
 // A trimmed line "[name]" opens a section: gives the trimmed name, or none for other lines.
 std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine);
 

@@ -1,204 +1,176 @@
+#include "ini/FileStamp.h"
 #include "ini/IniFiles.h"
 #include "ini/IniText.h"
+#include "ini/ProfileText.h"
 #include "toolkit/Error.h"
-#include "toolkit/Text.h"
 
 #include <QFile>
 
-#include <algorithm>
-#include <deque>
-#include <optional>
+#include <vector>
 
-// A profile INI file: every call reads the file anew, every write rewrites it at once. Of two
-// sections or keys of the same name the first one counts, as with the system's profile functions.
+// A profile INI file: every call looks at the file's stamp and parses the file again only when it
+// has changed; every write replaces the file at once. Of two sections or keys of the same name the
+// first one counts, as with the system's profile functions.
 
 namespace {
 
-constexpr qsizetype MaxValueLength = 2047;
-constexpr qsizetype SectionKeysBufferSize = 16384;
-
-// The file's lines as views: into the content read from the file, or into texts written since.
-class Profile {
-public:
-    explicit Profile(const QString &fileName)
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        m_content = file.readAll();
-        ini::forEachLine(m_content, [this](QByteArrayView text, QByteArrayView eol) {
-            m_lines.append(Line{text, eol});
-        });
-    }
-
-    // Index of the first section line of that name, or -1.
-    qsizetype findSection(const QByteArray &section) const
-    {
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            const auto name = sectionAt(i);
-            if (name && text::equalsIgnoreCase(*name, section))
-                return i;
-        }
-        return -1;
-    }
-
-    TStrings sections() const
-    {
-        TStrings names;
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (const auto name = sectionAt(i))
-                names.append(name->toByteArray());
-        }
-        return names;
-    }
-
-    // Index just past the last line of the section that starts at header.
-    qsizetype sectionEnd(qsizetype header) const
-    {
-        for (qsizetype i = header + 1; i < m_lines.size(); ++i) {
-            if (sectionAt(i))
-                return i;
-        }
-        return m_lines.size();
-    }
-
-    // The key of a key line; none for empty lines, comments and lines that begin with "[":
-    // such a line could turn into a section line once a value ending in "]" is written to it.
-    static std::optional<QByteArrayView> keyOf(QByteArrayView line)
-    {
-        const QByteArrayView trimmedLine = text::trimmedView(line);
-        if (trimmedLine.isEmpty() || trimmedLine.startsWith(';') || trimmedLine.startsWith('['))
-            return std::nullopt;
-        const qsizetype eq = trimmedLine.indexOf('=');
-        return eq < 0 ? trimmedLine : text::trimmedView(trimmedLine.first(eq));
-    }
-
-    qsizetype findKey(qsizetype header, const QByteArray &key) const
-    {
-        const qsizetype end = sectionEnd(header);
-        for (qsizetype i = header + 1; i < end; ++i) {
-            const auto name = keyOf(m_lines[i].text);
-            if (name && text::equalsIgnoreCase(*name, key))
-                return i;
-        }
-        return -1;
-    }
-
-    QByteArray valueAt(qsizetype index) const
-    {
-        const QByteArrayView line = m_lines[index].text;
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0)
-            return {};
-        QByteArrayView value = text::trimmedView(line.sliced(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.sliced(1, value.size() - 2);
-        return value.first(std::min(value.size(), MaxValueLength)).toByteArray();
-    }
-
-    TStrings keys(qsizetype header) const
-    {
-        TStrings result;
-        qsizetype used = 1; // the list's closing terminator
-        const qsizetype end = sectionEnd(header);
-        for (qsizetype i = header + 1; i < end; ++i) {
-            const auto name = keyOf(m_lines[i].text);
-            if (!name)
-                continue;
-            used += name->size() + 1;
-            if (used > SectionKeysBufferSize)
-                break;
-            result.append(name->toByteArray());
-        }
-        return result;
-    }
-
-    // Index after the last non-blank line of the section, where a new key goes.
-    qsizetype insertionPoint(qsizetype header) const
-    {
-        qsizetype at = sectionEnd(header);
-        while (at > header + 1 && text::trimmedView(m_lines[at - 1].text).isEmpty())
-            --at;
-        return at;
-    }
-
-    void setLine(qsizetype index, QByteArray textLine)
-    {
-        m_lines[index].text = own(std::move(textLine));
-    }
-
-    void insertLine(qsizetype index, QByteArray textLine)
-    {
-        if (index > 0 && m_lines[index - 1].eol.isEmpty())
-            m_lines[index - 1].eol = CrLf;
-        m_lines.insert(index, Line{own(std::move(textLine)), CrLf});
-    }
-
-    void removeLines(qsizetype from, qsizetype to) { m_lines.remove(from, to - from); }
-
-    qsizetype lineCount() const { return m_lines.size(); }
-    QByteArrayView lineText(qsizetype index) const { return m_lines[index].text; }
-
-    QByteArray content() const
-    {
-        QByteArray out;
-        for (const Line &line : m_lines)
-            out.append(line.text).append(line.eol);
-        return out;
-    }
-
-private:
-    static constexpr QByteArrayView CrLf = "\r\n";
-
-    struct Line {
-        QByteArrayView text;
-        QByteArrayView eol;
-    };
-
-    std::optional<QByteArrayView> sectionAt(qsizetype index) const
-    {
-        return ini::sectionNameOf(text::trimmedView(m_lines[index].text));
-    }
-
-    // Keeps a written text for as long as the lines refer to it.
-    QByteArrayView own(QByteArray textLine)
-    {
-        m_written.push_back(std::move(textLine));
-        return m_written.back();
-    }
-
-    QByteArray m_content;
-    std::deque<QByteArray> m_written; // grows at the end only, so views into it stay valid
-    QList<Line> m_lines;
-};
+using Edit = std::function<bool(ini::ProfileText &)>;
 
 [[noreturn]] void refuseWrite(const QString &fileName)
 {
     throw AppError(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
-void save(const QString &fileName, const Profile &profile)
+// The one place where the file is written.
+void replaceFile(const QString &fileName, const QByteArray &content)
 {
-    if (!ini::writeWholeFile(fileName, profile.content()).isEmpty())
+    if (!ini::writeWholeFile(fileName, content).isEmpty())
         refuseWrite(fileName);
 }
 
 } // namespace
 
+// The parsed copy of the file and what it was parsed from; during a batch, with the batch's
+// changes applied and kept for a replay.
+class TIniFile::Copy {
+public:
+    explicit Copy(const QString &fileName)
+        : m_fileName(fileName)
+        , m_systemName(QFile::encodeName(fileName))
+    {}
+
+    // Outside a batch, the file as it is on disk now.
+    const ini::ProfileText &text()
+    {
+        if (!m_inBatch)
+            refresh();
+        return m_text;
+    }
+
+    bool inBatch() const { return m_inBatch; }
+
+    void begin()
+    {
+        refresh();
+        m_inBatch = true;
+        m_changed = false;
+        m_edits.clear();
+    }
+
+    void apply(Edit edit)
+    {
+        if (edit(m_text))
+            m_changed = true;
+        m_edits.push_back(std::move(edit));
+    }
+
+    void commit()
+    {
+        m_inBatch = false;
+        const std::vector<Edit> edits = std::move(m_edits);
+        m_edits.clear();
+        if (!m_changed)
+            return;
+        if (!matchesDisk()) {
+            // Another program changed the file during the batch: the batch's edits apply to the
+            // file as it is now.
+            m_text = ini::ProfileText(ini::readStamped(m_systemName).bytes);
+            for (const Edit &edit : edits)
+                edit(m_text);
+        }
+        QByteArray content = m_text.content();
+        try {
+            replaceFile(m_fileName, content);
+        } catch (...) {
+            forget();
+            throw;
+        }
+        // The file's new stamp is not taken here: it could already be another program's file.
+        // The next call reads the file once and finds the bytes written.
+        m_known = std::move(content);
+        m_stamp.reset();
+        m_absent = false;
+    }
+
+private:
+    // Whether the file is still the one the copy was parsed from, by its stamp or its bytes.
+    bool matchesDisk()
+    {
+        const std::optional<ini::FileStamp> now = ini::stampOf(m_systemName);
+        if (!now)
+            return m_absent;
+        if (m_stamp && m_stamp->settled && now->sameFile(*m_stamp))
+            return true;
+        ini::StampedContent read = ini::readStamped(m_systemName);
+        if (read.bytes != m_known)
+            return false;
+        m_stamp = read.stamp;
+        return true;
+    }
+
+    void refresh()
+    {
+        const std::optional<ini::FileStamp> now = ini::stampOf(m_systemName);
+        if (!now) {
+            // No regular file: reads as empty.
+            if (!m_absent)
+                load({}, std::nullopt);
+            m_absent = true;
+            return;
+        }
+        if (m_stamp && m_stamp->settled && now->sameFile(*m_stamp))
+            return;
+        ini::StampedContent read = ini::readStamped(m_systemName);
+        load(std::move(read.bytes), read.stamp);
+        m_absent = !read.stamp;
+    }
+
+    void load(QByteArray bytes, std::optional<ini::FileStamp> stamp)
+    {
+        if (bytes != m_known) {
+            m_text = ini::ProfileText(bytes);
+            m_known = std::move(bytes);
+        }
+        m_stamp = stamp;
+    }
+
+    void forget()
+    {
+        m_text = ini::ProfileText();
+        m_known.clear();
+        m_stamp.reset();
+        m_absent = false;
+    }
+
+    const QString m_fileName;
+    const QByteArray m_systemName; // the name as the system's calls take it
+    ini::ProfileText m_text;
+    QByteArray m_known;                    // the bytes m_text was parsed from
+    std::optional<ini::FileStamp> m_stamp; // of the file m_known was read from, when known
+    bool m_absent = false;                 // m_known stands for no regular file at all
+    bool m_inBatch = false;
+    bool m_changed = false;
+    std::vector<Edit> m_edits;
+};
+
 TIniFile::TIniFile(QString fileName)
     : m_fileName(std::move(fileName))
+    , m_copy(std::make_unique<Copy>(m_fileName))
 {}
+
+TIniFile::~TIniFile() = default;
+TIniFile::TIniFile(TIniFile &&) noexcept = default;
+TIniFile &TIniFile::operator=(TIniFile &&) noexcept = default;
+
+TIniFile::Copy &TIniFile::current() const
+{
+    return *m_copy;
+}
 
 QByteArray TIniFile::ReadString(const QByteArray &section, const QByteArray &key,
                                 const QByteArray &def) const
 {
-    const Profile profile(m_fileName);
-    const qsizetype header = profile.findSection(section);
-    if (header < 0)
-        return def;
-    const qsizetype line = profile.findKey(header, key);
-    return line < 0 ? def : profile.valueAt(line);
+    return current().text().value(section, key).value_or(def);
 }
 
 int TIniFile::ReadInteger(const QByteArray &section, const QByteArray &key, int def) const
@@ -214,50 +186,26 @@ bool TIniFile::ReadBool(const QByteArray &section, const QByteArray &key, bool d
 
 TStrings TIniFile::ReadSections() const
 {
-    const Profile profile(m_fileName);
-    return profile.sections();
+    return current().text().sections();
 }
 
 TStrings TIniFile::ReadSection(const QByteArray &section) const
 {
-    const Profile profile(m_fileName);
-    const qsizetype header = profile.findSection(section);
-    return header < 0 ? TStrings{} : profile.keys(header);
+    return current().text().keys(section);
 }
 
 TStrings TIniFile::ReadSectionValues(const QByteArray &section) const
 {
-    const Profile profile(m_fileName);
-    const qsizetype header = profile.findSection(section);
-    if (header < 0)
-        return {};
-    TStrings lines;
-    for (const QByteArray &key : profile.keys(header))
-        lines.append(key + '=' + profile.valueAt(profile.findKey(header, key)));
-    return lines;
+    return current().text().sectionValues(section);
 }
 
 void TIniFile::WriteString(const QByteArray &section, const QByteArray &key,
                            const QByteArray &value)
 {
-    Profile profile(m_fileName);
-    qsizetype header = profile.findSection(section);
-    if (header < 0) {
-        header = profile.lineCount();
-        profile.insertLine(header, '[' + section + ']');
-    }
-    const qsizetype line = profile.findKey(header, key);
-    if (line >= 0) {
-        // The line keeps its indent and the key's spelling in the file.
-        const QByteArrayView old = profile.lineText(line);
-        const QByteArrayView fileKey = *Profile::keyOf(old);
-        QByteArray updated = old.first(fileKey.data() - old.data()).toByteArray();
-        updated.append(fileKey).append('=').append(value);
-        profile.setLine(line, std::move(updated));
-    } else {
-        profile.insertLine(profile.insertionPoint(header), key + '=' + value);
-    }
-    save(m_fileName, profile);
+    change([section, key, value](ini::ProfileText &text) {
+        text.write(section, key, value);
+        return true;
+    });
 }
 
 void TIniFile::WriteInteger(const QByteArray &section, const QByteArray &key, int value)
@@ -272,10 +220,27 @@ void TIniFile::WriteBool(const QByteArray &section, const QByteArray &key, bool 
 
 void TIniFile::EraseSection(const QByteArray &section)
 {
-    Profile profile(m_fileName);
-    const qsizetype header = profile.findSection(section);
-    if (header < 0)
+    change([section](ini::ProfileText &text) { return text.erase(section); });
+}
+
+void TIniFile::change(const std::function<bool(ini::ProfileText &)> &edit)
+{
+    Batch([this, &edit] { current().apply(edit); });
+}
+
+void TIniFile::Batch(const std::function<void()> &writes)
+{
+    Copy &copy = current();
+    if (copy.inBatch()) {
+        writes();
         return;
-    profile.removeLines(header, profile.sectionEnd(header));
-    save(m_fileName, profile);
+    }
+    copy.begin();
+    try {
+        writes();
+    } catch (...) {
+        copy.commit();
+        throw;
+    }
+    copy.commit();
 }

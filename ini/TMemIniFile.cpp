@@ -1,6 +1,7 @@
 #include "ini/IniFiles.h"
 #include "ini/IniText.h"
 #include "toolkit/Error.h"
+#include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
 #include <algorithm>
@@ -73,18 +74,18 @@ void TMemIniFile::parse(const QByteArray &content)
 {
     const qsizetype nul = content.indexOf('\0');
     Section *current = nullptr;
-    ini::forEachLine(QByteArrayView(content).first(nul < 0 ? content.size() : nul),
-                     [&](QByteArrayView line, QByteArrayView) {
-                         const QByteArrayView trimmedLine = text::trimmedView(line);
-                         if (trimmedLine.isEmpty() || trimmedLine.startsWith(';'))
-                             return;
-                         if (const auto name = ini::sectionNameOf(trimmedLine)) {
-                             m_sections.push_back(Section{name->toByteArray(), {}});
-                             current = &m_sections.back();
-                         } else if (current) {
-                             current->lines.append(storedForm(trimmedLine));
-                         }
-                     });
+    text::forEachLine(QByteArrayView(content).first(nul < 0 ? content.size() : nul),
+                      [&](QByteArrayView line, QByteArrayView) {
+                          const QByteArrayView trimmedLine = text::trimmedView(line);
+                          if (trimmedLine.isEmpty() || trimmedLine.startsWith(';'))
+                              return;
+                          if (const auto name = ini::sectionNameOf(trimmedLine)) {
+                              m_sections.push_back(Section{name->toByteArray(), {}});
+                              current = &m_sections.back();
+                          } else if (current) {
+                              current->lines.append(storedForm(trimmedLine));
+                          }
+                      });
 }
 
 const TMemIniFile::Section *TMemIniFile::findSection(const QByteArray &name) const

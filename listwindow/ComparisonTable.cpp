@@ -9,6 +9,7 @@
 #include "listwindow/GridFunc.h"
 #include "listwindow/ListTexts.h"
 #include "listwindow/PhoneIndex.h"
+#include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
 #include <QCheckBox>
@@ -24,24 +25,6 @@ constexpr int MarkSpace = 16;  // what a mark takes from each side of the text a
 constexpr int PhotoOffset = 3; // a photo's distance from the cell's left (and table top) edge
 constexpr int PhotoViewTextHeight = 19; // a photo-view photo starts below its name
 const QColor Aqua(0, 255, 255);
-
-// The lines of text, split at CR, LF or CR LF; a break at the very end adds no empty line.
-QList<QByteArray> lines(const QByteArray &text)
-{
-    QList<QByteArray> result;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        result.append(text.mid(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
-            text[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-    return result;
-}
 
 // The lighter top and left lines of a fixed cell, which filling the cell covered.
 void drawRaisedEdge(QPainter &painter, const QRect &rect, const QPalette &palette)
@@ -172,7 +155,7 @@ QByteArray TfmList::ChosenModelsText() const
 
 void TfmList::AddChosenModels(const QByteArray &text)
 {
-    for (const QByteArray &name : lines(text))
+    for (const QByteArray &name : text::splitLines(text))
         PutPhoneColumn(name, *sgPhone, false);
 }
 

@@ -50,14 +50,6 @@ public:
     }
 };
 
-// A grid handler run behind the guard, like every other handler of the window.
-template <class Handler> auto guarded(Handler handler)
-{
-    return [handler = std::move(handler)](auto &&...args) {
-        guard::run([&] { handler(args...); });
-    };
-}
-
 // A strip at the top of a page whose components sit at fixed places.
 QWidget *newStrip(QWidget *parent, int height)
 {
@@ -291,22 +283,24 @@ void TfmList::ConnectHandlers()
 
     edFind->installEventFilter(this);
     guard::connect(cbFind, &QComboBox::activated, this, &TfmList::cbFindClick);
-    sgList->onSelectCell = guarded(
+    sgList->onSelectCell = guard::wrap(
         [this](int col, int row, bool &canSelect) { sgListSelectCell(col, row, canSelect); });
-    sgList->onDblClick = guarded([this] { sgListDblClick(); });
+    sgList->onDblClick = guard::wrap([this] { sgListDblClick(); });
 
-    sgPhone->onDrawCell = guarded(
+    sgPhone->onDrawCell = guard::wrap(
         [this](QPainter &painter, int col, int row, const QRect &rect,
-               TStringGrid::CellState state) { sgPhoneDrawCell(painter, col, row, rect, state); });
-    sgPhone->onMouseMove = guarded([this](const QPoint &pos) { sgPhoneMouseMove(pos); });
-    sgPhone->onKeyPress = guarded([this](QChar &key) { sgPhoneKeyPress(key); });
+               TStringGrid::CellState state) { sgPhoneDrawCell(painter, col, row, rect, state); },
+        guard::Show::AfterPaint);
+    sgPhone->onMouseMove = guard::wrap([this](const QPoint &pos) { sgPhoneMouseMove(pos); });
+    sgPhone->onKeyPress = guard::wrap([this](QChar &key) { sgPhoneKeyPress(key); });
     sgPhone->viewport()->installEventFilter(this);
     sgPhoneVid->onDrawCell =
-        guarded([this](QPainter &painter, int col, int row, const QRect &rect,
-                       TStringGrid::CellState) { sgPhoneVidDrawCell(painter, col, row, rect); });
-    sgPhoneVid->onSelectCell = guarded(
+        guard::wrap([this](QPainter &painter, int col, int row,
+                           const QRect &rect) { sgPhoneVidDrawCell(painter, col, row, rect); },
+                    guard::Show::AfterPaint);
+    sgPhoneVid->onSelectCell = guard::wrap(
         [this](int col, int row, bool &canSelect) { sgPhoneVidSelectCell(col, row, canSelect); });
-    sgPhoneVid->onDblClick = guarded([this] { sgPhoneVidDblClick(); });
+    sgPhoneVid->onDblClick = guard::wrap([this] { sgPhoneVidDblClick(); });
 
     guard::connect(clb1, &TCheckListBox::clickCheck, this, &TfmList::clb1ClickCheck);
     guard::connect(ComboBox1, &QComboBox::textActivated, this, &TfmList::ComboBox1Change);

@@ -1,8 +1,7 @@
 #include "report/PreviewSeam.h"
 
 #include "toolkit/Error.h"
-
-#include <utility>
+#include "toolkit/Slot.h"
 
 namespace report {
 namespace {
@@ -16,24 +15,18 @@ public:
     }
 };
 
-std::unique_ptr<PreviewSeam> &installedSeam()
-{
-    static std::unique_ptr<PreviewSeam> seam = std::make_unique<MissingPreview>();
-    return seam;
-}
+seams::Slot<PreviewSeam, MissingPreview> previewSlot;
 
 } // namespace
 
 PreviewSeam &previewSeam()
 {
-    return *installedSeam();
+    return previewSlot.get();
 }
 
-std::unique_ptr<PreviewSeam> setPreviewSeam(std::unique_ptr<PreviewSeam> seam)
+PreviewSeam *setPreviewSeam(PreviewSeam *replacement)
 {
-    if (!seam)
-        seam = std::make_unique<MissingPreview>();
-    return std::exchange(installedSeam(), std::move(seam));
+    return previewSlot.set(replacement);
 }
 
 } // namespace report

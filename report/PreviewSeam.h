@@ -1,11 +1,10 @@
 #pragma once
 
 // The report-preview seam: how prepared pages are shown to the user. The program installs the
-// preview window (report_preview); tests install a double that keeps what it is given.
+// preview window (report_preview); a tool or a test installs its own for as long as it lives
+// (tests/support/ReportDoubles.h).
 
 #include "report/Prepared.h"
-
-#include <memory>
 
 namespace report {
 
@@ -19,15 +18,8 @@ public:
 
 // The one place the seam is reached from. Until one is installed, showing raises AppError.
 PreviewSeam &previewSeam();
-// Installs a seam and returns the one it replaces.
-std::unique_ptr<PreviewSeam> setPreviewSeam(std::unique_ptr<PreviewSeam> seam);
-
-// A test double: keeps a copy of every document it is asked to show.
-class CapturingPreview final : public PreviewSeam {
-public:
-    void showModal(PreparedDocument &document) override { shown.push_back(document); }
-
-    std::vector<PreparedDocument> shown;
-};
+// Installs a seam (null puts back the one that raises) and returns the one it replaces. The
+// caller keeps ownership and puts the previous one back before the replacement dies.
+PreviewSeam *setPreviewSeam(PreviewSeam *replacement);
 
 } // namespace report

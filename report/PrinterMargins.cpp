@@ -1,30 +1,31 @@
 #include "report/PrinterMargins.h"
 
-#include <utility>
+#include "toolkit/Slot.h"
 
 namespace report {
 namespace {
 
-PrinterMarginsSource &installedSource()
-{
-    static PrinterMarginsSource source;
-    return source;
-}
+class FallbackMargins final : public PrinterMarginsSource {
+public:
+    QMarginsF margins(const QPageSize &, QPageLayout::Orientation) override
+    {
+        return QMarginsF(FallbackPrinterMarginMm, FallbackPrinterMarginMm, FallbackPrinterMarginMm,
+                         FallbackPrinterMarginMm);
+    }
+};
+
+seams::Slot<PrinterMarginsSource, FallbackMargins> marginsSlot;
 
 } // namespace
 
-PrinterMarginsSource setPrinterMarginsSource(PrinterMarginsSource source)
+PrinterMarginsSource *setPrinterMarginsSource(PrinterMarginsSource *replacement)
 {
-    return std::exchange(installedSource(), std::move(source));
+    return marginsSlot.set(replacement);
 }
 
 QMarginsF printerMargins(const QPageSize &paper, QPageLayout::Orientation orientation)
 {
-    const PrinterMarginsSource &source = installedSource();
-    if (source)
-        return source(paper, orientation);
-    return QMarginsF(FallbackPrinterMarginMm, FallbackPrinterMarginMm, FallbackPrinterMarginMm,
-                     FallbackPrinterMarginMm);
+    return marginsSlot.get().margins(paper, orientation);
 }
 
 } // namespace report

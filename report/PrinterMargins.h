@@ -1,24 +1,28 @@
 #pragma once
 
 // Where the printer's printable area lies. A template page placed in the printable area takes
-// the printer's unprintable borders as its margins; the non-visual engine asks this source for
+// the printer's unprintable borders as its margins; the non-visual engine asks this seam for
 // them, and the preview library installs one that asks the system's default printer.
 
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
-#include <functional>
 
 namespace report {
-
-// Millimetres on each side, for the given paper in the given orientation.
-using PrinterMarginsSource = std::function<QMarginsF(const QPageSize &, QPageLayout::Orientation)>;
 
 // What a page gets when no source is installed, or when no printer is known.
 constexpr qreal FallbackPrinterMarginMm = 5.0;
 
-// Replaces the source and returns the previous one; an empty source restores the fallback.
-PrinterMarginsSource setPrinterMarginsSource(PrinterMarginsSource source);
+class PrinterMarginsSource {
+public:
+    virtual ~PrinterMarginsSource() = default;
+    // Millimetres on each side, for the given paper in the given orientation.
+    virtual QMarginsF margins(const QPageSize &paper, QPageLayout::Orientation orientation) = 0;
+};
+
+// Installs a source (null puts back the fallback) and returns the one it replaces. The caller
+// keeps ownership and puts the previous one back before the replacement dies.
+PrinterMarginsSource *setPrinterMarginsSource(PrinterMarginsSource *replacement);
 QMarginsF printerMargins(const QPageSize &paper, QPageLayout::Orientation orientation);
 
 } // namespace report

@@ -88,10 +88,12 @@ void TfmConfig::SaveKnownFields(const QString &FileName)
     const WaitCursor waiting;
     TIniFile file(FileName);
     const int count = SpinEdit2->Value();
-    file.WriteInteger(PoleSection, "Count", count);
-    for (int row = 1; row <= count; ++row) {
-        const QByteArray suffix = sg1->cell(1, row);
-        file.WriteString(PoleSection, keyEntry(suffix), sg1->cell(2, row));
-        file.WriteString(PoleSection, textEntry(suffix), sg1->cell(3, row));
-    }
+    file.Batch([&] {
+        file.WriteInteger(PoleSection, "Count", count);
+        for (int row = 1; row <= count; ++row) {
+            const QByteArray suffix = sg1->cell(1, row);
+            file.WriteString(PoleSection, keyEntry(suffix), sg1->cell(2, row));
+            file.WriteString(PoleSection, textEntry(suffix), sg1->cell(3, row));
+        }
+    });
 }

@@ -41,9 +41,11 @@ void TfmConfig::LoadParserSettings(const QString &FileName)
 void TfmConfig::SaveParserSettings(const QString &FileName)
 {
     TIniFile file(FileName);
-    file.WriteInteger(ConfigSection, "MaxD", SpinEdit1->Value());
-    file.WriteInteger(FilesSection, "Count", RadioGroup1->ItemCount() - 1);
-    file.WriteInteger(FilesSection, "Default", RadioGroup1->ItemIndex());
-    for (int k = 1; k < RadioGroup1->ItemCount(); ++k)
-        file.WriteString(FilesSection, fileEntryKey(k), RadioGroup1->Item(k));
+    file.Batch([&] {
+        file.WriteInteger(ConfigSection, "MaxD", SpinEdit1->Value());
+        file.WriteInteger(FilesSection, "Count", RadioGroup1->ItemCount() - 1);
+        file.WriteInteger(FilesSection, "Default", RadioGroup1->ItemIndex());
+        for (int k = 1; k < RadioGroup1->ItemCount(); ++k)
+            file.WriteString(FilesSection, fileEntryKey(k), RadioGroup1->Item(k));
+    });
 }

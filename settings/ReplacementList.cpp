@@ -34,14 +34,16 @@ void TfmConfig::Button11Click()
 void TfmConfig::Button12Click()
 {
     TIniFile file(replacementListFile(*this));
-    for (int row = 1; row < vle1->rowCount(); ++row) {
-        const QByteArray key = vle1->cell(0, row);
-        // A row without a key stands for no printed text; the file would only gain a line that
-        // reads back as a key of nothing.
-        if (text::trimmed(key).isEmpty())
-            continue;
-        file.WriteString(AllSection, key, vle1->cell(1, row));
-    }
+    file.Batch([&] {
+        for (int row = 1; row < vle1->rowCount(); ++row) {
+            const QByteArray key = vle1->cell(0, row);
+            // A row without a key stands for no printed text; the file would only gain a line
+            // that reads back as a key of nothing.
+            if (text::trimmed(key).isEmpty())
+                continue;
+            file.WriteString(AllSection, key, vle1->cell(1, row));
+        }
+    });
 }
 
 void TfmConfig::Button13Click()

@@ -87,13 +87,15 @@ void TfmConfig::SaveTabFile(const QString &FileName)
     const WaitCursor waiting;
     TIniFile file(FileName);
     const int count = SpinEdit3->Value();
-    file.WriteInteger(TabSection, "Count", count);
-    for (int row = 1; row <= count; ++row) {
-        const QByteArray suffix = sg2->cell(1, row);
-        file.WriteString(TabSection, "Key_" + suffix, sg2->cell(2, row));
-        file.WriteString(TabSection, "Ple_" + suffix, sg2->cell(3, row));
-        file.WriteString(TabSection, "Num_" + suffix, sg2->cell(4, row));
-    }
+    file.Batch([&] {
+        file.WriteInteger(TabSection, "Count", count);
+        for (int row = 1; row <= count; ++row) {
+            const QByteArray suffix = sg2->cell(1, row);
+            file.WriteString(TabSection, "Key_" + suffix, sg2->cell(2, row));
+            file.WriteString(TabSection, "Ple_" + suffix, sg2->cell(3, row));
+            file.WriteString(TabSection, "Num_" + suffix, sg2->cell(4, row));
+        }
+    });
 }
 
 void TfmConfig::sg2SelectCell(int, int ARow, bool &)

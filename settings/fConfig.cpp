@@ -359,18 +359,14 @@ void TfmConfig::ConnectHandlers()
     guard::connect(Button13, &QPushButton::clicked, this, &TfmConfig::Button13Click);
     guard::connect(Button14, &QPushButton::clicked, this, &TfmConfig::Button14Click);
 
-    // The grid's events are called directly by the grid: each runs behind the guard.
-    sg2->onSelectCell = [this](int col, int row, bool &canSelect) {
-        guard::run([&] { sg2SelectCell(col, row, canSelect); });
-    };
-    sg2->onSetEditText = [this](int col, int row, const QByteArray &value) {
-        guard::run([&] { sg2SetEditText(col, row, value); });
-    };
-    // Painting raises nothing; an error box in the middle of a paint would only paint again.
-    sg2->onDrawCell = [this](QPainter &painter, int col, int row, const QRect &rect,
-                             TStringGrid::CellState) {
-        sg2DrawCell(painter, col, row, rect);
-    };
+    sg2->onSelectCell = guard::wrap(
+        [this](int col, int row, bool &canSelect) { sg2SelectCell(col, row, canSelect); });
+    sg2->onSetEditText = guard::wrap(
+        [this](int col, int row, const QByteArray &value) { sg2SetEditText(col, row, value); });
+    sg2->onDrawCell =
+        guard::wrap([this](QPainter &painter, int col, int row,
+                           const QRect &rect) { sg2DrawCell(painter, col, row, rect); },
+                    guard::Show::AfterPaint);
 }
 
 void TfmConfig::FormCreate()

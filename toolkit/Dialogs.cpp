@@ -21,10 +21,11 @@ seams::FileDialogRequest TFileDialog::request() const
 bool TFileDialog::Execute(QWidget *parent)
 {
     seams::Dialogs &dialogs = seams::dialogs();
-    const std::optional<QString> chosen = m_saving ? dialogs.saveFileName(parent, request())
-                                                   : dialogs.openFileName(parent, request());
+    const std::optional<seams::ChosenFile> chosen = m_saving
+                                                        ? dialogs.saveFileName(parent, request())
+                                                        : dialogs.openFileName(parent, request());
     if (!chosen)
         return false;
-    FileName = *chosen;
+    FileName = chosen->fileName;
     return true;
 }

@@ -3,26 +3,49 @@
 #include "toolkit/Error.h"
 #include "toolkit/Seams.h"
 
-namespace guard {
+#include <QSet>
 
-void showCurrentError() noexcept
+namespace guard {
+namespace {
+
+QString currentErrorMessage()
 {
     try {
         throw;
     } catch (const AppError &error) {
-        seams::errorDisplay().showError(error.message());
+        return error.message();
     } catch (const std::exception &error) {
-        seams::errorDisplay().showError(QString::fromUtf8(error.what()));
+        return QString::fromUtf8(error.what());
     }
 }
 
-bool run(const std::function<void()> &handler) noexcept
+void showAfterPaint(const QString &message)
+{
+    static QSet<QString> shown;
+    if (shown.contains(message))
+        return;
+    shown.insert(message);
+    QMetaObject::invokeMethod(
+        qApp, [message] { seams::errorDisplay().showError(message); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void showCurrentError() noexcept
+{
+    seams::errorDisplay().showError(currentErrorMessage());
+}
+
+bool run(const std::function<void()> &handler, Show when) noexcept
 {
     try {
         handler();
         return true;
     } catch (const std::exception &) {
-        showCurrentError();
+        if (when == Show::AfterPaint)
+            showAfterPaint(currentErrorMessage());
+        else
+            showCurrentError();
         return false;
     }
 }

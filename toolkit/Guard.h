@@ -6,6 +6,8 @@
 //
 //     guard::connect(button, &QPushButton::clicked, this, &TfmConfig::Button1Click);
 //     guard::connect(action, &QAction::triggered, this, [this] { RebuildTable(); });
+//     grid->onSelectCell = guard::wrap([this](int col, int row, bool &canSelect) { … });
+//     grid->onDrawCell = guard::wrap([this](QPainter &painter, …) { … }, guard::Show::AfterPaint);
 //
 // A handler may take fewer arguments than the signal gives (the leading ones are passed).
 
@@ -18,9 +20,18 @@
 
 namespace guard {
 
+// When the message of an error that ends a handler is shown.
+enum class Show {
+    AtOnce,
+    // For handlers that paint (a grid's draw-cell handler): once the paint is over, and each
+    // message once in the program's run. An error box in the middle of a paint would only paint
+    // again, and a paint that keeps failing would bring the box back with every repaint.
+    AfterPaint,
+};
+
 // Runs the handler. An AppError, or any other std::exception, that escapes it is shown through the
 // error display; the result then is false.
-bool run(const std::function<void()> &handler) noexcept;
+bool run(const std::function<void()> &handler, Show when = Show::AtOnce) noexcept;
 
 // Shows the message of the exception being handled (call inside a catch block).
 void showCurrentError() noexcept;
@@ -61,19 +72,25 @@ template <class Receiver, class Method> auto bindMethod(Receiver *receiver, Meth
 
 } // namespace detail
 
+// The handler as a callable that runs it behind the guard, for events a component calls itself
+// (the grid's). It takes any arguments and passes the handler the leading ones it accepts.
+template <class Handler> auto wrap(Handler handler, Show when = Show::AtOnce)
+{
+    return [handler = std::move(handler), when](auto &&...args) mutable {
+        run([&] { detail::invokeLeading<sizeof...(args)>(handler, args...); }, when);
+    };
+}
+
 // Connects signal to handler (a callable, or a member function of context), run behind the guard.
 template <class Sender, class Signal, class Context, class Handler>
 QMetaObject::Connection connect(const Sender *sender, Signal signal, Context *context,
                                 Handler handler)
 {
-    if constexpr (std::is_member_function_pointer_v<Handler>) {
-        return guard::connect(sender, signal, context, detail::bindMethod(context, handler));
-    } else {
-        return QObject::connect(
-            sender, signal, context, [handler = std::move(handler)](auto &&...args) mutable {
-                run([&] { detail::invokeLeading<sizeof...(args)>(handler, args...); });
-            });
-    }
+    if constexpr (std::is_member_function_pointer_v<Handler>)
+        return QObject::connect(sender, signal, context,
+                                wrap(detail::bindMethod(context, handler)));
+    else
+        return QObject::connect(sender, signal, context, wrap(std::move(handler)));
 }
 
 } // namespace guard

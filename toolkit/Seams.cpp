@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QUrl>
+#include <algorithm>
 
 namespace seams {
 namespace {
@@ -35,8 +37,8 @@ QString qtNameFilter(const FileFilter &filter)
     return filter.description + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
-std::optional<QString> runFileDialog(QWidget *parent, const FileDialogRequest &request,
-                                     QFileDialog::AcceptMode mode)
+std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest &request,
+                                        QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(dialogParent(parent), request.title, request.initialDir);
     dialog.setAcceptMode(mode);
@@ -54,16 +56,19 @@ std::optional<QString> runFileDialog(QWidget *parent, const FileDialogRequest &r
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    return ChosenFile{dialog.selectedFiles().first(),
+                      int(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0))};
 }
 
 class WidgetDialogs : public Dialogs {
 public:
-    std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override
+    std::optional<ChosenFile> openFileName(QWidget *parent,
+                                           const FileDialogRequest &request) override
     {
         return runFileDialog(parent, request, QFileDialog::AcceptOpen);
     }
-    std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override
+    std::optional<ChosenFile> saveFileName(QWidget *parent,
+                                           const FileDialogRequest &request) override
     {
         return runFileDialog(parent, request, QFileDialog::AcceptSave);
     }
@@ -76,6 +81,17 @@ public:
         if (!ok)
             return std::nullopt;
         return value;
+    }
+    bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) override
+    {
+        QPrintDialog dialog(&printer, dialogParent(parent));
+        dialog.setMinMax(1, pageCount);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    void showInformation(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox::information(dialogParent(parent), title, text);
     }
 };
 

@@ -1,16 +1,18 @@
 #pragma once
 
 // The places where the program meets the user or the desktop in a way a test cannot sit through:
-// message boxes, file and text-input dialogs, the browser. Each is a small interface with a GUI
-// default; a test installs a double (SeamDoubles.h) for as long as it lives. Everything reaches
-// them through the accessors below.
+// message boxes, file, text-input and print dialogs, the browser. Each is a small interface with a
+// GUI default, held in a Slot (Slot.h); a test installs a double (tests/support/SeamDoubles.h) for
+// as long as it lives. Everything reaches them through the accessors below. A dialog the user
+// cancels gives nothing (an empty optional, or false).
+
+#include "toolkit/Slot.h"
 
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
-#include <utility>
 
+class QPrinter;
 class QUrl;
 class QWidget;
 
@@ -40,17 +42,27 @@ struct FileDialogRequest {
     QString fileName; // preset name, with or without a folder
 };
 
+// What the user chose in a file dialog.
+struct ChosenFile {
+    QString fileName; // full name
+    int filterIndex;  // 0-based entry of the request's filters showing when the user chose
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // The chosen file's full name, or nothing when the user cancels.
-    virtual std::optional<QString> openFileName(QWidget *parent,
-                                                const FileDialogRequest &request) = 0;
-    virtual std::optional<QString> saveFileName(QWidget *parent,
-                                                const FileDialogRequest &request) = 0;
-    // The confirmed text, or nothing when the user cancels.
+    virtual std::optional<ChosenFile> openFileName(QWidget *parent,
+                                                   const FileDialogRequest &request) = 0;
+    virtual std::optional<ChosenFile> saveFileName(QWidget *parent,
+                                                   const FileDialogRequest &request) = 0;
+    // The confirmed text.
     virtual std::optional<QString> inputText(QWidget *parent, const QString &title,
                                              const QString &prompt, const QString &initial) = 0;
+    // The system's print dialog over printer, offering the pages 1 to pageCount as a range; true
+    // when the user confirms, with the printer set up as the user chose.
+    virtual bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) = 0;
+    // A message box with an information sign and an OK button.
+    virtual void showInformation(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
 class UrlOpener {
@@ -60,27 +72,12 @@ public:
     virtual void openUrl(const QUrl &url) = 0;
 };
 
-// The holder behind each accessor below: the replacement while one is installed, else a GUI
-// default made on first use. A seam of another subsystem is kept the same way.
-template <class Interface, class Default> class Slot {
-public:
-    Interface &get()
-    {
-        static Default fallback;
-        return m_current ? *m_current : fallback;
-    }
-    Interface *set(Interface *replacement) { return std::exchange(m_current, replacement); }
-
-private:
-    Interface *m_current = nullptr;
-};
-
 ErrorDisplay &errorDisplay();
 Dialogs &dialogs();
 UrlOpener &urlOpener();
 
 // Replace a seam; null puts the GUI default back. The caller keeps ownership and restores the
-// previous seam before the replacement dies (SeamDoubles.h does both).
+// previous seam before the replacement dies.
 ErrorDisplay *setErrorDisplay(ErrorDisplay *replacement);
 Dialogs *setDialogs(Dialogs *replacement);
 UrlOpener *setUrlOpener(UrlOpener *replacement);

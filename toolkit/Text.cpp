@@ -154,6 +154,18 @@ bool equalsIgnoreCase(QByteArrayView a, QByteArrayView b)
     return true;
 }
 
+size_t hashIgnoreCase(QByteArrayView s, size_t seed)
+{
+    // FNV-1a over the upper-case bytes.
+    const auto &upper = codePage().upper;
+    size_t hash = seed ^ size_t(14695981039346656037ull);
+    for (const char c : s) {
+        hash ^= static_cast<unsigned char>(upper[static_cast<unsigned char>(c)]);
+        hash *= size_t(1099511628211ull);
+    }
+    return hash;
+}
+
 namespace {
 
 const QCollator &collator()

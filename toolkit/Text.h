@@ -32,6 +32,8 @@ bool equalsLatinCase(const QByteArray &a, const QByteArray &b);
 QByteArray upperAll(const QByteArray &s);
 QByteArray lowerAll(const QByteArray &s);
 bool equalsIgnoreCase(QByteArrayView a, QByteArrayView b);
+// A hash that agrees with equalsIgnoreCase: texts it finds equal hash alike.
+size_t hashIgnoreCase(QByteArrayView s, size_t seed = 0);
 
 // Sorting: the user's locale collation, case-insensitive. Negative, zero or positive.
 int collate(const QByteArray &a, const QByteArray &b);

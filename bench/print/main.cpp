@@ -163,7 +163,7 @@ public:
     {
         auto owned = std::make_unique<Capture>();
         Capture *capture = owned.get();
-        auto previous = report::setPreviewSeam(std::move(owned));
+        report::PreviewSeam *previous = report::setPreviewSeam(capture);
         capture->timer.start();
         acPrintAllExecute(*m_window);
         InProcessRun run;
@@ -184,7 +184,7 @@ public:
         timer.start();
         report::writePdf(capture->document, buffer);
         run.pdfMs = double(timer.nsecsElapsed()) / 1e6;
-        report::setPreviewSeam(std::move(previous));
+        report::setPreviewSeam(previous);
         return run;
     }
 

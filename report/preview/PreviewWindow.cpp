@@ -2,10 +2,10 @@
 
 #include "report/Painting.h"
 #include "report/preview/PageView.h"
-#include "report/preview/PreviewDialogs.h"
 #include "report/preview/Printing.h"
 #include "toolkit/Error.h"
 #include "toolkit/Guard.h"
+#include "toolkit/Seams.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,13 +25,13 @@ namespace {
 
 constexpr qreal ZoomStep = 1.25;
 
-QString preparedFilter()
+seams::FileFilter preparedFilter()
 {
-    return QStringLiteral("Подготовленный отчёт (*.kpr)");
+    return {QStringLiteral("Подготовленный отчёт (*.kpr)"), {QStringLiteral("*.kpr")}};
 }
-QString pdfFilter()
+seams::FileFilter pdfFilter()
 {
-    return QStringLiteral("Документ PDF (*.pdf)");
+    return {QStringLiteral("Документ PDF (*.pdf)"), {QStringLiteral("*.pdf")}};
 }
 
 QString fileError(const QString &message, const QString &fileName)
@@ -113,7 +113,7 @@ QAction *PreviewWindow::addButton(const char *name, const QString &caption, cons
     if (!key.isEmpty())
         action->setToolTip(
             QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText)));
-    connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    guard::connect(action, &QAction::triggered, this, handler);
     addAction(action);
     return action;
 }
@@ -122,13 +122,8 @@ void PreviewWindow::addKey(const QKeySequence &key, void (PreviewWindow::*handle
 {
     auto *action = new QAction(this);
     action->setShortcut(key);
-    connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    guard::connect(action, &QAction::triggered, this, handler);
     addAction(action);
-}
-
-void PreviewWindow::guarded(void (PreviewWindow::*work)())
-{
-    guard::run([this, work] { (this->*work)(); });
 }
 
 QString PreviewWindow::helpText()
@@ -201,11 +196,13 @@ void PreviewWindow::lastPage()
 
 void PreviewWindow::load()
 {
-    const QString fileName =
-        previewDialogs().openFileName(this, QStringLiteral("Открыть подготовленный отчёт"),
-                                      preparedFilter() + QStringLiteral(";;Все файлы (*)"));
-    if (fileName.isEmpty())
+    seams::FileDialogRequest request;
+    request.title = QStringLiteral("Открыть подготовленный отчёт");
+    request.filters = {preparedFilter(), {QStringLiteral("Все файлы (*)"), {QStringLiteral("*")}}};
+    const std::optional<seams::ChosenFile> chosen = seams::dialogs().openFileName(this, request);
+    if (!chosen)
         return;
+    const QString &fileName = chosen->fileName;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(fileError(QStringLiteral("Не удалось открыть файл %1."), fileName));
@@ -217,15 +214,17 @@ void PreviewWindow::load()
 
 void PreviewWindow::save()
 {
-    QString filter;
-    QString fileName = previewDialogs().saveFileName(
-        this, QStringLiteral("Сохранить отчёт"),
-        preparedFilter() + QStringLiteral(";;") + pdfFilter(), &filter);
-    if (fileName.isEmpty())
+    seams::FileDialogRequest request;
+    request.title = QStringLiteral("Сохранить отчёт");
+    request.filters = {preparedFilter(), pdfFilter()};
+    constexpr int PdfEntry = 1;
+    const std::optional<seams::ChosenFile> chosen = seams::dialogs().saveFileName(this, request);
+    if (!chosen)
         return;
+    QString fileName = chosen->fileName;
     const bool noSuffix = QFileInfo(fileName).suffix().isEmpty();
     const bool pdf = fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
-                     (noSuffix && filter == pdfFilter());
+                     (noSuffix && chosen->filterIndex == PdfEntry);
     if (noSuffix)
         fileName += pdf ? QStringLiteral(".pdf") : QStringLiteral(".kpr");
     if (pdf)
@@ -241,20 +240,25 @@ void PreviewWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutFor(m_document.pages().front().size));
-    if (previewDialogs().setupPrinter(this, printer, m_document.pageCount()))
+    if (seams::dialogs().setupPrinter(this, printer, m_document.pageCount()))
         printDocument(m_document, printer);
 }
 
 void PreviewWindow::find()
 {
-    if (!previewDialogs().findText(this, m_findText) || m_findText.isEmpty())
+    const std::optional<QString> entered = seams::dialogs().inputText(
+        this, QStringLiteral("Поиск"), QStringLiteral("Найти текст:"), m_findText);
+    if (!entered)
+        return;
+    m_findText = *entered;
+    if (m_findText.isEmpty())
         return;
     TextMatch match = m_document.find(m_findText, m_match);
     if (!match.isValid() && m_match.isValid())
         match = m_document.find(m_findText); // past the last match: again from the first page
     if (!match.isValid()) {
-        previewDialogs().showMessage(this, QStringLiteral("Поиск"),
-                                     QStringLiteral("Текст «%1» не найден.").arg(m_findText));
+        seams::dialogs().showInformation(this, QStringLiteral("Поиск"),
+                                         QStringLiteral("Текст «%1» не найден.").arg(m_findText));
         return;
     }
     m_match = match;
@@ -271,7 +275,7 @@ void PreviewWindow::showMatch()
 
 void PreviewWindow::help()
 {
-    previewDialogs().showMessage(this, QStringLiteral("Справка"), helpText());
+    seams::dialogs().showInformation(this, QStringLiteral("Справка"), helpText());
 }
 
 } // namespace report

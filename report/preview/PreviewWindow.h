@@ -32,8 +32,6 @@ private:
     QAction *addButton(const char *name, const QString &caption, const QKeySequence &key,
                        void (PreviewWindow::*handler)());
     void addKey(const QKeySequence &key, void (PreviewWindow::*handler)());
-    // Runs a button's work; an error ends it and is shown.
-    void guarded(void (PreviewWindow::*work)());
 
     void refreshPages();
     void updatePageLabel();

@@ -25,6 +25,14 @@ public:
     }
 };
 
+class DefaultPrinterMargins final : public PrinterMarginsSource {
+public:
+    QMarginsF margins(const QPageSize &paper, QPageLayout::Orientation orientation) override
+    {
+        return defaultPrinterMargins(paper, orientation);
+    }
+};
+
 QMarginsF fallbackMargins()
 {
     return QMarginsF(FallbackPrinterMarginMm, FallbackPrinterMarginMm, FallbackPrinterMarginMm,
@@ -92,8 +100,10 @@ QMarginsF defaultPrinterMargins(const QPageSize &paper, QPageLayout::Orientation
 
 void installPreviewWindow()
 {
-    setPreviewSeam(std::make_unique<PreviewWindowSeam>());
-    setPrinterMarginsSource(defaultPrinterMargins);
+    static PreviewWindowSeam window;
+    static DefaultPrinterMargins printer;
+    setPreviewSeam(&window);
+    setPrinterMarginsSource(&printer);
 }
 
 } // namespace report

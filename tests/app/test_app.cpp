@@ -13,7 +13,8 @@
 #include "ini/IniFiles.h"
 #include "listwindow/flist.h"
 #include "settings/fConfig.h"
-#include "toolkit/SeamDoubles.h"
+#include "tests/support/SeamDoubles.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/Text.h"
 
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -127,6 +129,9 @@ private Q_SLOTS:
     void restoredWindowTakesBoundsCaptionAndState_data();
     void restoredWindowTakesBoundsCaptionAndState();
     void restorePassThatCannotWriteStillFreesTheSplash();
+    void restorePassErasesTwentyThousandSections();
+    void passesLeaveTheFileToAnotherInstanceThatHoldsIt_data();
+    void passesLeaveTheFileToAnotherInstanceThatHoldsIt();
     void savePassRecordsListWindowsOnly();
     void savePassWalksWindowsInFocusOrder();
     void savePassThatCannotWriteWarnsOnceAndCloses();
@@ -253,6 +258,62 @@ void TestApp::restorePassThatCannotWriteStillFreesTheSplash()
     QVERIFY(!fmSplash);
     program.form->acListOpen->trigger();
     QCOMPARE(program.form->MDIChildCount(), 1);
+}
+
+// Each erase once rewrote the whole file: this took minutes.
+void TestApp::restorePassErasesTwentyThousandSections()
+{
+    constexpr int Sections = 20000;
+    seams::RecordedErrors errors;
+    Program program;
+    QByteArray layout = cp("[окна]\r\nкол-во=") + QByteArray::number(Sections) + "\r\n";
+    for (int n = 1; n <= Sections + 2; ++n) {
+        const QByteArray type = n == 7 || n == 12345 ? "1" : "0";
+        layout += cp("[окна_") + QByteArray::number(n) + cp("]\r\nтип=") + type +
+                  cp("\r\nверх=1\r\nлево=2\r\n");
+    }
+    testfiles::writeFile(program.path(u"config_all.ini"_s), layout);
+
+    program.start();
+
+    QCOMPARE(program.windows<TfmList>().size(), 2);
+    const TIniFile file = layoutOf(program);
+    QCOMPARE(file.ReadInteger(cp("окна"), cp("кол-во"), -1), 0);
+    QCOMPARE(windowSections(file), (QByteArrayList{cp("окна_20001"), cp("окна_20002")}));
+    QCOMPARE(errors.messages, QStringList());
+}
+
+void TestApp::passesLeaveTheFileToAnotherInstanceThatHoldsIt_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("restore pass") << true;
+    QTest::newRow("save pass") << false;
+}
+
+// Another instance in the same folder holds the layout file's lock for its own pass: this one
+// waits, then says it cannot write and leaves the file as the other instance has it.
+void TestApp::passesLeaveTheFileToAnotherInstanceThatHoldsIt()
+{
+    QFETCH(bool, atStart);
+    seams::RecordedErrors errors;
+    Program program;
+    const QString layout = program.path(u"config_all.ini"_s);
+    program.writeLayout("[окна]\nкол-во=1\n[окна_1]\nтип=1\ncaption=A\n");
+    program.form->LayoutLockWait = std::chrono::milliseconds(1);
+    QLockFile otherInstance(layout + u".lock"_s);
+    if (!atStart)
+        program.start();
+    QVERIFY(otherInstance.tryLock(0));
+    const QByteArray held = testfiles::readFile(layout);
+
+    if (atStart)
+        program.start();
+    else
+        program.close();
+
+    QCOMPARE(errors.messages, QStringList{u"Unable to write to %1"_s.arg(layout)});
+    QCOMPARE(testfiles::readFile(layout), held);
+    QVERIFY(atStart || program.form->MDIChildren().isEmpty());
 }
 
 void TestApp::savePassRecordsListWindowsOnly()

@@ -1,5 +1,6 @@
-// The profile INI file on arbitrary file content: every key reads within its limits, and a write
-// reads back while every other key keeps its value.
+// The profile INI file on arbitrary file content: every key reads within its limits, a write
+// reads back while every other key keeps its value, and what the object reads after its writes is
+// what a fresh object reads from the file.
 
 #include "FuzzSupport.h"
 #include "ini/IniFiles.h"
@@ -82,5 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             writeAndCheck(ini, section, keys[content.size() % keys.size()], value);
     }
     writeAndCheck(ini, "fuzz section", "fuzz key", value);
+    // The object's parsed copy reads as the file does when it is parsed anew.
+    FUZZ_EXPECT(readEverything(ini) == readEverything(TIniFile(name)));
     return 0;
 }

@@ -3,10 +3,15 @@
 #include "toolkit/Error.h"
 #include "toolkit/Text.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -16,6 +21,48 @@ using testfiles::writeFile;
 QByteArray cp(const char *utf8)
 {
     return text::cp(utf8);
+}
+
+// A time long past, so that the file's stamp alone tells whether it changed.
+QDateTime past(int minutes)
+{
+    return QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(60 * minutes);
+}
+
+void setModified(const QString &name, const QDateTime &time)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// Overwrites the file where it stands, keeping its inode.
+void rewriteInPlace(const QString &name, const QByteArray &content)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// Applies one step of a script: "w|section|key|value" writes, "e|section" erases.
+void applyStep(TIniFile &ini, const QByteArray &step)
+{
+    const QByteArrayList parts = step.split('|');
+    if (parts[0] == "w")
+        ini.WriteString(parts[1], parts[2], parts[3]);
+    else
+        ini.EraseSection(parts[1]);
+}
+
+// Everything the reading calls give, for comparing two views of a file.
+TStrings everything(const TIniFile &ini)
+{
+    TStrings all;
+    for (const QByteArray &section : ini.ReadSections()) {
+        all.append('[' + section + ']');
+        all += ini.ReadSectionValues(section);
+    }
+    return all;
 }
 
 } // namespace
@@ -288,6 +335,149 @@ private Q_SLOTS:
         QCOMPARE(readFile(name), QByteArray("[a]\r\nx=1\r\n[c]\r\nz=3\r\n"));
         ini.EraseSection("none");
         QCOMPARE(readFile(name), QByteArray("[a]\r\nx=1\r\n[c]\r\nz=3\r\n"));
+    }
+
+    void profileReadSeesTheFileAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("same size, new modification time")
+            << u"in place, new time"_s << QByteArray("2");
+        QTest::newRow("same size, modification time set back")
+            << u"in place, old time"_s << QByteArray("2");
+        QTest::newRow("replaced by another file of the same size and time")
+            << u"replaced"_s << QByteArray("3");
+        QTest::newRow("changed again at once, same size") << u"at once"_s << QByteArray("2");
+        QTest::newRow("removed") << u"removed"_s << QByteArray("<d>");
+        QTest::newRow("a folder in its place") << u"folder"_s << QByteArray("<d>");
+    }
+
+    // A parsed copy must never outlive the file it was parsed from.
+    void profileReadSeesTheFileAsItIsNow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, expected);
+        const QString name = m_dir.filePath(u"stale.ini"_s);
+        writeFile(name, "[s]\r\nk=1\r\n");
+        if (change != u"at once"_s)
+            setModified(name, past(0));
+        const TIniFile ini(name);
+        QCOMPARE(ini.ReadString("s", "k", "<d>"), QByteArray("1"));
+
+        if (change.startsWith(u"in place"_s) || change == u"at once"_s)
+            rewriteInPlace(name, "[s]\r\nk=2\r\n");
+        if (change == u"in place, new time"_s)
+            setModified(name, past(1));
+        if (change == u"in place, old time"_s)
+            setModified(name, past(0));
+        if (change == u"replaced"_s) {
+            const QString other = m_dir.filePath(u"other.ini"_s);
+            writeFile(other, "[s]\r\nk=3\r\n");
+            setModified(other, past(0));
+            QVERIFY(std::rename(QFile::encodeName(other).constData(),
+                                QFile::encodeName(name).constData()) == 0);
+        }
+        if (change == u"removed"_s || change == u"folder"_s)
+            QVERIFY(QFile::remove(name));
+        if (change == u"folder"_s)
+            QVERIFY(QDir(m_dir.path()).mkdir(u"stale.ini"_s));
+
+        QCOMPARE(ini.ReadString("s", "k", "<d>"), expected);
+        QCOMPARE(ini.ReadSections().isEmpty(), expected == "<d>");
+    }
+
+    void profileBatchLeavesWhatItsWritesLeave_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArrayList>("steps");
+        const QByteArray file = "; top\r\n[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n[a]\r\nx=9\r\n[c]\r\nz=3";
+        QTest::newRow("new and changed keys")
+            << file << QByteArrayList{"w|a|x|10", "w|A|new|1", "w|b|Y|20", "w|d|k|v", "w|a|new|2"};
+        QTest::newRow("erases, the first of two sections of a name first")
+            << file << QByteArrayList{"e|a", "w|a|x|after", "e|a", "e|c", "e|none", "w|c|z|4"};
+        QTest::newRow("every section erased, then one written")
+            << file << QByteArrayList{"e|a", "e|b", "e|a", "e|c", "w|b|y|3"};
+        QTest::newRow("writes that change the lines") << file
+                                                      << QByteArrayList{"w|a|x|1\r\n[b]\r\ny=7",
+                                                                        "w|b|y|8",
+                                                                        "w|[q|k|]",
+                                                                        "w|q|k|1",
+                                                                        "w|a|[k|]",
+                                                                        "w|a|;c|1",
+                                                                        "w|a|;c|2",
+                                                                        "w|a| x |sp",
+                                                                        "w|a|k=v|w"};
+        QTest::newRow("missing file")
+            << QByteArray("<missing>") << QByteArrayList{"w|s|a|1", "w|s|b|2", "e|s", "w|t|a|1"};
+    }
+
+    // One batch writes the file once, with exactly what the same writes made one by one leave.
+    void profileBatchLeavesWhatItsWritesLeave()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArrayList, steps);
+        const QString oneByOne = m_dir.filePath(u"single.ini"_s);
+        const QString batched = m_dir.filePath(u"batch.ini"_s);
+        for (const QString &name : {oneByOne, batched}) {
+            QFile::remove(name);
+            if (before != "<missing>")
+                writeFile(name, before);
+        }
+        TIniFile single(oneByOne);
+        for (const QByteArray &step : steps) {
+            applyStep(single, step);
+            QCOMPARE(everything(single), everything(TIniFile(oneByOne)));
+        }
+
+        TIniFile batch(batched);
+        batch.Batch([&] {
+            for (const QByteArray &step : steps)
+                applyStep(batch, step);
+            QCOMPARE(readFile(batched), before);
+            QCOMPARE(everything(batch), everything(single));
+        });
+        QCOMPARE(readFile(batched), readFile(oneByOne));
+        QCOMPARE(everything(batch), everything(TIniFile(batched)));
+    }
+
+    void profileBatchAppliesToTheFileAsChangedMeanwhile()
+    {
+        const QString name = m_dir.filePath(u"shared.ini"_s);
+        writeFile(name, "[s]\r\nk=1\r\n");
+        TIniFile ini(name);
+        ini.Batch([&] {
+            ini.WriteString("s", "mine", "1");
+            writeFile(name, "[s]\r\nk=2\r\n[theirs]\r\nt=1\r\n");
+        });
+        QCOMPARE(readFile(name), QByteArray("[s]\r\nk=2\r\nmine=1\r\n[theirs]\r\nt=1\r\n"));
+        QCOMPARE(ini.ReadString("s", "k", {}), QByteArray("2"));
+    }
+
+    void profileBatchEndedByAnErrorStillWrites()
+    {
+        const QString name = m_dir.filePath(u"error.ini"_s);
+        TIniFile ini(name);
+        QVERIFY_THROWS_EXCEPTION(AppError, ini.Batch([&] {
+            ini.WriteString("s", "k", "v");
+            throw AppError(u"stop"_s);
+        }));
+        QCOMPARE(readFile(name), QByteArray("[s]\r\nk=v\r\n"));
+    }
+
+    void profileRefusedBatchRaisesAtItsEnd()
+    {
+        const QString name = m_dir.filePath(u"kept.ini"_s);
+        writeFile(name, "[s]\r\nk=1\r\n");
+        TIniFile ini(name);
+        // The file's name becomes a folder's only once the writes are gathered.
+        QVERIFY_THROWS_EXCEPTION(AppError, ini.Batch([&] {
+            ini.WriteString("s", "k", "2");
+            ini.EraseSection("s");
+            QVERIFY(QFile::remove(name));
+            QVERIFY(QDir(m_dir.path()).mkdir(u"kept.ini"_s));
+        }));
+        QVERIFY(QFileInfo(name).isDir());
+        QCOMPARE(ini.ReadString("s", "k", "<d>"), QByteArray("<d>"));
     }
 
     void profileRefusedWrite_data()

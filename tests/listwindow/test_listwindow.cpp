@@ -1,4 +1,4 @@
-#include "ListHarness.h"
+#include "tests/support/ListHarness.h"
 
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
@@ -20,9 +20,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<PhoneSpec> named(const QStringList &names)
+QList<SamplePhone> named(const QStringList &names)
 {
-    QList<PhoneSpec> phones;
+    QList<SamplePhone> phones;
     for (const QString &name : names)
         phones.append({name, {}, {}});
     return phones;

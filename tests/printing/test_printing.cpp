@@ -2,11 +2,11 @@
 // the progress window, the table given back after a print or a failure, the side files and the
 // print replacement list.
 
-#include "ListHarness.h"
+#include "tests/support/ListHarness.h"
 
 #include "printing/PrintActions.h"
 #include "printing/fSplashRest.h"
-#include "report/PreviewSeam.h"
+#include "tests/support/ReportDoubles.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/Error.h"
 #include "toolkit/Text.h"
@@ -33,9 +33,9 @@ QColor colourOf(int n)
 
 // Phones "Phone 01" to "Phone NN", each with its name as a characteristic and a photo, except
 // those listed as having none.
-QList<PhoneSpec> phones(int count, const QList<int> &withoutPhoto = {})
+QList<SamplePhone> phones(int count, const QList<int> &withoutPhoto = {})
 {
-    QList<PhoneSpec> list;
+    QList<SamplePhone> list;
     for (int n = 1; n <= count; ++n) {
         const QByteArray photo =
             withoutPhoto.contains(n) ? QByteArray() : solidJpeg(QSize(40 + n, 60), colourOf(n));
@@ -43,39 +43,6 @@ QList<PhoneSpec> phones(int count, const QList<int> &withoutPhoto = {})
     }
     return list;
 }
-
-// Stands in for the preview: keeps what it is shown, the store's sheet count at that moment, and
-// runs a test's own steps while the "window" is open.
-class PreviewSpy final : public report::PreviewSeam {
-public:
-    void showModal(report::PreparedDocument &document) override
-    {
-        shown.push_back(document);
-        sheetCounts.push_back(dmData->SheetCount);
-        if (whileOpen)
-            whileOpen();
-    }
-
-    std::vector<report::PreparedDocument> shown;
-    std::vector<int> sheetCounts;
-    std::function<void()> whileOpen;
-};
-
-class InstalledPreview {
-public:
-    InstalledPreview()
-    {
-        auto spy = std::make_unique<PreviewSpy>();
-        m_spy = spy.get();
-        m_previous = report::setPreviewSeam(std::move(spy));
-    }
-    ~InstalledPreview() { report::setPreviewSeam(std::move(m_previous)); }
-    PreviewSpy *operator->() const { return m_spy; }
-
-private:
-    PreviewSpy *m_spy;
-    std::unique_ptr<report::PreviewSeam> m_previous;
-};
 
 // The phones whose names a page prints, in print order.
 QStringList phonesOn(const report::PreparedPage &page)
@@ -178,11 +145,15 @@ private slots:
         ListHarness program(phones(14));
         TfmList &window = start(program);
         choose(window, range(1, chosen));
-        InstalledPreview preview;
+        report::CapturingPreview preview;
+        std::vector<int> sheetCounts; // the store's, while the preview is open
+        preview.whileOpen = [&](report::PreparedDocument &) {
+            sheetCounts.push_back(dmData->SheetCount);
+        };
         QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(preview->shown.size(), size_t(1));
-        QCOMPARE(sheetsOf(preview->shown.front()), sheets);
-        QCOMPARE(preview->sheetCounts.front(), int(sheets.size()));
+        QCOMPARE(preview.shown.size(), size_t(1));
+        QCOMPARE(sheetsOf(preview.shown.front()), sheets);
+        QCOMPARE(sheetCounts, std::vector<int>{int(sheets.size())});
         QCOMPARE(program.errors.messages, QStringList());
     }
 
@@ -190,9 +161,9 @@ private slots:
     {
         ListHarness program(phones(3));
         TfmList &window = start(program);
-        InstalledPreview preview;
+        report::CapturingPreview preview;
         action(window, "acPrint")->trigger();
-        QVERIFY(preview->shown.empty());
+        QVERIFY(preview.shown.empty());
         QCOMPARE(program.data().SheetCount, 0);
     }
 
@@ -200,8 +171,8 @@ private slots:
     {
         ListHarness program(phones(14));
         TfmList &window = start(program);
-        InstalledPreview preview;
-        preview->whileOpen = [&] {
+        report::CapturingPreview preview;
+        preview.whileOpen = [&](report::PreparedDocument &) {
             TfmSplashRest *progress = progressWindow(program);
             QVERIFY(progress);
             QVERIFY(progress->isVisible());
@@ -217,8 +188,8 @@ private slots:
             QVERIFY(window.sgPhone->isHidden());
         };
         QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(preview->shown.size(), size_t(1));
-        QCOMPARE(sheetsOf(preview->shown.front()),
+        QCOMPARE(preview.shown.size(), size_t(1));
+        QCOMPARE(sheetsOf(preview.shown.front()),
                  (QList<QStringList>{range(1, 6), range(7, 12), range(13, 14)}));
         QVERIFY(!progressWindow(program));
         QVERIFY(!window.sgPhone->isHidden());
@@ -249,15 +220,15 @@ private slots:
         const QList<QByteArray> current = window.sgPhone->colTexts(1);
         const QList<QByteArray> names = window.sgPhone->colTexts(0);
 
-        InstalledPreview preview;
-        preview->whileOpen = [&] {
+        report::CapturingPreview preview;
+        preview.whileOpen = [&](report::PreparedDocument &) {
             QCOMPARE(window.sgPhone->colTexts(1), current);
             if (previewFails)
                 throw AppError(u"Предпросмотр не открылся"_s);
         };
         action(window, actionName.constData())->trigger();
 
-        QCOMPARE(preview->shown.size(), size_t(1));
+        QCOMPARE(preview.shown.size(), size_t(1));
         QCOMPARE(chosenModels(window), chosen);
         QCOMPARE(window.sgPhone->colTexts(1), current);
         QCOMPARE(window.sgPhone->colTexts(0), names);
@@ -276,12 +247,12 @@ private slots:
         ListHarness program(phones(8));
         TfmList &window = start(program);
         choose(window, range(1, 7));
-        InstalledPreview preview;
+        report::CapturingPreview preview;
         action(window, "acPrint")->trigger();
         action(window, "acPrint")->trigger();
-        QCOMPARE(preview->shown.size(), size_t(2));
-        QCOMPARE(sheetsOf(preview->shown.back()), sheetsOf(preview->shown.front()));
-        QCOMPARE(preview->shown.back().pageCount(), 2);
+        QCOMPARE(preview.shown.size(), size_t(2));
+        QCOMPARE(sheetsOf(preview.shown.back()), sheetsOf(preview.shown.front()));
+        QCOMPARE(preview.shown.back().pageCount(), 2);
     }
 
     void oneprintAtATime_data()
@@ -300,13 +271,13 @@ private slots:
         ListHarness program(phones(3));
         TfmList &window = start(program);
         choose(window, range(1, 2));
-        InstalledPreview preview;
-        preview->whileOpen = [&] {
+        report::CapturingPreview preview;
+        preview.whileOpen = [&](report::PreparedDocument &) {
             QVERIFY(PrintRunning());
             action(window, second.constData())->trigger();
         };
         action(window, first.constData())->trigger();
-        QCOMPARE(preview->shown.size(), size_t(1));
+        QCOMPARE(preview.shown.size(), size_t(1));
         QCOMPARE(chosenModels(window), range(1, 2));
         QCOMPARE(program.errors.messages, QStringList());
     }
@@ -316,9 +287,9 @@ private slots:
         ListHarness program(phones(4, {2, 4}));
         TfmList &window = start(program);
         choose(window, range(1, 4));
-        InstalledPreview preview;
+        report::CapturingPreview preview;
         action(window, "acPrint")->trigger();
-        const report::PreparedPage &page = preview->shown.front().pages().front();
+        const report::PreparedPage &page = preview.shown.front().pages().front();
         // Phones 2 and 4 have no photo: their places stay empty, not filled by the one before.
         QCOMPARE(page.images.size(), size_t(2));
         const qreal unitX = 72.0 * 1.022 / 93.0;
@@ -342,7 +313,7 @@ private slots:
         ListHarness program(phones(8));
         TfmList &window = start(program);
         choose(window, range(1, 7));
-        InstalledPreview preview;
+        report::CapturingPreview preview;
         action(window, "acPrint")->trigger();
         const TPhone *seventh = program.data().FindPhone(text::fromScreen(phoneName(7)));
         QCOMPARE(program.read(u"temp.jpg"_s), seventh->Photo->bytes());
@@ -355,10 +326,10 @@ private slots:
         QVERIFY(QDir(program.appDir()).mkdir(u"temp.jpg"_s));
         TfmList &window = start(program);
         choose(window, range(1, 3));
-        InstalledPreview preview;
+        report::CapturingPreview preview;
         action(window, "acPrint")->trigger();
         QCOMPARE(program.errors.messages, QStringList());
-        QCOMPARE(preview->shown.front().pages().front().images.size(), size_t(3));
+        QCOMPARE(preview.shown.front().pages().front().images.size(), size_t(3));
         QVERIFY(!QFileInfo::exists(program.appDir() + u"temp.bmp"_s));
     }
 
@@ -367,15 +338,15 @@ private slots:
         ListHarness program(phones(2));
         TfmList &window = start(program);
         choose(window, range(1, 2));
-        InstalledPreview preview;
+        report::CapturingPreview preview;
         program.write(u"config_pole.ini"_s, text::fromScreen(u"[ALL]\r\nphone 01=Первый\r\n"_s));
         action(window, "acPrint")->trigger();
         program.write(u"config_pole.ini"_s,
                       text::fromScreen(u"[ALL]\r\nPHONE 01 = Один часов\r\n"_s));
         action(window, "acPrint")->trigger();
-        QCOMPARE(preview->shown.size(), size_t(2));
-        const QString first = preview->shown.at(0).pages().front().text;
-        const QString second = preview->shown.at(1).pages().front().text;
+        QCOMPARE(preview.shown.size(), size_t(2));
+        const QString first = preview.shown.at(0).pages().front().text;
+        const QString second = preview.shown.at(1).pages().front().text;
         QVERIFY(first.contains(u"Первый"_s));
         QVERIFY(!second.contains(u"Первый"_s));
         QVERIFY(second.contains(u"Один ч."_s));

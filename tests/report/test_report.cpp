@@ -2,8 +2,8 @@
 
 #include "report/Hyphenation.h"
 #include "report/Painting.h"
-#include "report/PrinterMargins.h"
 #include "report/TextLayout.h"
+#include "tests/support/ReportDoubles.h"
 #include "toolkit/Error.h"
 
 #include <QCoreApplication>
@@ -360,13 +360,11 @@ private Q_SLOTS:
 
     void printerMarginsPlaceTheContentInThePrintableArea()
     {
-        const auto previous = setPrinterMarginsSource(
-            [](const QPageSize &, QPageLayout::Orientation) { return QMarginsF(3, 12, 3, 20); });
+        const FixedPrinterMargins margins(QMarginsF(3, 12, 3, 20));
         SheetFixture sheet;
         sheet.report.pages().front()->usePrinterMargins = true;
         sheet.addNumberedRows(80);
         const PreparedDocument &document = sheet.prepare();
-        setPrinterMarginsSource(previous);
         const PreparedPage &page = document.pages().front();
         QCOMPARE(page.images.front().rect.center().x(), unitsToPointsX(153 + 47));
         const Row first = rowOf(page, 0);

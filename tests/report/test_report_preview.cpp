@@ -1,10 +1,9 @@
 #include "SheetFixture.h"
 
-#include "report/PreviewSeam.h"
 #include "report/preview/PageView.h"
-#include "report/preview/PreviewDialogs.h"
 #include "report/preview/PreviewWindow.h"
-#include "toolkit/SeamDoubles.h"
+#include "tests/support/ReportDoubles.h"
+#include "tests/support/SeamDoubles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,37 +21,6 @@ using namespace report;
 
 namespace {
 
-// Answers the preview's dialogs as a test tells it to, and keeps what they would have shown.
-class ScriptedDialogs final : public PreviewDialogs {
-public:
-    QString openName;
-    QString saveName;
-    QString saveFilter;
-    QString findAnswer;
-    std::function<bool(QPrinter &)> printerSetup = [](QPrinter &) {
-        return false;
-    };
-    QStringList messages;
-
-    QString openFileName(QWidget *, const QString &, const QString &) override { return openName; }
-    QString saveFileName(QWidget *, const QString &, const QString &filters,
-                         QString *selectedFilter) override
-    {
-        for (const QString &filter : filters.split(u";;"_qs)) {
-            if (filter.contains(saveFilter))
-                *selectedFilter = filter;
-        }
-        return saveName;
-    }
-    bool findText(QWidget *, QString &text) override
-    {
-        text = findAnswer;
-        return !findAnswer.isEmpty();
-    }
-    bool setupPrinter(QWidget *, QPrinter &printer, int) override { return printerSetup(printer); }
-    void showMessage(QWidget *, const QString &, const QString &text) override { messages << text; }
-};
-
 QString pdfText(const QString &fileName)
 {
     QProcess process;
@@ -67,8 +35,8 @@ QString pdfText(const QString &fileName)
 class TestReportPreview : public QObject {
     Q_OBJECT
 private:
-    ScriptedDialogs *m_dialogs = nullptr;
-    seams::RecordedErrors m_errors; // error boxes of the handler guard, recorded
+    std::optional<seams::ScriptedDialogs> m_dialogs; // made anew for every test
+    seams::RecordedErrors m_errors;                  // error boxes of the handler guard, recorded
     PreparedDocument m_document;
     QTemporaryDir m_dir;
 
@@ -90,19 +58,15 @@ private Q_SLOTS:
 
     void init()
     {
-        auto dialogs = std::make_unique<ScriptedDialogs>();
-        m_dialogs = dialogs.get();
-        setPreviewDialogs(std::move(dialogs));
+        m_dialogs.emplace();
         m_errors.messages.clear();
     }
 
-    void cleanup() { setPreviewDialogs(nullptr); }
+    void cleanup() { m_dialogs.reset(); }
 
     void previewSeamGetsTheDocumentAndNothingOpensWithoutPages()
     {
-        auto capturing = std::make_unique<CapturingPreview>();
-        CapturingPreview &preview = *capturing;
-        auto previous = setPreviewSeam(std::move(capturing));
+        CapturingPreview preview;
         Report empty;
         empty.prepareReport();
         empty.showPreparedReport();
@@ -113,7 +77,6 @@ private Q_SLOTS:
         sheet.report.showPreparedReport();
         QCOMPARE(preview.shown.size(), size_t(1));
         QCOMPARE(preview.shown.front().pageCount(), 2);
-        setPreviewSeam(std::move(previous));
     }
 
     void keysTurnPagesAndEscapeCloses()
@@ -144,8 +107,8 @@ private Q_SLOTS:
         PreviewWindow window(document);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        m_dialogs->findAnswer = u"строка 15"_qs; // letter case ignored
         const QList<int> pages{0, 2, 0};
+        m_dialogs->inputAnswers.assign(pages.size(), u"строка 15"_qs); // letter case ignored
         for (int page : pages) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
             QCOMPARE(window.highlightedMatch().page, page);
@@ -156,9 +119,10 @@ private Q_SLOTS:
         const PreparedPage &found = document.pages()[match.page];
         QCOMPARE(found.lineText(found.lines[match.line]).mid(match.start, match.length),
                  u"Строка 15"_qs);
-        m_dialogs->findAnswer = u"нет такого текста"_qs;
+        m_dialogs->inputAnswers = {u"нет такого текста"_qs};
         trigger(window, "acFind");
-        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->information.size(), 1);
+        QCOMPARE(m_dialogs->inputRequests.back().initial, u"строка 15"_qs); // the previous search
         QCOMPARE(window.highlightedMatch(), match);
     }
 
@@ -225,8 +189,7 @@ private Q_SLOTS:
     {
         PreparedDocument document = m_document;
         PreviewWindow window(document);
-        m_dialogs->saveName = m_dir.filePath(u"copy"_qs);
-        m_dialogs->saveFilter = u"*.kpr"_qs;
+        m_dialogs->saveAnswers = {m_dir.filePath(u"copy"_qs)};
         trigger(window, "acSave");
         QVERIFY(m_errors.messages.isEmpty());
         QVERIFY(QFile::exists(m_dir.filePath(u"copy.kpr"_qs)));
@@ -238,7 +201,7 @@ private Q_SLOTS:
         PreviewWindow loading(other);
         loading.show();
         QVERIFY(QTest::qWaitForWindowExposed(&loading));
-        m_dialogs->openName = m_dir.filePath(u"copy.kpr"_qs);
+        m_dialogs->openAnswers = {m_dir.filePath(u"copy.kpr"_qs)};
         trigger(loading, "acLoad");
         QVERIFY(m_errors.messages.isEmpty());
         QCOMPARE(other.pageCount(), 3);
@@ -249,23 +212,34 @@ private Q_SLOTS:
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("RKPD and then nothing sensible");
         damaged.close();
-        m_dialogs->openName = damaged.fileName();
+        m_dialogs->openAnswers = {damaged.fileName()};
         trigger(loading, "acLoad");
         QCOMPARE(m_errors.messages.size(), 1);
         QCOMPARE(other.pageCount(), 3);
     }
 
+    void saveAsPdf_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter"); // 0 the prepared report, 1 PDF
+        QTest::addColumn<QString>("written");
+        QTest::newRow("the name's suffix decides") << u"sheet.PDF"_qs << 0 << u"sheet.PDF"_qs;
+        QTest::newRow("without a suffix the filter") << u"sheet"_qs << 1 << u"sheet.pdf"_qs;
+    }
     void saveAsPdf()
     {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(QString, written);
         PreparedDocument document = m_document;
         PreviewWindow window(document);
-        m_dialogs->saveName = m_dir.filePath(u"sheet.PDF"_qs);
-        m_dialogs->saveFilter = u"*.kpr"_qs; // the name's suffix decides
+        m_dialogs->saveAnswers = {m_dir.filePath(typed)};
+        m_dialogs->chosenFilters = {filter};
         trigger(window, "acSave");
         QVERIFY(m_errors.messages.isEmpty());
-        QFile pdf(m_dialogs->saveName);
+        QFile pdf(m_dir.filePath(written));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QVERIFY(pdf.read(5) == "%PDF-");
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
     }
 
     void printGoesThroughThePrintDialogAndKeepsTheRange()
@@ -297,10 +271,10 @@ private Q_SLOTS:
         PreparedDocument document = m_document;
         PreviewWindow window(document);
         trigger(window, "acHelp");
-        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->information.size(), 1);
         for (const QString &key :
              {u"PgUp"_qs, u"PgDn"_qs, u"Home"_qs, u"End"_qs, u"Ctrl+F"_qs, u"Esc"_qs})
-            QVERIFY2(m_dialogs->messages.front().contains(key), qPrintable(key));
+            QVERIFY2(m_dialogs->information.front().text.contains(key), qPrintable(key));
     }
 };
 

@@ -5,7 +5,7 @@
 #include "app/MAIN.h"
 #include "ini/IniFiles.h"
 #include "settings/fConfig.h"
-#include "toolkit/SeamDoubles.h"
+#include "tests/support/SeamDoubles.h"
 #include "toolkit/TStringGrid.h"
 #include "toolkit/Text.h"
 

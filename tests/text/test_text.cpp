@@ -1,3 +1,4 @@
+#include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
 #include <QLocale>
@@ -27,6 +28,35 @@ private Q_SLOTS:
     {
         QCOMPARE(text::trimmed(QByteArray("\x01 \t\xa0x y\xa0\r\n ")), QByteArray("\xa0x y\xa0"));
         QCOMPARE(text::trimmed(QByteArray(" \t ")), QByteArray());
+    }
+
+    void lines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<QByteArrayList>("breaks");
+        QTest::newRow("every kind of break")
+            << QByteArray("a\r\nb\nc\rd") << QByteArrayList{"a", "b", "c", "d"}
+            << QByteArrayList{"\r\n", "\n", "\r", ""};
+        QTest::newRow("a break at the end opens no line")
+            << QByteArray("a\r\n") << QByteArrayList{"a"} << QByteArrayList{"\r\n"};
+        QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QByteArrayList{"a", "", "b"}
+                                             << QByteArrayList{"\n", "\r", ""};
+        QTest::newRow("empty lines")
+            << QByteArray("\n\r\n") << QByteArrayList{"", ""} << QByteArrayList{"\n", "\r\n"};
+        QTest::newRow("no text") << QByteArray() << QByteArrayList{} << QByteArrayList{};
+    }
+    void lines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArrayList, lines);
+        QFETCH(QByteArrayList, breaks);
+        QByteArrayList seen;
+        text::forEachLine(content, [&seen](QByteArrayView, QByteArrayView eol) {
+            seen.append(eol.toByteArray());
+        });
+        QCOMPARE(seen, breaks);
+        QCOMPARE(text::splitLines(content), lines);
     }
 
     void comparisonKinds_data()

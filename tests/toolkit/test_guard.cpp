@@ -1,9 +1,9 @@
 // The handler guard, the application's last net and the file dialog components over the seams.
 
+#include "tests/support/SeamDoubles.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Error.h"
 #include "toolkit/Guard.h"
-#include "toolkit/SeamDoubles.h"
 
 #include <QTest>
 #include <stdexcept>
@@ -43,6 +43,8 @@ class TestGuard : public QObject {
 private Q_SLOTS:
     void errorsOfAConnectedHandlerAreShownAndLaterSignalsStillRun();
     void handlersTakeTheLeadingSignalArguments();
+    void wrappedHandlersTakeTheLeadingArgumentsAndShowTheirErrors();
+    void errorsWhilePaintingAreShownAfterThePaintOncePerMessage();
     void errorsOfAnEventHandlerAreCaughtByTheApplication();
     void fileDialogsAskTheSeamAndKeepTheChosenName();
 };
@@ -86,6 +88,42 @@ void TestGuard::handlersTakeTheLeadingSignalArguments()
     QCOMPARE(receiver.values, QList<int>{7});
     QCOMPARE(texts, QStringList{u"seven"_s});
     QCOMPARE(bare, 1);
+}
+
+void TestGuard::wrappedHandlersTakeTheLeadingArgumentsAndShowTheirErrors()
+{
+    seams::RecordedErrors errors;
+    QList<int> seen;
+    const std::function<void(int, bool &, const QString &)> handler =
+        guard::wrap([&seen](int value, bool &accepted) {
+            seen.append(value);
+            accepted = false;
+            if (value == 1)
+                throw AppError(u"refused"_s);
+        });
+    bool accepted = true;
+    handler(1, accepted, {});
+    handler(2, accepted, {});
+    QCOMPARE(seen, (QList<int>{1, 2}));
+    QVERIFY(!accepted);
+    QCOMPARE(errors.messages, QStringList{u"refused"_s});
+}
+
+void TestGuard::errorsWhilePaintingAreShownAfterThePaintOncePerMessage()
+{
+    seams::RecordedErrors errors;
+    QString message = u"cannot draw"_s;
+    auto draw = guard::wrap([&message] { throw AppError(message); }, guard::Show::AfterPaint);
+    draw();
+    draw();
+    QVERIFY(errors.messages.isEmpty()); // nothing shows in the middle of the paint
+    QCoreApplication::processEvents();
+    QCOMPARE(errors.messages, QStringList{message});
+    draw();
+    message = u"cannot draw either"_s;
+    draw();
+    QCoreApplication::processEvents();
+    QCOMPARE(errors.messages, (QStringList{u"cannot draw"_s, u"cannot draw either"_s}));
 }
 
 void TestGuard::errorsOfAnEventHandlerAreCaughtByTheApplication()

@@ -15,7 +15,7 @@ namespace {
 
 enum class Kind { Basic, Camera, Music, Business, Smart };
 
-struct ModelSpec {
+struct DemoModel {
     const char *maker;
     const char *model;
     const char *fileStem;
@@ -26,7 +26,7 @@ struct ModelSpec {
 };
 
 // clang-format off
-const ModelSpec models[] = {
+const DemoModel models[] = {
     {"Veltra", "V110", "veltra-v110", BodyShape::Bar, Kind::Basic, 2004},
     {"Veltra", "V215", "veltra-v215", BodyShape::Bar, Kind::Camera, 2005},
     {"Veltra", "V320 Flip", "veltra-v320-flip", BodyShape::Flip, Kind::Camera, 2005},
@@ -135,7 +135,7 @@ QString joinPhrases(Random &random, const QStringList &phrases, int count)
 
 class DemoPhoneBuilder {
 public:
-    DemoPhoneBuilder(const ModelSpec &plan, Random &random)
+    DemoPhoneBuilder(const DemoModel &plan, Random &random)
         : s(plan)
         , r(random)
     {}
@@ -168,7 +168,7 @@ private:
     void addTexts();
     PhoneLook look();
 
-    const ModelSpec &s;
+    const DemoModel &s;
     Random &r;
     QList<QByteArray> m_lines;
     QStringList m_colours;
@@ -539,7 +539,7 @@ int shopPrice(double roubles)
     return tens >= 1000 ? tens / 100 * 100 + 90 : tens;
 }
 
-int newPrice(const ModelSpec &plan, Random &r)
+int newPrice(const DemoModel &plan, Random &r)
 {
     switch (plan.kind) {
     case Kind::Basic:
@@ -562,7 +562,7 @@ QList<QByteArray> priceLines(Random &r)
 {
     std::vector<std::pair<QByteArray, QByteArray>> named; // model name, its line
     int place = 0;
-    for (const ModelSpec &plan : models) {
+    for (const DemoModel &plan : models) {
         const QByteArray name = text::cp(plan.maker) + ' ' + text::cp(plan.model);
         const QByteArray label =
             (place % 3 == 0 ? text::cp("Сотовый телефон ") : text::cp("Телефон ")) + name;
@@ -693,7 +693,7 @@ GeneratedCatalogue makeDemoCatalogue()
 {
     Random random(20060415);
     GeneratedCatalogue catalogue;
-    for (const ModelSpec &plan : models)
+    for (const DemoModel &plan : models)
         catalogue.phones.push_back(DemoPhoneBuilder(plan, random).build());
     catalogue.priceLines = priceLines(random);
     checkPriceNames(catalogue);

@@ -96,12 +96,17 @@ QByteArray chosenModels(const QString &fileName)
     return names.join('\r');
 }
 
-// Stands where the preview would: saves the joined document as PDF and notes what it held.
+// Stands where the preview would while it lives: saves the joined document as PDF and notes what
+// it held.
 class PdfSave final : public report::PreviewSeam {
 public:
     explicit PdfSave(QString fileName)
         : m_fileName(std::move(fileName))
+        , m_previous(report::setPreviewSeam(this))
     {}
+    ~PdfSave() override { report::setPreviewSeam(m_previous); }
+    PdfSave(const PdfSave &) = delete;
+    PdfSave &operator=(const PdfSave &) = delete;
 
     void showModal(report::PreparedDocument &document) override
     {
@@ -117,6 +122,7 @@ public:
 
 private:
     QString m_fileName;
+    report::PreviewSeam *m_previous;
 };
 
 // Errors that the program would show in a message box go to standard error while this lives.
@@ -148,8 +154,7 @@ int print(const Request &request)
     data.DataModuleCreate();
 
     StandardError errors;
-    auto *save = new PdfSave(request.out);
-    report::setPreviewSeam(std::unique_ptr<report::PreviewSeam>(save));
+    PdfSave save(request.out);
 
     TfmList *window = TMDIChild::Create<TfmList>(mainForm);
     if (errors.failed)
@@ -160,11 +165,11 @@ int print(const Request &request)
     } else {
         acPrintAllExecute(*window);
     }
-    if (!save->saved) {
+    if (!save.saved) {
         printError(QStringLiteral("no phone to print"));
         return Failed;
     }
-    std::printf("sheets: %d, pages: %d\n", save->sheets, save->pages);
+    std::printf("sheets: %d, pages: %d\n", save.sheets, save.pages);
     return 0;
 }
 

@@ -1,4 +1,4 @@
-#include "toolkit/SeamDoubles.h"
+#include "tests/support/SeamDoubles.h"
 
 namespace seams {
 namespace {
@@ -16,6 +16,20 @@ std::optional<QString> nextAnswer(std::deque<std::optional<QString>> &answers)
 }
 
 } // namespace
+
+std::optional<ChosenFile> ScriptedDialogs::chosenFile(std::deque<std::optional<QString>> &answers,
+                                                      const FileDialogRequest &request)
+{
+    const std::optional<QString> name = nextAnswer(answers);
+    if (!name)
+        return std::nullopt;
+    int filter = request.filterIndex;
+    if (!chosenFilters.empty()) {
+        filter = chosenFilters.front();
+        chosenFilters.pop_front();
+    }
+    return ChosenFile{*name, filter};
+}
 
 RecordedErrors::RecordedErrors()
     : m_previous(setErrorDisplay(this))
@@ -40,16 +54,16 @@ ScriptedDialogs::~ScriptedDialogs()
     setDialogs(m_previous);
 }
 
-std::optional<QString> ScriptedDialogs::openFileName(QWidget *, const FileDialogRequest &request)
+std::optional<ChosenFile> ScriptedDialogs::openFileName(QWidget *, const FileDialogRequest &request)
 {
     openRequests.append(request);
-    return nextAnswer(openAnswers);
+    return chosenFile(openAnswers, request);
 }
 
-std::optional<QString> ScriptedDialogs::saveFileName(QWidget *, const FileDialogRequest &request)
+std::optional<ChosenFile> ScriptedDialogs::saveFileName(QWidget *, const FileDialogRequest &request)
 {
     saveRequests.append(request);
-    return nextAnswer(saveAnswers);
+    return chosenFile(saveAnswers, request);
 }
 
 std::optional<QString> ScriptedDialogs::inputText(QWidget *, const QString &title,
@@ -57,6 +71,17 @@ std::optional<QString> ScriptedDialogs::inputText(QWidget *, const QString &titl
 {
     inputRequests.append({title, prompt, initial});
     return nextAnswer(inputAnswers);
+}
+
+bool ScriptedDialogs::setupPrinter(QWidget *, QPrinter &printer, int pageCount)
+{
+    printerPageCounts.append(pageCount);
+    return printerSetup && printerSetup(printer);
+}
+
+void ScriptedDialogs::showInformation(QWidget *, const QString &title, const QString &text)
+{
+    information.append({title, text});
 }
 
 RecordedUrls::RecordedUrls()

@@ -1,4 +1,4 @@
-#include "ListHarness.h"
+#include "tests/support/ListHarness.h"
 
 #include "toolkit/Text.h"
 
@@ -10,11 +10,11 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-ListHarness::ListHarness(const QList<PhoneSpec> &phones, bool developerMode)
+ListHarness::ListHarness(const QList<SamplePhone> &phones, bool developerMode)
     : m_data(std::make_unique<TdmData>(appDir(), developerMode))
 {
     m_data->DeveloperMode = developerMode;
-    for (const PhoneSpec &plan : phones) {
+    for (const SamplePhone &plan : phones) {
         auto phone = std::make_unique<TPhone>();
         phone->ModelName = text::fromScreen(plan.name);
         phone->Params = {cp("Фото="), cp("Закупочная цена=100"), cp("Цена б/у=80"),

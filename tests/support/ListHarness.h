@@ -6,12 +6,12 @@
 #include "app/MAIN.h"
 #include "catalogue/udmData.h"
 #include "listwindow/flist.h"
-#include "toolkit/SeamDoubles.h"
+#include "tests/support/SeamDoubles.h"
 
 #include <QTemporaryDir>
 #include <memory>
 
-struct PhoneSpec {
+struct SamplePhone {
     QString name;
     QStringList lines; // the data file's own lines, "name=value"
     QByteArray photo;  // JPEG bytes, or none
@@ -19,7 +19,7 @@ struct PhoneSpec {
 
 class ListHarness {
 public:
-    explicit ListHarness(const QList<PhoneSpec> &phones = {}, bool developerMode = false);
+    explicit ListHarness(const QList<SamplePhone> &phones = {}, bool developerMode = false);
     ~ListHarness();
 
     QString appDir() const { return m_dir.path() + u'/'; }

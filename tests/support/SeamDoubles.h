@@ -1,6 +1,7 @@
 #pragma once
 
-// Test doubles of the seams. Each replaces its seam from construction to destruction:
+// The test doubles of the toolkit's seams, one per seam. Each replaces its seam from construction
+// to destruction:
 //
 //     seams::RecordedErrors errors;          // error boxes are recorded, not shown
 //     seams::ScriptedDialogs dialogs;
@@ -13,6 +14,7 @@
 #include <QList>
 #include <QUrl>
 #include <deque>
+#include <functional>
 
 namespace seams {
 
@@ -32,6 +34,9 @@ private:
 };
 
 // Answers dialogs from queues, first answer first; an empty queue or a std::nullopt answer cancels.
+// A chosen file comes with the filter entry its request preselected, unless chosenFilters holds
+// one for it. The print dialog runs printerSetup (cancels without one); information boxes are
+// recorded.
 class ScriptedDialogs : public Dialogs {
 public:
     ScriptedDialogs();
@@ -39,26 +44,42 @@ public:
     ScriptedDialogs(const ScriptedDialogs &) = delete;
     ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
 
-    std::optional<QString> openFileName(QWidget *parent, const FileDialogRequest &request) override;
-    std::optional<QString> saveFileName(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<ChosenFile> openFileName(QWidget *parent,
+                                           const FileDialogRequest &request) override;
+    std::optional<ChosenFile> saveFileName(QWidget *parent,
+                                           const FileDialogRequest &request) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &prompt,
                                      const QString &initial) override;
+    bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) override;
+    void showInformation(QWidget *parent, const QString &title, const QString &text) override;
 
     struct InputRequest {
         QString title;
         QString prompt;
         QString initial;
     };
+    struct Information {
+        QString title;
+        QString text;
+    };
 
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> inputAnswers;
+    // The filter entries of the files chosen, open and save alike, first answer first.
+    std::deque<int> chosenFilters;
+    std::function<bool(QPrinter &printer)> printerSetup;
 
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
     QList<InputRequest> inputRequests;
+    QList<int> printerPageCounts;
+    QList<Information> information;
 
 private:
+    std::optional<ChosenFile> chosenFile(std::deque<std::optional<QString>> &answers,
+                                         const FileDialogRequest &request);
+
     Dialogs *m_previous;
 };
 

@@ -1,0 +1,42 @@
+#pragma once
+
+// What tells one state of a file from another without reading it: the file's identity (device
+// and inode), its size and its modification and change times to the nanosecond. A file is read
+// together with the stamp of the very file that was opened.
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace ini {
+
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    // When the times lie this close to the moment the file was read, a later change could carry
+    // the very same times (the system stamps files from a clock that advances in ticks).
+    bool settled = false;
+
+    bool sameFile(const FileStamp &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+    }
+};
+
+// The stamp of a regular file; none for a missing file, a folder, a pipe or a device. The file
+// name is in the system's encoding (QFile::encodeName).
+std::optional<FileStamp> stampOf(const QByteArray &systemName);
+
+struct StampedContent {
+    QByteArray bytes;
+    std::optional<FileStamp> stamp; // none when there was no regular file to read
+};
+
+// Reads a regular file whole, without blocking on what is not one; anything else reads as empty.
+StampedContent readStamped(const QByteArray &systemName);
+
+} // namespace ini
