@@ -190,11 +190,11 @@ private:
 
     void placePicture(const PictureView &picture)
     {
-        if (picture.image().isNull())
+        if (!picture.hasPicture())
             return;
         const QRectF box = pageRect(picture.geometry);
-        m_current->images.push_back({fittedImageRect(picture.image().size(), box), picture.image(),
-                                     picture.jpeg(), picture.image().size()});
+        m_current->images.push_back({fittedImageRect(picture.pictureSize(), box), picture.image(),
+                                     picture.jpeg(), picture.pictureSize()});
     }
 
     void placeMemo(const Band &band, const MemoPlan &plan, const CellText &cell, qreal bandHeight)

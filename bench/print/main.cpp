@@ -5,6 +5,7 @@
 //     --headless --convert-to pdf), when soffice is installed; the target is half its time;
 //   - inside one process: loading, preparing and joining the sheets, writing the PDF, the
 //     bytes the sheet store holds per sheet, and the peak resident memory;
+//   - the preview opening a document of about 3,000 pages, against one 60 Hz frame;
 //   - with --soak, print-all runs in a row in one process: every run must give the same pages
 //     and text, and the resident memory after the last run must stay within 10 % of that after
 //     the first.
@@ -15,6 +16,8 @@
 #include "printing/PrintActions.h"
 #include "report/Painting.h"
 #include "report/PreviewSeam.h"
+#include "report/preview/PageView.h"
+#include "report/preview/PreviewWindow.h"
 #include "toolkit/Error.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Text.h"
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 #include <vector>
 
@@ -68,9 +72,27 @@ double peakResidentMb()
     return double(usage.ru_maxrss) / 1024;
 }
 
-// Seconds of one run of a program, or a negative number when it fails.
-double runSeconds(const QString &program, const QStringList &arguments)
+double childrenCpuSeconds()
 {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Seconds of one run of a program, or a negative number when it fails; cpuSeconds gets the
+// processor time it took, which shows how much of the elapsed time went to other programs on a
+// busy machine.
+double runSeconds(const QString &program, const QStringList &arguments, double &cpuSeconds)
+{
+    const double cpuBefore = childrenCpuSeconds();
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
@@ -82,6 +104,7 @@ double runSeconds(const QString &program, const QStringList &arguments)
                      process.readAllStandardOutput().constData());
         return -1;
     }
+    cpuSeconds = childrenCpuSeconds() - cpuBefore;
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
@@ -137,6 +160,8 @@ public:
 struct InProcessRun {
     double printMs = 0; // from the action to the preview
     double pdfMs = 0;
+    double printCpuMs = 0; // the print action, its preview included
+    double pdfCpuMs = 0;
     int sheets = 0;
     int pages = 0;
     double storeKbPerSheet = 0;
@@ -156,6 +181,7 @@ public:
         m_data.DataModuleCreate();
         loadMs = double(timer.nsecsElapsed()) / 1e6;
         m_window = TMDIChild::Create<TfmList>(m_main);
+        m_pdfFile = appDir + u"out-in-process.pdf"_s;
     }
     ~Program() { dmData = nullptr; }
 
@@ -165,9 +191,11 @@ public:
         Capture *capture = owned.get();
         report::PreviewSeam *previous = report::setPreviewSeam(capture);
         capture->timer.start();
+        const double cpuStart = threadCpuMs();
         acPrintAllExecute(*m_window);
         InProcessRun run;
         run.printMs = capture->shownAt;
+        run.printCpuMs = threadCpuMs() - cpuStart;
         run.sheets = capture->sheets;
         run.pages = capture->document.pageCount();
         run.storeKbPerSheet = double(capture->storeBytes) / 1024 / std::max(1, capture->sheets);
@@ -177,15 +205,38 @@ public:
             digest.addData(QByteArrayView(reinterpret_cast<const char *>(page.text.constData()),
                                           page.text.size() * 2));
         run.textDigest = digest.result().toHex().left(16);
-        QByteArray pdf;
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
         QElapsedTimer timer;
         timer.start();
-        report::writePdf(capture->document, buffer);
+        const double pdfCpuStart = threadCpuMs();
+        report::writePdf(capture->document, m_pdfFile);
         run.pdfMs = double(timer.nsecsElapsed()) / 1e6;
+        run.pdfCpuMs = threadCpuMs() - pdfCpuStart;
+        m_joined = std::move(capture->document);
         report::setPreviewSeam(previous);
         return run;
+    }
+
+    // Milliseconds from opening the preview on the last joined document, repeated to at least
+    // pageCount pages, until its first screen is painted.
+    double previewOpenMs(int pageCount, int &pages)
+    {
+        QByteArray saved;
+        QBuffer out(&saved);
+        out.open(QIODevice::WriteOnly);
+        m_joined.save(out);
+        report::PreparedDocument document;
+        while (document.pageCount() < pageCount && !m_joined.isEmpty()) {
+            QBuffer in(&saved);
+            in.open(QIODevice::ReadOnly);
+            document.append(in);
+        }
+        pages = document.pageCount();
+        QElapsedTimer timer;
+        timer.start();
+        report::PreviewWindow window(document);
+        window.show();
+        window.pageView()->viewport()->repaint();
+        return double(timer.nsecsElapsed()) / 1e6;
     }
 
     double loadMs = 0;
@@ -194,6 +245,8 @@ private:
     TMainForm m_main;
     TdmData m_data;
     TfmList *m_window = nullptr;
+    QString m_pdfFile;
+    report::PreparedDocument m_joined;
 };
 
 GeneratedCatalogue writeCatalogueInto(const QString &appDir, const SyntheticOptions &options)
@@ -214,12 +267,16 @@ int bench(const QCommandLineParser &parser)
                 options.phones, options.params, options.photoBytes);
 
     std::vector<double> ours;
-    for (int i = 0; i < runs; ++i)
+    std::vector<double> oursCpu;
+    for (int i = 0; i < runs; ++i) {
+        double cpu = 0;
         ours.push_back(runSeconds(QStringLiteral(KANTELION_PRINT_EXECUTABLE),
-                                  {appDir, dir.filePath(u"out.pdf"_s), u"--all"_s}));
+                                  {appDir, dir.filePath(u"out.pdf"_s), u"--all"_s}, cpu));
+        oursCpu.push_back(cpu);
+    }
     const double oursS = median(ours);
-    std::printf("kantelion-print --all, whole run: %.2f s (load average %.1f)\n", oursS,
-                loadAverage());
+    std::printf("kantelion-print --all, whole run: %.2f s, processor %.2f s (load average %.1f)\n",
+                oursS, median(oursCpu), loadAverage());
 
     const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
     if (parser.isSet(u"no-peer"_s) || soffice.isEmpty()) {
@@ -229,9 +286,13 @@ int bench(const QCommandLineParser &parser)
         const QString csv = dir.filePath(u"table.csv"_s);
         writeFile(csv, csvOf(catalogue));
         std::vector<double> peer;
-        for (int i = 0; i < runs; ++i)
-            peer.push_back(runSeconds(soffice, {u"--headless"_s, u"--convert-to"_s, u"pdf"_s,
-                                                u"--outdir"_s, dir.path(), csv}));
+        for (int i = 0; i < runs; ++i) {
+            double cpu = 0;
+            peer.push_back(runSeconds(
+                soffice,
+                {u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, dir.path(), csv},
+                cpu));
+        }
         const double peerS = median(peer);
         std::printf("peer, soffice --convert-to pdf of the same table as CSV: %.2f s\n", peerS);
         std::printf("ratio: %.2f (target <= 0.5)\n", oursS / peerS);
@@ -240,14 +301,19 @@ int bench(const QCommandLineParser &parser)
     Program program(appDir);
     const InProcessRun run = program.printAll();
     std::printf("in one process: load %.0f ms, print all to the preview %.0f ms (%.2f ms a "
-                "sheet), PDF %.0f ms (%.2f ms a sheet)\n",
-                program.loadMs, run.printMs, run.printMs / run.sheets, run.pdfMs,
-                run.pdfMs / run.sheets);
+                "sheet; processor %.0f ms), PDF %.0f ms (%.2f ms a sheet; processor %.0f ms)\n",
+                program.loadMs, run.printMs, run.printMs / run.sheets, run.printCpuMs, run.pdfMs,
+                run.pdfMs / run.sheets, run.pdfCpuMs);
     std::printf("sheets: %d, pages: %d; sheet store %.1f KB a sheet, largest %.1f KB "
                 "(target <= 64)\n",
                 run.sheets, run.pages, run.storeKbPerSheet, run.largestSheetKb);
     std::printf("peak resident memory: %.0f MB (load average %.1f)\n", peakResidentMb(),
                 loadAverage());
+    int pages = 0;
+    const double openMs = program.previewOpenMs(3000, pages);
+    std::printf("preview of %d pages open and painted: %.1f ms, %.2f of a 60 Hz frame (target "
+                "<= 1)\n",
+                pages, openMs, openMs / (1000.0 / 60));
     return 0;
 }
 
@@ -261,6 +327,7 @@ int soak(const QCommandLineParser &parser)
     Program program(appDir);
     std::printf("soak: %d print-all runs over %d phones; load %.0f ms\n", runs, options.phones,
                 program.loadMs);
+    std::fflush(stdout);
     InProcessRun first;
     double firstMb = 0;
     bool same = true;

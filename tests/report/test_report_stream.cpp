@@ -95,7 +95,7 @@ private Q_SLOTS:
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(photo.save(&buffer, "JPG", 90));
-        sheet.report.findObject<PictureView>("Picture1")->setImage(photo, jpeg);
+        sheet.report.findObject<PictureView>("Picture1")->setJpeg(jpeg, photo.size());
         const QByteArray bytes = saved(sheet.prepare());
         QVERIFY(bytes.size() < jpeg.size() + 4096);
         PreparedDocument read;
