@@ -3,10 +3,11 @@
 #include "catalogue/Files.h"
 #include "catalogue/udmData.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Text.h"
 
-#include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <string_view>
 
@@ -42,15 +43,13 @@ int bucketBits(qsizetype textSize)
 
 PriceList PriceList::fromFile(const QString &path)
 {
-    if (!QFile::exists(path))
-        throw AppError(QStringLiteral("File not found"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("File access denied"));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("File access denied"));
-    return PriceList(content);
+    // A pipe or a device in the list's place is refused like a file that cannot be read.
+    const files::ReadResult read = files::readWholeFile(path);
+    if (!read.failure)
+        return PriceList(read.content);
+    const int code = read.failure->code;
+    throw AppError(code == ENOENT || code == ENOTDIR ? QStringLiteral("File not found")
+                                                     : QStringLiteral("File access denied"));
 }
 
 PriceList PriceList::fromBytes(const QByteArray &content)
@@ -74,18 +73,26 @@ PriceList::PriceList(const QByteArray &content)
 
 QByteArray PriceList::price(const QByteArray &modelName, int column) const
 {
-    const qsizetype index = findLine(modelName);
-    if (index < 0)
+    return this->column(findLine(modelName), column);
+}
+
+QByteArray PriceList::column(qsizetype lineIndex, int column) const
+{
+    if (lineIndex < 0)
         return QByteArrayLiteral("____");
-    QByteArray result;
-    int separators = 0;
-    for (const char c : line(index)) {
-        if (c == ';')
-            ++separators;
-        else if (separators == column)
-            result.append(c);
+    if (column < 0)
+        return {};
+    // The text between the column-th ";" and the next one.
+    const QByteArrayView text = line(lineIndex);
+    qsizetype begin = 0;
+    for (int separators = 0; separators < column && begin >= 0; ++separators) {
+        begin = text.indexOf(';', begin);
+        begin = begin < 0 ? -1 : begin + 1;
     }
-    return result;
+    if (begin < 0)
+        return {};
+    const qsizetype end = text.indexOf(';', begin);
+    return text.sliced(begin, (end < 0 ? text.size() : end) - begin).toByteArray();
 }
 
 qsizetype PriceList::findLine(const QByteArray &modelName) const

@@ -17,10 +17,13 @@ public:
     // Column `column` (counted from 0, split at every ";") of the model's line; "____" when no
     // line holds the name, empty when that line has no such column.
     QByteArray price(const QByteArray &modelName, int column) const;
+    // The same in two steps, for several columns of one model: the index of the model's line,
+    // -1 when no line holds the name, and column `column` of that line ("____" for -1).
+    qsizetype findLine(const QByteArray &modelName) const;
+    QByteArray column(qsizetype lineIndex, int column) const;
 
 private:
     explicit PriceList(const QByteArray &content);
-    qsizetype findLine(const QByteArray &modelName) const;
     qsizetype scanForLine(const QByteArray &modelName) const;
     QByteArrayView line(qsizetype index) const;
     void buildIndex();

@@ -2,14 +2,15 @@
 
 #include "ini/IniFiles.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Text.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
 #include <limits>
+#include <memory>
 
 namespace ini {
 
@@ -22,22 +23,20 @@ std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine)
 
 QByteArray readWholeFile(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
+    files::ReadResult read = files::readWholeFile(fileName);
+    if (!read.failure)
+        return std::move(read.content);
+    const int code = read.failure->code;
+    if (code == ENOENT || code == ENOTDIR || code == EISDIR)
         return {};
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    return file.readAll();
+    throw AppError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, read.failure->reason));
 }
 
 QString writeWholeFile(const QString &fileName, const QByteArray &content)
 {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-        return {};
-    return file.errorString();
+    const auto failure = files::replaceFile(fileName, content);
+    return failure ? failure->reason : QString();
 }
 
 bool parseInteger(const QByteArray &textValue, int &value)
@@ -84,29 +83,53 @@ bool parseInteger(const QByteArray &textValue, int &value)
     return true;
 }
 
-QByteArray decodeHex(const QByteArray &textValue)
+QByteArray storedLine(QByteArrayView trimmedLine)
 {
-    const auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
+    const qsizetype eq = trimmedLine.indexOf('=');
+    if (eq < 0)
+        return trimmedLine.toByteArray();
+    const QByteArrayView key = text::trimmedView(trimmedLine.first(eq));
+    const QByteArrayView value = text::trimmedView(trimmedLine.sliced(eq + 1));
+    QByteArray stored(key.size() + 1 + value.size(), Qt::Uninitialized);
+    char *out = std::copy(key.begin(), key.end(), stored.data());
+    *out++ = '=';
+    std::copy(value.begin(), value.end(), out);
+    return stored;
+}
+
+QByteArray decodeHex(QByteArrayView textValue)
+{
+    // The byte that every pair of hexadecimal digits spells, indexed by the pair's two bytes, and
+    // NotAPair for every other pair: one look-up per decoded byte.
+    static constexpr quint16 NotAPair = 0x100;
+    static const auto pairs = [] {
+        std::array<int, 256> digit;
+        digit.fill(-1);
+        for (int d = 0; d < 10; ++d)
+            digit['0' + d] = d;
+        for (int d = 0; d < 6; ++d)
+            digit['a' + d] = digit['A' + d] = 10 + d;
+        auto table = std::make_unique<std::array<quint16, 65536>>();
+        for (int high = 0; high < 256; ++high) {
+            for (int low = 0; low < 256; ++low)
+                (*table)[high << 8 | low] = digit[high] < 0 || digit[low] < 0
+                                                ? NotAPair
+                                                : quint16(digit[high] << 4 | digit[low]);
+        }
+        return table;
+    }();
     QByteArray bytes(textValue.size() / 2, Qt::Uninitialized);
-    char *out = bytes.data();
-    const char *in = textValue.constData();
+    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    const auto *in = reinterpret_cast<const uchar *>(textValue.data());
     qsizetype decoded = 0;
-    for (; decoded < bytes.size(); ++decoded) {
-        const int high = nibble(in[2 * decoded]);
-        const int low = nibble(in[2 * decoded + 1]);
-        if (high < 0 || low < 0)
+    for (; decoded < bytes.size(); ++decoded, in += 2) {
+        const quint16 byte = (*pairs)[in[0] << 8 | in[1]];
+        if (byte == NotAPair)
             break;
-        out[decoded] = char(high << 4 | low);
+        out[decoded] = uchar(byte);
     }
-    bytes.truncate(decoded);
+    if (decoded < bytes.size())
+        bytes.truncate(decoded);
     return bytes;
 }
 

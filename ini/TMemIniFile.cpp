@@ -16,36 +16,12 @@ struct TMemIniFile::Section {
 
 namespace {
 
-// The line as a section stores it: trimmed, and trimmed around its first "=".
-QByteArray storedForm(QByteArrayView trimmedLine)
-{
-    const qsizetype eq = trimmedLine.indexOf('=');
-    if (eq < 0)
-        return trimmedLine.toByteArray();
-    const QByteArrayView key = text::trimmedView(trimmedLine.first(eq));
-    const QByteArrayView value = text::trimmedView(trimmedLine.sliced(eq + 1));
-    QByteArray stored(key.size() + 1 + value.size(), Qt::Uninitialized);
-    char *out = std::copy(key.begin(), key.end(), stored.data());
-    *out++ = '=';
-    std::copy(value.begin(), value.end(), out);
-    return stored;
-}
-
-// The line's key when it holds "=".
-bool keyOf(const QByteArray &line, QByteArray &key)
-{
-    const qsizetype eq = line.indexOf('=');
-    if (eq < 0)
-        return false;
-    key = line.left(eq);
-    return true;
-}
-
 qsizetype findLastKey(const TStrings &lines, const QByteArray &key)
 {
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        QByteArray name;
-        if (keyOf(lines[i], name) && text::equalsIgnoreCase(name, key))
+        const QByteArrayView line = lines[i];
+        const qsizetype eq = line.indexOf('=');
+        if (eq >= 0 && text::equalsIgnoreCase(line.first(eq), key))
             return i;
     }
     return -1;
@@ -83,7 +59,7 @@ void TMemIniFile::parse(const QByteArray &content)
                               m_sections.push_back(Section{name->toByteArray(), {}});
                               current = &m_sections.back();
                           } else if (current) {
-                              current->lines.append(storedForm(trimmedLine));
+                              current->lines.append(ini::storedLine(trimmedLine));
                           }
                       });
 }
@@ -169,12 +145,19 @@ void TMemIniFile::EraseSection(const QByteArray &section)
 
 QByteArray TMemIniFile::ToText() const
 {
-    QByteArray content;
+    qsizetype size = 0;
     for (const Section &section : m_sections) {
-        content += '[' + section.name + "]\r\n";
+        size += section.name.size() + 6;
         for (const QByteArray &line : section.lines)
-            content += line + "\r\n";
-        content += "\r\n";
+            size += line.size() + 2;
+    }
+    QByteArray content;
+    content.reserve(size);
+    for (const Section &section : m_sections) {
+        content.append('[').append(section.name).append("]\r\n");
+        for (const QByteArray &line : section.lines)
+            content.append(line).append("\r\n");
+        content.append("\r\n");
     }
     return content;
 }

@@ -100,7 +100,7 @@ void WriteSidePhotos(const QString &appDir, const TPhone &phone)
 {
     const QString jpeg = catalogue::joinPath(appDir, QStringLiteral("temp.jpg"));
     try {
-        catalogue::overwriteFile(jpeg, phone.Photo->bytes());
+        catalogue::writeScratchFile(jpeg, phone.Photo->bytes());
         JpegToBmp(jpeg);
     } catch (const AppError &) {
     }

@@ -2,7 +2,9 @@
 
 #include "report/TextLayout.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGlyphRun>
 #include <QHash>
@@ -10,7 +12,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 namespace report {
@@ -170,14 +171,12 @@ void writePdf(const PreparedDocument &document, QIODevice &device)
 
 void writePdf(const PreparedDocument &document, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(
-            QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(fileName)));
-    writePdf(document, file);
-    if (!file.commit())
-        throw AppError(
-            QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(fileName)));
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    writePdf(document, pdf);
+    if (const auto failure = files::replaceFile(fileName, pdf.data()))
+        throw AppError(QStringLiteral("Не удалось записать файл %1. %2")
+                           .arg(QDir::toNativeSeparators(fileName), failure->reason));
 }
 
 } // namespace report

@@ -7,25 +7,41 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <algorithm>
+#include <cstring>
+
 namespace text {
 
 // Calls handler(line, eol) for every line of the content, as views into it, the line without its
-// break; eol is the break itself, empty for an unfinished last line.
+// break; eol is the break itself, empty for an unfinished last line. The next CR and the next LF
+// are each found with memchr and kept until the lines pass them, so every byte is looked at once
+// by a vectorised search rather than one by one (a photo's hex line runs to many kilobytes).
 template <class Handler> void forEachLine(QByteArrayView content, Handler &&handler)
 {
-    qsizetype start = 0;
-    const qsizetype size = content.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = content[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        const qsizetype eolLength = c == '\r' && i + 1 < size && content[i + 1] == '\n' ? 2 : 1;
-        handler(content.sliced(start, i - start), content.sliced(i, eolLength));
-        i += eolLength - 1;
-        start = i + 1;
+    if (content.isEmpty())
+        return;
+    const char *const end = content.data() + content.size();
+    const auto next = [end](const char *from, char c) {
+        const void *found = std::memchr(from, c, size_t(end - from));
+        return found ? static_cast<const char *>(found) : end;
+    };
+    const char *start = content.data();
+    const char *cr = next(start, '\r');
+    const char *lf = next(start, '\n');
+    while (start < end) {
+        if (cr < start)
+            cr = next(start, '\r');
+        if (lf < start)
+            lf = next(start, '\n');
+        const char *eol = std::min(cr, lf);
+        if (eol == end) {
+            handler(QByteArrayView(start, end), QByteArrayView());
+            return;
+        }
+        const qsizetype eolLength = *eol == '\r' && eol + 1 < end && eol[1] == '\n' ? 2 : 1;
+        handler(QByteArrayView(start, eol), QByteArrayView(eol, eolLength));
+        start = eol + eolLength;
     }
-    if (start < size)
-        handler(content.sliced(start), QByteArrayView());
 }
 
 // The lines of the content, without their breaks.

@@ -1,6 +1,7 @@
 // Loading the catalogue, measured against a floor taken in the same run on the same generated
-// catalogue. The floor reads every byte of the data files and the price list into memory and
-// decodes the photos' hexadecimal text; the load creates the data module as the program does.
+// catalogue. The floor reads every byte of the data files and the price list into one reused
+// buffer and decodes the photos' hexadecimal text; the load creates the data module as the
+// program does, once on one thread and once on the pool of one thread per core.
 // Memory is measured in child processes, one loading the catalogue and one loading an empty
 // data folder, so that the generator's own memory does not count.
 
@@ -15,8 +16,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <strings.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -48,43 +57,111 @@ double peakResidentMb()
     return 0;
 }
 
-double median(std::vector<double> values)
+// The best and the median of a set of timings. On a machine shared with other work the best is
+// the fairest figure: every disturbance only adds time.
+struct Timing {
+    double best = 0;
+    double median = 0;
+};
+
+Timing timingOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return {values.front(),
+            values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2};
 }
 
-QByteArray readAll(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(u"Cannot read %1"_s.arg(fileName));
-    return file.readAll();
-}
-
-// Reads what loading has to read and decodes the photos; returns the bytes it ended with.
-qint64 readFloor(const QString &appDir)
-{
-    const QByteArray photoKey = "Foto_1=";
-    qint64 total = readAll(appDir + u"Price.csv"_s).size();
-    const QDir data(appDir + u"data"_s);
-    for (const QString &name : data.entryList({u"*.txt"_s}, QDir::Files, QDir::Name)) {
-        const QByteArray bytes = readAll(data.filePath(name));
-        total += bytes.size();
-        const qsizetype start = bytes.indexOf(photoKey);
-        if (start < 0)
-            continue;
-        const qsizetype from = start + photoKey.size();
-        const qsizetype end = bytes.indexOf('\r', from);
-        total += QByteArray::fromHex(bytes.mid(from, end < 0 ? -1 : end - from)).size();
+// The plainest code that does the unavoidable work of a load, in one reused buffer: every byte
+// of the price list and of every ".txt" entry of the data folder read whole, and the hexadecimal
+// text after each file's first "Foto_1=" decoded through a table into one reused photo buffer.
+// No sorting, no parsing beyond finding the photo, nothing kept: it is what any loader has to pay
+// at least. Returns a sum over the bytes it decoded, so that nothing of it can be left out.
+class ReadFloor {
+public:
+    ReadFloor()
+    {
+        m_nibble.fill(0xff);
+        for (int digit = 0; digit < 10; ++digit)
+            m_nibble['0' + digit] = uchar(digit);
+        for (int digit = 0; digit < 6; ++digit) {
+            m_nibble['a' + digit] = uchar(10 + digit);
+            m_nibble['A' + digit] = uchar(10 + digit);
+        }
     }
-    return total;
-}
 
-std::unique_ptr<TdmData> loadCatalogue(const QString &appDir)
+    quint64 run(const QString &appDir)
+    {
+        const std::string dataDir = QFile::encodeName(appDir + u"data/"_s).toStdString();
+        quint64 sum = readWhole(QFile::encodeName(appDir + u"Price.csv"_s).toStdString());
+        DIR *dir = opendir(dataDir.c_str());
+        if (!dir)
+            throw AppError(u"Cannot list %1"_s.arg(appDir));
+        std::string path;
+        while (const dirent *entry = readdir(dir)) {
+            const std::size_t length = std::strlen(entry->d_name);
+            if (length < 4 || strcasecmp(entry->d_name + length - 4, ".txt") != 0)
+                continue;
+            path.assign(dataDir).append(entry->d_name, length);
+            sum += readWhole(path);
+            sum += decodePhoto();
+        }
+        closedir(dir);
+        return sum;
+    }
+
+private:
+    quint64 readWhole(const std::string &path)
+    {
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0)
+            throw AppError(u"Cannot open %1"_s.arg(QFile::decodeName(path.c_str())));
+        m_size = 0;
+        for (;;) {
+            if (m_size == m_buffer.size())
+                m_buffer.resize(std::max<std::size_t>(1 << 16, 2 * m_buffer.size()));
+            const ssize_t got = read(fd, m_buffer.data() + m_size, m_buffer.size() - m_size);
+            if (got <= 0)
+                break;
+            m_size += std::size_t(got);
+        }
+        close(fd);
+        return m_size;
+    }
+
+    quint64 decodePhoto()
+    {
+        static constexpr char key[] = "Foto_1=";
+        const auto *found =
+            static_cast<const uchar *>(memmem(m_buffer.data(), m_size, key, sizeof key - 1));
+        if (!found)
+            return 0;
+        const uchar *in = found + sizeof key - 1;
+        const uchar *end = reinterpret_cast<const uchar *>(m_buffer.data()) + m_size;
+        if (m_photo.size() < m_size / 2)
+            m_photo.resize(m_size / 2);
+        uchar *out = m_photo.data();
+        for (; end - in >= 2; in += 2) {
+            const uchar high = m_nibble[in[0]];
+            const uchar low = m_nibble[in[1]];
+            if ((high | low) > 15)
+                break;
+            *out++ = uchar(high << 4 | low);
+        }
+        return quint64(out - m_photo.data()) + (out > m_photo.data() ? out[-1] : 0);
+    }
+
+    std::array<uchar, 256> m_nibble;
+    std::vector<char> m_buffer;
+    std::size_t m_size = 0;
+    std::vector<uchar> m_photo;
+};
+
+// Threads as TdmData::LoadThreads takes them: 0 for one per core.
+std::unique_ptr<TdmData> loadCatalogue(const QString &appDir, int threads = 0)
 {
     auto module = std::make_unique<TdmData>(appDir, false);
+    module->LoadThreads = threads;
     module->DataModuleCreate();
     return module;
 }
@@ -160,22 +237,33 @@ int bench(const QCommandLineParser &parser)
                 options.phones, options.params, options.photoBytes, options.priceLines,
                 toMb(folderBytes(full + u"data"_s)));
 
-    readFloor(full); // warms the file cache for both
+    ReadFloor floor;
+    floor.run(full); // warms the file cache for all of them
     std::vector<double> floorTimes;
-    std::vector<double> loadTimes;
-    std::size_t phones = 0;
+    std::vector<double> oneThreadTimes;
+    std::vector<double> poolTimes;
     for (int run = 0; run < runs; ++run) {
-        floorTimes.push_back(milliseconds([&] { readFloor(full); }));
-        std::unique_ptr<TdmData> module;
-        loadTimes.push_back(milliseconds([&] { module = loadCatalogue(full); }));
-        phones = module->Phones.size();
+        floorTimes.push_back(milliseconds([&] { floor.run(full); }));
+        for (const int threads : {1, 0}) {
+            std::unique_ptr<TdmData> module;
+            const double ms = milliseconds([&] { module = loadCatalogue(full, threads); });
+            (threads == 1 ? oneThreadTimes : poolTimes).push_back(ms);
+            if (module->Phones.size() != std::size_t(options.phones))
+                throw AppError(
+                    u"Loaded %1 phones of %2"_s.arg(module->Phones.size()).arg(options.phones));
+        }
     }
-    if (phones != std::size_t(options.phones))
-        throw AppError(u"Loaded %1 phones of %2"_s.arg(phones).arg(options.phones));
-    const double floorMs = median(floorTimes);
-    const double loadMs = median(loadTimes);
-    std::printf("floor: %.1f ms (median of %d)\n", floorMs, runs);
-    std::printf("load: %.1f ms (median of %d)\n", loadMs, runs);
+    const Timing floorMs = timingOf(floorTimes);
+    const Timing oneThreadMs = timingOf(oneThreadTimes);
+    const Timing poolMs = timingOf(poolTimes);
+    const auto print = [runs](const char *what, Timing timing) {
+        std::printf("%s: %.1f ms best, %.1f ms median of %d\n", what, timing.best, timing.median,
+                    runs);
+    };
+    print("floor", floorMs);
+    print("load on one thread", oneThreadMs);
+    std::printf("pool of %d threads\n", QThread::idealThreadCount());
+    print("load on the pool", poolMs);
 
     const Memory loaded = memoryOf(full);
     const Memory bare = memoryOf(empty);
@@ -186,7 +274,11 @@ int bench(const QCommandLineParser &parser)
     std::printf("memory added by loading: %.1f MB for %.1f MB held (photos %.1f MB, "
                 "characteristics %.1f MB): %.2f times\n",
                 added, held, loaded.photoMb, loaded.textMb, held > 0 ? added / held : 0.0);
-    std::printf("ratio: %.2f\n", floorMs > 0 ? loadMs / floorMs : 0.0);
+    const auto ratio = [&](Timing load) {
+        return floorMs.best > 0 ? load.best / floorMs.best : 0.0;
+    };
+    std::printf("ratio on one thread: %.2f (best against best)\n", ratio(oneThreadMs));
+    std::printf("ratio on the pool: %.2f (best against best)\n", ratio(poolMs));
     return 0;
 }
 
@@ -203,7 +295,7 @@ int main(int argc, char *argv[])
         {u"params"_s, u"Characteristics per phone (60)."_s, u"P"_s},
         {u"photo-bytes"_s, u"Approximate size of each photo (8000)."_s, u"B"_s},
         {u"price-lines"_s, u"Lines of the price list (5000)."_s, u"L"_s},
-        {u"runs"_s, u"Timed runs of each, of which the median counts (5)."_s, u"R"_s},
+        {u"runs"_s, u"Timed runs of each (5)."_s, u"R"_s},
         {u"memory-of"_s, u"Load the catalogue of the folder and report memory."_s, u"APPDIR"_s},
     });
     parser.process(app);

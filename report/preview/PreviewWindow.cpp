@@ -4,17 +4,17 @@
 #include "report/preview/PageView.h"
 #include "report/preview/Printing.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Seams.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -34,19 +34,19 @@ seams::FileFilter pdfFilter()
     return {QStringLiteral("Документ PDF (*.pdf)"), {QStringLiteral("*.pdf")}};
 }
 
-QString fileError(const QString &message, const QString &fileName)
+QString fileError(const QString &message, const QString &fileName, const files::Failure &failure)
 {
-    return message.arg(QDir::toNativeSeparators(fileName));
+    return message.arg(QDir::toNativeSeparators(fileName), failure.reason);
 }
 
 void savePrepared(const PreparedDocument &document, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
-    document.save(file);
-    if (!file.commit())
-        throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    document.save(stream);
+    if (const auto failure = files::replaceFile(fileName, stream.data()))
+        throw AppError(
+            fileError(QStringLiteral("Не удалось записать файл %1. %2"), fileName, *failure));
 }
 
 } // namespace
@@ -203,10 +203,13 @@ void PreviewWindow::load()
     if (!chosen)
         return;
     const QString &fileName = chosen->fileName;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(fileError(QStringLiteral("Не удалось открыть файл %1."), fileName));
-    m_document.load(file);
+    files::ReadResult read = files::readWholeFile(fileName);
+    if (read.failure)
+        throw AppError(
+            fileError(QStringLiteral("Не удалось открыть файл %1. %2"), fileName, *read.failure));
+    QBuffer stream(&read.content);
+    stream.open(QIODevice::ReadOnly);
+    m_document.load(stream);
     m_match = {};
     refreshPages();
     goToPage(0);

@@ -1,4 +1,5 @@
 #include "JpegMaker.h"
+#include "catalogue/DataFile.h"
 #include "catalogue/PriceList.h"
 #include "catalogue/udmData.h"
 #include "tests/support/TestFiles.h"
@@ -11,6 +12,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <optional>
 
 namespace {
 
@@ -38,10 +45,14 @@ QByteArray dataFile(const QString &general, const QByteArray &photoHex = {})
            "\r\n";
 }
 
-// The repetition exactly as the steps say, for the replacements shorter than the searched text.
-QByteArray literalReplaceAll(QByteArray s, const QByteArray &searched, const QByteArray &by)
+// The repetition exactly as the steps say, taking at most maxSteps steps; none when they have
+// not ended by then.
+std::optional<QByteArray> literalReplaceAll(QByteArray s, const QByteArray &searched,
+                                            const QByteArray &by, int maxSteps)
 {
-    while (s.contains(searched)) {
+    for (int step = 0; s.contains(searched); ++step) {
+        if (step == maxSteps)
+            return std::nullopt;
         s.insert(s.indexOf(searched), by);
         s.remove(s.indexOf(searched), searched.size());
     }
@@ -92,9 +103,10 @@ public:
     }
 
     // Creates the data module as the program does; the loading error, if any, goes to error.
-    std::unique_ptr<TdmData> load(QString *error = nullptr) const
+    std::unique_ptr<TdmData> load(QString *error = nullptr, int threads = 0) const
     {
         auto data = std::make_unique<TdmData>(appDir(), false);
+        data->LoadThreads = threads;
         try {
             data->DataModuleCreate();
         } catch (const AppError &e) {
@@ -116,6 +128,23 @@ QByteArray binaryBytes()
     for (char &c : bytes)
         c = char(1 + random.bounded(255));
     return bytes;
+}
+
+// A Unix socket standing at path: it is there, yet no program can read it as a file.
+bool makeSocket(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
 }
 
 QStringList leadingRows(const QString &purchase, const QString &used, const QString &fresh)
@@ -155,8 +184,8 @@ private Q_SLOTS:
             << u"a-a"_qs << u"a"_qs << u"aa"_qs << u"aa-aa"_qs;
         QTest::newRow("replacement equals searched")
             << u"x y x"_qs << u"x"_qs << u"x"_qs << u"x y x"_qs;
-        QTest::newRow("longer replacement that would repeat forever")
-            << u"aab"_qs << u"ab"_qs << u"ba"_qs << u"aba"_qs;
+        QTest::newRow("longer replacement forming an occurrence before it")
+            << u"abb"_qs << u"ab"_qs << u"xa"_qs << u"xxa"_qs;
         QTest::newRow("longer replacement")
             << u"GSM, GSM"_qs << u"GSM"_qs << u"gsm 900"_qs << u"gsm 900, gsm 900"_qs;
     }
@@ -174,12 +203,54 @@ private Q_SLOTS:
 
     void replaceAllRepeatsLikeSearchingFromTheStart()
     {
+        // Steps that have not ended after this many never end on texts this short: they grow
+        // without end or come back to an earlier text.
+        constexpr int EnoughSteps = 400;
         QRandomGenerator random(1251);
-        for (int round = 0; round < 3000; ++round) {
-            const QByteArray searched = "a" + randomText(random, "ab", 3);
-            const QByteArray by = randomText(random, "ab", int(searched.size()) - 1);
-            const QByteArray text = randomText(random, "ab ", 24);
-            QCOMPARE(ReplaceAll(text, searched, by), literalReplaceAll(text, searched, by));
+        for (int round = 0; round < 6000; ++round) {
+            const QByteArray searched = "a" + randomText(random, "ab", 2);
+            const QByteArray by = randomText(random, "ab", int(searched.size()) + 2);
+            const QByteArray text = randomText(random, "ab ", 16);
+            const std::optional<QByteArray> literal =
+                literalReplaceAll(text, searched, by, EnoughSteps);
+            if (literal) {
+                QCOMPARE(ReplaceAll(text, searched, by), *literal);
+            } else if (by.contains(searched)) {
+                QCOMPARE(ReplaceAll(text, searched, by), QByteArray(text).replace(searched, by));
+            } else {
+                QVERIFY_THROWS_EXCEPTION(AppError, ReplaceAll(text, searched, by));
+            }
+        }
+    }
+
+    void replaceAllRefusesStepsThatWouldNotEnd_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("searched");
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::newRow("comes back to the text")
+            << QByteArray("aab") << QByteArray("ab") << QByteArray("ba");
+        QTest::newRow("comes back after two steps")
+            << QByteArray("acabaabababca ") << QByteArray("abab") << QByteArray("baab");
+        QTest::newRow("comes back on a long text")
+            << QByteArray(100'000, 'a') + 'b' << QByteArray("ab") << QByteArray("ba");
+        QTest::newRow("grows by every step")
+            << QByteArray("aab") << QByteArray("ab") << QByteArray("baa");
+        QTest::newRow("one pass past the bound")
+            << QByteArray(10, 'a') << QByteArray("a") << QByteArray(10'000, 'a');
+    }
+
+    void replaceAllRefusesStepsThatWouldNotEnd()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, searched);
+        QFETCH(QByteArray, replacement);
+        try {
+            ReplaceAll(text, searched, replacement);
+            QFAIL("the replacement should have been refused");
+        } catch (const AppError &error) {
+            QVERIFY2(error.message().contains(QString::fromLatin1(searched.left(20))),
+                     qPrintable(error.message()));
         }
     }
 
@@ -431,7 +502,7 @@ private Q_SLOTS:
         photo.setDecodeForSpeed(fast);
         QCOMPARE(photo.size(), QSize(37, 21));
         QVERIFY(!photo.isDecoded());
-        const QImage &image = photo.image();
+        const QImage image = photo.image();
         QVERIFY(photo.isDecoded());
         QCOMPARE(image.size(), QSize(37, 21));
         const QColor pixel = image.pixelColor(18, 10);
@@ -440,7 +511,8 @@ private Q_SLOTS:
                      qAbs(pixel.green() - wanted.green()) < 40 &&
                      qAbs(pixel.blue() - wanted.blue()) < 40,
                  qPrintable(pixel.name()));
-        QCOMPARE(&photo.image(), &image);
+        // Drawn again, the same pixels come from the cache.
+        QCOMPARE(photo.image().cacheKey(), image.cacheKey());
     }
 
     void photoRejectsBadData_data()
@@ -486,7 +558,7 @@ private Q_SLOTS:
         TJpegPhoto photo;
         QVERIFY(photo.loadFromBytes(jpeg.left(qsizetype(double(jpeg.size()) * kept))));
         photo.setDecodeForSpeed(true);
-        const QImage &image = photo.image();
+        const QImage image = photo.image();
         QCOMPARE(image.size(), QSize(400, 300));
         QVERIFY2(image.pixelColor(10, 10).red() > 180, qPrintable(image.pixelColor(10, 10).name()));
     }
@@ -502,7 +574,7 @@ private Q_SLOTS:
             TJpegPhoto photo;
             if (photo.loadFromBytes(bytes)) {
                 photo.setDecodeForSpeed(round % 4 < 2);
-                const QImage &image = photo.image();
+                const QImage image = photo.image();
                 QVERIFY(image.isNull() || image.size() == photo.size());
             }
         }
@@ -581,6 +653,39 @@ private Q_SLOTS:
         QCOMPARE(data->Phones.size(), size_t(1));
         QCOMPARE(text::toScreen(data->Phones[0]->ModelName), model);
         QCOMPARE(screenLines(data->Phones[0]->Params), params);
+    }
+
+    // The loader's one pass over a data file gives what the in-memory INI file gives.
+    void dataFileReadsAsTheInMemoryIniFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("lines before any section") << cp("Название=A\r\n[общие]\r\nВес=1\r\n");
+        QTest::newRow("later section of a name replaces")
+            << cp("[общие]\nНазвание=A\n[File]\nFoto_1=4142\n[ОБЩИЕ]\nВес=2\n[file]\n");
+        QTest::newRow("later key counts")
+            << cp("[File]\nFoto_1=41\n foto_1 = 4243 \n[общие]\nНазвание=\n");
+        QTest::newRow("text ends at NUL")
+            << cp("[общие]\nНазвание=A") + '\0' + cp("B\n[File]\nFoto_1=41\n");
+        QTest::newRow("lone CR and LF line ends")
+            << cp("[общие]\rНазвание = A \n\r[File]\n\nFoto_1=414\r");
+        QTest::newRow("blanks, comments and look-alike sections") << cp(
+            " [ ОБЩИЕ ] \r\n ; Название=no\r\n\tНазвание \t= x\r\n[ File ]x\r\nFoto_1=41\r\n");
+        QTest::newRow("empty and unclosed sections")
+            << cp("[File]\nFoto_1=41\n[]\nFoto_1=42\n[общие\n]\n[общие]]\nНазвание=B\n");
+        QTest::newRow("binary") << binaryBytes();
+    }
+
+    void dataFileReadsAsTheInMemoryIniFile()
+    {
+        QFETCH(QByteArray, content);
+        const auto ini = TMemIniFile::fromBytes(content);
+        const DataFile data(content);
+        QCOMPARE(data.modelName(), ini->ReadString(cp("общие"), cp("Название"), "-"));
+        TStrings lines;
+        data.appendGeneralLines(lines);
+        QCOMPARE(lines, ini->ReadSectionValues(cp("общие")));
+        QCOMPARE(data.generalLineCount(), lines.size());
+        QCOMPARE(data.photo(), ini->ReadBinaryStream("File", "Foto_1"));
     }
 
     void loaderPhotos_data()
@@ -668,6 +773,79 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(u"Cannot create file"_qs), qPrintable(error));
         QVERIFY2(error.contains(u"temp.jpg"_qs), qPrintable(error));
         QVERIFY(data->Phones.empty());
+    }
+
+    // A catalogue large enough for the pool's threads to read far ahead of the phone that fails:
+    // whatever the threads, the phones before the failing one are kept in order with their own
+    // photos and prices, the error is the failing phone's, and "temp.jpg" holds the photo of
+    // the last phone whose photo reached it.
+    void loadingKeepsCatalogueOrderOnEveryThreadCount_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("failing"); // the data file that cannot be read, -1 for none
+        QTest::addColumn<bool>("priced");
+        for (const int threads : {1, 3, 0}) {
+            QTest::addRow("all load, %d threads", threads) << threads << -1 << true;
+            QTest::addRow("first fails, %d threads", threads) << threads << 0 << true;
+            QTest::addRow("second fails, %d threads", threads) << threads << 1 << true;
+            QTest::addRow("middle fails, %d threads", threads) << threads << 150 << true;
+            QTest::addRow("last fails, %d threads", threads) << threads << 299 << true;
+            QTest::addRow("no price list, %d threads", threads) << threads << -1 << false;
+            QTest::addRow("no price list, first fails, %d threads", threads)
+                << threads << 0 << false;
+        }
+    }
+
+    void loadingKeepsCatalogueOrderOnEveryThreadCount()
+    {
+        QFETCH(int, threads);
+        QFETCH(int, failing);
+        QFETCH(bool, priced);
+        constexpr int count = 300;
+        AppFolder app;
+        QVERIFY(app.isValid());
+        QByteArray prices;
+        QList<QByteArray> photos;
+        const auto fileName = [](int i) {
+            return u"phone-"_qs + QString::number(i).rightJustified(4, u'0') + u".txt"_qs;
+        };
+        for (int i = 0; i < count; ++i) {
+            const QString model = u"Model "_qs + QString::number(i).rightJustified(4, u'0');
+            prices += model.toLatin1() + ';' + QByteArray::number(i) + ";u;n\n";
+            // Every photo has a size of its own; every seventh is no JPEG at all.
+            photos.append(i % 7 == 3 ? "not a photo " + QByteArray::number(i)
+                                     : makeJpeg(1 + i % 64, 1 + i / 64));
+            if (i == failing)
+                QVERIFY(makeSocket(app.dataDir() + fileName(i)));
+            else
+                app.addDataFile(fileName(i), dataFile(u"Название="_qs + model, photos[i].toHex()));
+        }
+        if (priced)
+            app.setPriceList(prices);
+
+        QString error;
+        const auto data = app.load(&error, threads);
+        const int kept = !priced ? 0 : failing < 0 ? count : failing;
+        QCOMPARE(int(data->Phones.size()), kept);
+        for (int i = 0; i < kept; ++i) {
+            const TPhone &phone = *data->Phones[size_t(i)];
+            QCOMPARE(text::toScreen(phone.FileName), fileName(i));
+            const QString model = u"Model "_qs + QString::number(i).rightJustified(4, u'0');
+            QCOMPARE(text::toScreen(phone.ModelName), model);
+            QCOMPARE(screenLines(phone.Params), leadingRows(QString::number(i), u"u"_qs, u"n"_qs) +
+                                                    QStringList{u"Название="_qs + model});
+            QCOMPARE(phone.Photo->bytes(), i % 7 == 3 ? QByteArray() : photos[i]);
+        }
+        if (failing >= 0) {
+            QVERIFY2(error.contains(fileName(failing)), qPrintable(error));
+        } else if (!priced) {
+            QCOMPARE(error, u"File not found"_qs);
+        } else {
+            QCOMPARE(error, QString());
+        }
+        const int lastReached = failing < 0 ? (priced ? count - 1 : 0) : failing - 1;
+        QCOMPARE(readFile(app.scratchFile()),
+                 lastReached < 0 ? QByteArray("<missing>") : photos[lastReached]);
     }
 
     void emptyOrMissingDataFolderNeedsNoPriceList_data()

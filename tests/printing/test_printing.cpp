@@ -6,6 +6,7 @@
 
 #include "printing/PrintActions.h"
 #include "printing/fSplashRest.h"
+#include "tests/support/FolderSnapshot.h"
 #include "tests/support/ReportDoubles.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/Error.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
+#include <cerrno>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -155,6 +157,22 @@ private slots:
         QCOMPARE(sheetsOf(preview.shown.front()), sheets);
         QCOMPARE(sheetCounts, std::vector<int>{int(sheets.size())});
         QCOMPARE(program.errors.messages, QStringList());
+    }
+
+    // Rows that the window hides because the phones agree in them still print.
+    void hiddenRowsPrint()
+    {
+        ListHarness program(phones(3));
+        TfmList &window = start(program);
+        choose(window, range(1, 2));
+        window.acOnlyDifferences->trigger();
+        QVERIFY(window.sgPhone->isRowHidden(3));
+        report::CapturingPreview preview;
+        action(window, "acPrint")->trigger();
+        QCOMPARE(preview.shown.size(), size_t(1));
+        const QString printed = preview.shown.front().pages().front().text;
+        QVERIFY2(printed.contains(u"Память64Кб64Кб"_s), qPrintable(printed));
+        QVERIFY(window.sgPhone->isRowHidden(3));
     }
 
     void printWithoutChosenPhonesOpensNothing()
@@ -331,6 +349,59 @@ private slots:
         QCOMPARE(program.errors.messages, QStringList());
         QCOMPARE(preview.shown.front().pages().front().images.size(), size_t(3));
         QVERIFY(!QFileInfo::exists(program.appDir() + u"temp.bmp"_s));
+    }
+
+    void sideFilesAreReplacedNeverWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("temp.jpg a link") << u"temp.jpg"_s;
+        QTest::newRow("temp.bmp a link") << u"temp.bmp"_s;
+    }
+
+    void sideFilesAreReplacedNeverWrittenThrough()
+    {
+        QFETCH(QString, linked);
+        ListHarness program(phones(2));
+        program.write(u"outside"_s, "precious");
+        QVERIFY(QFile::link(program.appDir() + u"outside"_s, program.appDir() + linked));
+        TfmList &window = start(program);
+        choose(window, range(1, 2));
+        report::CapturingPreview preview;
+        action(window, "acPrint")->trigger();
+        QCOMPARE(program.read(u"outside"_s), QByteArray("precious"));
+        QVERIFY(!QFileInfo(program.appDir() + linked).isSymLink());
+        QCOMPARE(program.read(u"temp.jpg"_s),
+                 program.data().FindPhone(text::fromScreen(phoneName(2)))->Photo->bytes());
+    }
+
+    // A full disk at any step of the side files' writes: the earlier side files stay as they
+    // were with nothing left beside them, and the photos still print without a word.
+    void failedSideFileWriteKeepsTheEarlierOnes_data()
+    {
+        QTest::addColumn<files::Step>("step");
+        using enum files::Step;
+        for (const files::Step step : {Create, Write, Close, Rename})
+            QTest::addRow("%s", files::stepName(step)) << step;
+    }
+
+    void failedSideFileWriteKeepsTheEarlierOnes()
+    {
+        QFETCH(files::Step, step);
+        ListHarness program(phones(2));
+        program.write(u"temp.jpg"_s, "old jpg");
+        program.write(u"temp.bmp"_s, "old bmp");
+        TfmList &window = start(program);
+        choose(window, range(1, 2));
+        report::CapturingPreview preview;
+        const testfiles::FolderSnapshot before = testfiles::snapshotOf(program.appDir());
+        {
+            const files::InjectedFault full(step, 1, ENOSPC);
+            action(window, "acPrint")->trigger();
+            QVERIFY(full.failures() > 0);
+        }
+        QCOMPARE(testfiles::snapshotOf(program.appDir()), before);
+        QCOMPARE(program.errors.messages, QStringList());
+        QCOMPARE(preview.shown.front().pages().front().images.size(), size_t(2));
     }
 
     void replacementListIsReadForEveryPrint()

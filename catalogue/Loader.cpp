@@ -1,0 +1,250 @@
+#include "catalogue/Loader.h"
+
+#include "catalogue/DataFile.h"
+#include "catalogue/Files.h"
+#include "catalogue/PriceList.h"
+#include "ini/IniText.h"
+#include "toolkit/Text.h"
+
+#include <QDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace catalogue {
+namespace {
+
+// The rows every phone's Params starts with, as 1251 bytes.
+struct LeadingRows {
+    const QByteArray photo = text::cp("Фото=");
+    const QByteArray purchase = text::cp("Закупочная цена=");
+    const QByteArray used = text::cp("Цена б/у=");
+    const QByteArray fresh = text::cp("Цена нового=");
+};
+
+const LeadingRows &leadingRows()
+{
+    static const LeadingRows rows;
+    return rows;
+}
+
+// Every entry of the folder whose name ends in ".txt" in any letter case, folders and hidden
+// entries included, in ascending order of the upper-cased names (the order NTFS lists them in).
+QStringList dataFileEntries(const QString &folder)
+{
+    QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    entries.removeIf([](const QString &name) {
+        return !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+    });
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(size_t(entries.size()));
+    for (const QString &name : entries)
+        keyed.emplace_back(name.toUpper(), name);
+    std::sort(keyed.begin(), keyed.end());
+    QStringList sorted;
+    sorted.reserve(entries.size());
+    for (auto &entry : keyed)
+        sorted.append(std::move(entry.second));
+    return sorted;
+}
+
+// One data file read and parsed: the phone, its price rows still empty, and the bytes its photo
+// hands to the scratch file; or what reading it raised.
+struct ReadPhone {
+    std::unique_ptr<TPhone> phone;
+    QByteArray scratch;
+    std::exception_ptr error;
+};
+
+ReadPhone readPhone(const QString &folder, const QString &entry)
+{
+    ReadPhone read;
+    try {
+        const QByteArray content = ini::readWholeFile(joinPath(folder, entry));
+        const DataFile data(content);
+        auto phone = std::make_unique<TPhone>();
+        read.scratch = data.photo();
+        if (phone->Photo->loadFromBytes(read.scratch) && !phone->Photo->isEmpty())
+            phone->Photo->setDecodeForSpeed(true);
+        phone->FileName = text::fromScreen(entry);
+        phone->ModelName = data.modelName();
+        phone->Params.reserve(4 + data.generalLineCount());
+        phone->Params << leadingRows().photo << QByteArray() << QByteArray() << QByteArray();
+        data.appendGeneralLines(phone->Params);
+        read.phone = std::move(phone);
+    } catch (...) {
+        read.error = std::current_exception();
+    }
+    return read;
+}
+
+// Reads the data files on worker threads, each worker taking the next file that nobody has
+// taken, and hands them out in catalogue order. Without workers, it reads each file when it is
+// asked for. Destroying it stops the workers after the files they are reading.
+class ReadAhead {
+public:
+    ReadAhead(const QString &folder, const QStringList &entries, int workers)
+        : m_folder(folder)
+        , m_entries(entries)
+        , m_slots(size_t(entries.size()))
+    {
+        try {
+            for (int i = 0; i < workers; ++i)
+                m_workers.emplace_back([this] { work(); });
+        } catch (const std::system_error &) {
+            // The workers that did start read everything; with none, take() reads.
+        }
+    }
+    ~ReadAhead()
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        for (std::thread &worker : m_workers)
+            worker.join();
+    }
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    // Each index once, counting up from 0.
+    ReadPhone take(qsizetype index)
+    {
+        if (m_workers.empty())
+            return readPhone(m_folder, m_entries[index]);
+        Slot &slot = m_slots[size_t(index)];
+        slot.ready.wait(false, std::memory_order_acquire);
+        return std::move(slot.read);
+    }
+
+private:
+    struct Slot {
+        std::atomic<bool> ready = false;
+        ReadPhone read;
+    };
+
+    void work()
+    {
+        while (!m_stop.load(std::memory_order_relaxed)) {
+            const size_t index = m_next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= m_slots.size())
+                return;
+            Slot &slot = m_slots[index];
+            slot.read = readPhone(m_folder, m_entries[qsizetype(index)]);
+            slot.ready.store(true, std::memory_order_release);
+            slot.ready.notify_one();
+        }
+    }
+
+    const QString &m_folder;
+    const QStringList &m_entries;
+    std::vector<Slot> m_slots;
+    std::atomic<size_t> m_next = 0;
+    std::atomic<bool> m_stop = false;
+    std::vector<std::thread> m_workers;
+};
+
+int workerCount(int threads, qsizetype files)
+{
+    const int wanted = threads > 0 ? threads : QThread::idealThreadCount();
+    return wanted <= 1 ? 0 : int(std::min<qsizetype>(wanted, files));
+}
+
+// The price list of one load. Read at once, so that it is ready when the first phone is; its
+// error is raised when the first phone asks for a price, where reading it then would raise it.
+class LoadPrices {
+public:
+    explicit LoadPrices(const QString &path)
+    {
+        try {
+            m_list.emplace(PriceList::fromFile(path));
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    }
+
+    // Fills the three price rows, found with one look-up of the model's line.
+    void fill(TPhone &phone) const
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+        const LeadingRows &rows = leadingRows();
+        const qsizetype line = m_list->findLine(phone.ModelName);
+        phone.Params[1] = rows.purchase + m_list->column(line, 1);
+        phone.Params[2] = rows.used + m_list->column(line, 2);
+        phone.Params[3] = rows.fresh + m_list->column(line, 3);
+    }
+
+private:
+    std::optional<PriceList> m_list;
+    std::exception_ptr m_error;
+};
+
+// The scratch file of one load (see Loader.h): the first phone's photo is written at once, a
+// later phone's is held until the load ends.
+class Scratch {
+public:
+    explicit Scratch(QString path)
+        : m_path(std::move(path))
+    {}
+
+    void write(const QByteArray &bytes) { writeScratchFile(m_path, bytes); }
+    // The photo of the phone just appended.
+    void hold(QByteArray bytes)
+    {
+        m_held = std::move(bytes);
+        m_holding = true;
+    }
+    // Writes the held photo; when that fails, drops its phone, the last one, and raises.
+    void settle(TPhoneList &phones)
+    {
+        if (!std::exchange(m_holding, false))
+            return;
+        try {
+            writeScratchFile(m_path, m_held);
+        } catch (...) {
+            phones.pop_back();
+            throw;
+        }
+    }
+
+private:
+    QString m_path;
+    QByteArray m_held;
+    bool m_holding = false;
+};
+
+} // namespace
+
+void loadPhones(const QString &folder, const QString &priceFile, TPhoneList &phones, int threads)
+{
+    const QStringList entries = dataFileEntries(folder);
+    if (entries.isEmpty())
+        return;
+    ReadAhead files(folder, entries, workerCount(threads, entries.size()));
+    const LoadPrices prices(priceFile);
+    Scratch scratch(joinPath(folder, QStringLiteral("temp.jpg")));
+    phones.reserve(phones.size() + size_t(entries.size()));
+    try {
+        for (qsizetype index = 0; index < entries.size(); ++index) {
+            ReadPhone read = files.take(index);
+            if (read.error)
+                std::rethrow_exception(read.error);
+            if (index == 0)
+                scratch.write(read.scratch);
+            prices.fill(*read.phone);
+            phones.push_back(std::move(read.phone));
+            if (index > 0)
+                scratch.hold(std::move(read.scratch));
+        }
+    } catch (...) {
+        scratch.settle(phones);
+        throw;
+    }
+    scratch.settle(phones);
+}
+
+} // namespace catalogue
