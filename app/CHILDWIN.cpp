@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 // The keys of a window section, in the order a save writes them after "тип".
@@ -181,7 +183,9 @@ void TMDIChild::RestoreLayout()
 void TMDIChild::SaveLayout()
 {
     TIniFile &file = LayoutFile();
-    const int number = file.ReadInteger(layout::CountSection(), layout::CountKey(), 0) + 1;
+    const int recorded = file.ReadInteger(layout::CountSection(), layout::CountKey(), 0);
+    // A count already at the largest number stays there instead of wrapping to a negative one.
+    const int number = recorded < std::numeric_limits<int>::max() ? recorded + 1 : recorded;
     LayoutSection = layout::WindowSection(number);
     file.WriteInteger(layout::CountSection(), layout::CountKey(), number);
 

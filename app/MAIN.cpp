@@ -44,6 +44,8 @@ namespace {
 const QString OpenDialogFilter =
     QStringLiteral("Все файлы (*.*)|*.*|Word (*.doc)|*.doc|Текстовые (*.txt)|*.txt");
 constexpr int OpenDialogFilterIndex = 2; // "Текстовые (*.txt)"
+// The Tab file that "Обновить" of the settings window reads before any file was opened.
+const QString PresetTabFileName = QStringLiteral("tab.txt");
 
 // Start and length of part `index` when `total` pixels are shared among `parts` parts.
 std::pair<int, int> share(int total, int parts, int index)
@@ -245,6 +247,7 @@ void TMainForm::FormCreate(const QString &executablePath)
     m_appDir = executable.absolutePath();
     if (!m_appDir.endsWith(u'/'))
         m_appDir += u'/';
+    OpenDialog1.FileName = m_appDir + PresetTabFileName;
 }
 
 void TMainForm::showEvent(QShowEvent *event)

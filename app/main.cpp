@@ -8,12 +8,14 @@
 #include "catalogue/udmData.h"
 #include "report/preview/Printing.h"
 #include "toolkit/Guard.h"
+#include "toolkit/Translations.h"
 
 #include <memory>
 
 int main(int argc, char **argv)
 {
     TApplication application(argc, argv);
+    translations::installQtRussian(application);
     QApplication::setWindowIcon(icons::Application());
     report::installPreviewWindow();
 

@@ -1,6 +1,7 @@
 #include "catalogue/Photo.h"
 
 #include "catalogue/Files.h"
+#include "catalogue/PhotoCache.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -148,6 +149,17 @@ bool isAcceptedSize(QSize size)
 
 } // namespace
 
+QImage decodeJpeg(const QByteArray &jpeg, bool fast)
+{
+    JpegReader reader(jpeg);
+    return reader.readHeader().isValid() ? reader.decode(fast) : QImage();
+}
+
+TJpegPhoto::~TJpegPhoto()
+{
+    forgetDecoded();
+}
+
 bool TJpegPhoto::loadFromBytes(const QByteArray &jpeg)
 {
     clear();
@@ -162,6 +174,7 @@ bool TJpegPhoto::loadFromBytes(const QByteArray &jpeg)
     if (m_bytes.capacity() > m_bytes.size())
         m_bytes.squeeze();
     m_size = size;
+    m_id = PhotoCache::newId();
     return true;
 }
 
@@ -172,19 +185,54 @@ bool TJpegPhoto::loadFromFile(const QString &fileName)
 
 void TJpegPhoto::clear()
 {
+    forgetDecoded();
     m_bytes.clear();
     m_size = QSize();
-    m_decoded = false;
-    m_image = QImage();
 }
 
-const QImage &TJpegPhoto::image() const
+void TJpegPhoto::setDecodeForSpeed(bool fast)
 {
-    if (!m_decoded && !isEmpty()) {
-        JpegReader reader(m_bytes);
-        if (reader.readHeader().isValid())
-            m_image = reader.decode(m_fast);
+    if (fast == m_fast)
+        return;
+    m_fast = fast;
+    // Pixels decoded in the other mode are not these photo's pixels any more.
+    if (m_id != 0) {
+        forgetDecoded();
+        m_id = PhotoCache::newId();
     }
-    m_decoded = true;
-    return m_image;
+}
+
+void TJpegPhoto::forgetDecoded()
+{
+    if (m_id != 0)
+        PhotoCache::instance().forget(m_id);
+    m_id = 0;
+}
+
+QImage TJpegPhoto::image() const
+{
+    if (isEmpty())
+        return {};
+    return PhotoCache::instance().image({m_id, m_bytes, m_fast});
+}
+
+bool TJpegPhoto::isDecoded() const
+{
+    return m_id != 0 && PhotoCache::instance().holds(m_id);
+}
+
+bool TJpegPhoto::isDecodedOrQueued() const
+{
+    return m_id != 0 && PhotoCache::instance().knows(m_id);
+}
+
+void TJpegPhoto::prefetch(const std::vector<const TJpegPhoto *> &photos, int priority)
+{
+    std::vector<PhotoCache::Request> requests;
+    requests.reserve(photos.size());
+    for (const TJpegPhoto *photo : photos) {
+        if (photo && !photo->isEmpty())
+            requests.push_back({photo->m_id, photo->m_bytes, photo->m_fast});
+    }
+    PhotoCache::instance().prefetch(requests, priority);
 }

@@ -5,10 +5,18 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 // A JPEG picture over libjpeg: keeps the file's bytes, reads only the header when loaded and
-// decodes the pixels the first time they are asked for, keeping the image afterwards.
+// decodes the pixels when they are asked for. The decoded pixels live in the bounded photo cache
+// (PhotoCache), which drops the least recently drawn photos and decodes them again when needed.
 class TJpegPhoto {
 public:
+    TJpegPhoto() = default;
+    ~TJpegPhoto();
+    TJpegPhoto(const TJpegPhoto &) = delete;
+    TJpegPhoto &operator=(const TJpegPhoto &) = delete;
+
     // Largest image accepted; a header that declares more counts as invalid.
     static constexpr qint64 MaxPixels = 50'000'000;
 
@@ -20,7 +28,7 @@ public:
     void clear();
 
     // Decode with the fast integer DCT and without the smoothing steps.
-    void setDecodeForSpeed(bool fast) { m_fast = fast; }
+    void setDecodeForSpeed(bool fast);
     bool decodesForSpeed() const { return m_fast; }
 
     bool isEmpty() const { return m_bytes.isEmpty(); }
@@ -29,16 +37,22 @@ public:
     int height() const { return m_size.height(); }
     const QByteArray &bytes() const { return m_bytes; }
 
-    // The decoded pixels (RGB888 or Grayscale8), decoded on first use. A stream cut short gives
-    // what libjpeg makes of it, the missing part grey; a stream that libjpeg gives up on, and an
-    // empty photo, give a null image.
-    const QImage &image() const;
-    bool isDecoded() const { return m_decoded; }
+    // The decoded pixels (RGB888 or Grayscale8), from the cache or decoded now, and counted as
+    // drawn now. A stream cut short gives what libjpeg makes of it, the missing part grey; a
+    // stream that libjpeg gives up on, and an empty photo, give a null image.
+    QImage image() const;
+    // Whether the cache holds the decoded pixels now.
+    bool isDecoded() const;
+    // Whether the cache holds the pixels, or is decoding them or has them queued.
+    bool isDecodedOrQueued() const;
+    // Has the photos decoded ahead on the cache's threads, a higher priority first.
+    static void prefetch(const std::vector<const TJpegPhoto *> &photos, int priority);
 
 private:
+    void forgetDecoded();
+
     QByteArray m_bytes;
     QSize m_size;
     bool m_fast = false;
-    mutable bool m_decoded = false;
-    mutable QImage m_image;
+    quint64 m_id = 0; // the cache's number for the bytes and the mode; 0 while empty
 };

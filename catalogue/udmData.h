@@ -88,11 +88,14 @@ const TPhone *FindPhone(const QByteArray &modelName, const TPhoneList &list);
 // The trimmed value of the last line of Params whose trimmed name equals fieldName (Latin a-z
 // raised, fieldName itself not trimmed); empty when there is none.
 QByteArray GetParamValue(const TPhone &phone, const QByteArray &fieldName);
-// Every occurrence of searched replaced. When the replacement is shorter than the searched
-// text, the first occurrence is replaced again and again until none is left, so occurrences that
-// a replacement forms with its surroundings go as well (" Кб" by "Кб" removes a whole run of
-// spaces). Otherwise that would not always end, and each occurrence of the given text is
-// replaced once, from left to right. An empty searched text changes nothing.
+// Every occurrence of searched replaced: the first occurrence is replaced again and again,
+// each time searching from the start, until none is left, so occurrences that a replacement
+// forms with its surroundings go as well (" Кб" by "Кб" removes a whole run of spaces). A
+// replacement that holds the searched text would leave an occurrence after every step; each
+// occurrence of the given text is then replaced once, from left to right. An empty searched
+// text changes nothing. Steps that would not end raise AppError instead of returning: a text
+// that grows past 16 times its length plus 64 KB, or one that comes back to an earlier form
+// ("aab" with "ab" by "ba").
 QByteArray ReplaceAll(const QByteArray &text, const QByteArray &searched,
                       const QByteArray &replacement);
 QByteArray ChooseText(bool condition, const QByteArray &whenTrue, const QByteArray &whenFalse);

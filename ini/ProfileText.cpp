@@ -18,12 +18,15 @@ std::optional<QByteArrayView> sectionOf(QByteArrayView line)
     return sectionNameOf(text::trimmedView(line));
 }
 
-// The key of a key line; none for empty lines, comments and lines that begin with "[": such a
-// line could turn into a section line once a value ending in "]" is written to it.
+// The key of a key line; none for empty lines and lines that begin with "[": such a line could
+// turn into a section line once a value ending in "]" is written to it. A line that begins with
+// ";" is a key line like any other, as for the system's profile functions, so that a key written
+// with a leading ";" is found again: read back, and updated where it stands by the next write
+// instead of added once more.
 std::optional<QByteArrayView> keyOf(QByteArrayView line)
 {
     const QByteArrayView trimmedLine = text::trimmedView(line);
-    if (trimmedLine.isEmpty() || trimmedLine.startsWith(';') || trimmedLine.startsWith('['))
+    if (trimmedLine.isEmpty() || trimmedLine.startsWith('['))
         return std::nullopt;
     const qsizetype eq = trimmedLine.indexOf('=');
     return eq < 0 ? trimmedLine : text::trimmedView(trimmedLine.first(eq));

@@ -85,8 +85,11 @@ public:
             forget();
             throw;
         }
-        // The file's new stamp is not taken here: it could already be another program's file.
-        // The next call reads the file once and finds the bytes written.
+        // The copy starts afresh from the bytes written, as if it had read them: the texts the
+        // edits made are let go, and the copy is what parsing the file gives. The file's new
+        // stamp is not taken here: it could already be another program's file. The next call
+        // reads the file once and finds the bytes written.
+        m_text = ini::ProfileText(content);
         m_known = std::move(content);
         m_stamp.reset();
         m_absent = false;

@@ -16,21 +16,12 @@ struct TMemIniFile::Section {
 
 namespace {
 
-// The line's key when it holds "=".
-bool keyOf(const QByteArray &line, QByteArray &key)
-{
-    const qsizetype eq = line.indexOf('=');
-    if (eq < 0)
-        return false;
-    key = line.left(eq);
-    return true;
-}
-
 qsizetype findLastKey(const TStrings &lines, const QByteArray &key)
 {
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        QByteArray name;
-        if (keyOf(lines[i], name) && text::equalsIgnoreCase(name, key))
+        const QByteArrayView line = lines[i];
+        const qsizetype eq = line.indexOf('=');
+        if (eq >= 0 && text::equalsIgnoreCase(line.first(eq), key))
             return i;
     }
     return -1;
@@ -154,12 +145,19 @@ void TMemIniFile::EraseSection(const QByteArray &section)
 
 QByteArray TMemIniFile::ToText() const
 {
-    QByteArray content;
+    qsizetype size = 0;
     for (const Section &section : m_sections) {
-        content += '[' + section.name + "]\r\n";
+        size += section.name.size() + 6;
         for (const QByteArray &line : section.lines)
-            content += line + "\r\n";
-        content += "\r\n";
+            size += line.size() + 2;
+    }
+    QByteArray content;
+    content.reserve(size);
+    for (const Section &section : m_sections) {
+        content.append('[').append(section.name).append("]\r\n");
+        for (const QByteArray &line : section.lines)
+            content.append(line).append("\r\n");
+        content.append("\r\n");
     }
     return content;
 }

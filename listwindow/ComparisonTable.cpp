@@ -9,6 +9,8 @@
 #include "listwindow/GridFunc.h"
 #include "listwindow/ListTexts.h"
 #include "listwindow/PhoneIndex.h"
+#include "listwindow/PhotoScreens.h"
+#include "listwindow/SelectedStripe.h"
 #include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
@@ -262,23 +264,43 @@ void TfmList::RebuildPhotoView()
 
 // ---- drawing ----
 
-void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft) const
+const TJpegPhoto *TfmList::PhotoOf(const QByteArray &modelName) const
 {
     const TPhone *phone = m_phoneIndex->find(modelName);
-    if (!phone)
+    return phone ? phone->Photo.get() : nullptr;
+}
+
+const TJpegPhoto *TfmList::TablePhotoAt(int col, int row) const
+{
+    if (col < 1 || sgPhone->cell(0, row) != listtext::texts().photo)
+        return nullptr;
+    return PhotoOf(sgPhone->cell(col, 0));
+}
+
+void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft,
+                        PhotoScreens &screens) const
+{
+    const TJpegPhoto *photo = PhotoOf(modelName);
+    if (!photo)
         return;
-    const QImage &photo = phone->Photo->image();
+    screens.beforeDraw(*photo);
+    const QImage image = photo->image();
     // Drawn as decoded, the painter converts the pixels by a way several times slower.
-    if (!photo.isNull())
-        painter.drawImage(topLeft, photo.convertToFormat(QImage::Format_RGB32));
+    if (!image.isNull())
+        painter.drawImage(topLeft, image.convertToFormat(QImage::Format_RGB32));
 }
 
 void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
                               TStringGrid::CellState state)
 {
     const listtext::Texts &words = listtext::texts();
-    const QColor fill = row >= 2 && row % 2 == 0 && col >= 1 ? Aqua : painter.brush().color();
+    const bool aqua = row >= 2 && row % 2 == 0 && col >= 1;
+    const QColor fill = aqua ? Aqua : painter.brush().color();
     painter.fillRect(rect, fill);
+    const bool selectedAqua = aqua && (state.testFlag(TStringGrid::CellStateFlag::Selected) ||
+                                       state.testFlag(TStringGrid::CellStateFlag::Focused));
+    if (selectedAqua)
+        painter.setPen(stripe::selectedTextColour(sgPhone->palette(), Aqua));
     if (state.testFlag(TStringGrid::CellStateFlag::Fixed)) {
         const QPen textPen = painter.pen();
         drawRaisedEdge(painter, rect, sgPhone->palette());
@@ -304,13 +326,17 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         value = ReplaceAll(value, words.noMark, {});
     }
     m_cellText->draw(painter, area, text::toScreen(value));
+    if (selectedAqua)
+        stripe::drawSelectionFrame(painter, rect,
+                                   stripe::selectionFrameColour(sgPhone->palette(), Aqua));
 
     const QByteArray model = sgPhone->cell(col, 0);
     if (col >= 1 && !model.isEmpty() && sgPhone->cell(0, row) == words.photo) {
         painter.setPen(sgPhone->gridLineColor());
         painter.setBrush(Qt::white);
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
-        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoOffset));
+        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoOffset),
+                  *m_tableScreens);
     }
 }
 
@@ -318,7 +344,8 @@ void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRec
 {
     const QByteArray model = sgPhoneVid->cell(col, row);
     if (!model.isEmpty())
-        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoViewTextHeight));
+        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoViewTextHeight),
+                  *m_photoViewScreens);
 }
 
 void TfmList::sgPhoneMouseMove(const QPoint &pos)

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -109,6 +110,19 @@ void TfmList::ComboBox1Change()
     ComboBox1->addItem(text::toScreen(name));
     ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
     RebuildTable();
+}
+
+void TfmList::ComboBox1Typed()
+{
+    // A typed text that equals an entry makes that entry the current one, as a pick would:
+    // otherwise the box would take the text for a pick of its own when it loses the focus and
+    // report the same change a second time.
+    if (const int entry = ComboBox1->findText(ComboBox1->currentText()); entry >= 0) {
+        const int cursor = ComboBox1->lineEdit()->cursorPosition();
+        ComboBox1->setCurrentIndex(entry);
+        ComboBox1->lineEdit()->setCursorPosition(cursor);
+    }
+    ComboBox1Change();
 }
 
 void TfmList::SaveFieldSet(const QByteArray &name)

@@ -12,6 +12,7 @@
 #include "listwindow/ListTexts.h"
 #include "listwindow/PhoneFilter.h"
 #include "listwindow/PhoneIndex.h"
+#include "listwindow/PhotoScreens.h"
 #include "toolkit/Error.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Text.h"
@@ -125,6 +126,10 @@ TfmList::TfmList(TWindowHost &owner)
     PageControl1->setCurrentIndex(0);
     split->addWidget(PageControl1);
     split->addWidget(CreateTableSide());
+    m_tableScreens = std::make_unique<PhotoScreens>(
+        *sgPhone, [this](int col, int row) { return TablePhotoAt(col, row); });
+    m_photoViewScreens = std::make_unique<PhotoScreens>(
+        *sgPhoneVid, [this](int col, int row) { return PhotoOf(sgPhoneVid->cell(col, row)); });
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({PageControlWidth, width() - PageControlWidth});
@@ -304,7 +309,7 @@ void TfmList::ConnectHandlers()
 
     guard::connect(clb1, &TCheckListBox::clickCheck, this, &TfmList::clb1ClickCheck);
     guard::connect(ComboBox1, &QComboBox::textActivated, this, &TfmList::ComboBox1Change);
-    guard::connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TfmList::ComboBox1Change);
+    guard::connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TfmList::ComboBox1Typed);
     ComboBox1->lineEdit()->installEventFilter(this);
     guard::connect(CheckBox2, &QCheckBox::toggled, this, &TfmList::CheckBox2Click);
     guard::connect(clb2, &TCheckListBox::clickCheck, this, &TfmList::clb2ClickCheck);

@@ -22,6 +22,7 @@
 
 class PhoneFilter;
 class PhoneIndex;
+class PhotoScreens;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -32,6 +33,7 @@ class QPainter;
 class QPlainTextEdit;
 class QTabWidget;
 class TCheckListBox;
+class TJpegPhoto;
 class TMemIniFile;
 class WrappedText;
 class TPhone;
@@ -164,6 +166,7 @@ private:
     void sgPhoneVidDblClick();
     void clb1ClickCheck();
     void ComboBox1Change();
+    void ComboBox1Typed();
     void CheckBox2Click();
     void clb2ClickCheck();
     void clb2Click();
@@ -180,7 +183,11 @@ private:
     // Table.
     // The photo-view cell that keeps list row listRow; none when no cell does.
     TStringGrid::Coord PhotoViewCellOf(int listRow) const;
-    void DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft) const;
+    const TJpegPhoto *PhotoOf(const QByteArray &modelName) const;
+    // The photo a cell of the comparison table shows: those of the photo row, under a model.
+    const TJpegPhoto *TablePhotoAt(int col, int row) const;
+    void DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft,
+                   PhotoScreens &screens) const;
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
 
@@ -193,6 +200,8 @@ private:
 
     std::unique_ptr<PhoneIndex> m_phoneIndex;
     std::unique_ptr<WrappedText> m_cellText;
+    std::unique_ptr<PhotoScreens> m_tableScreens;
+    std::unique_ptr<PhotoScreens> m_photoViewScreens;
     std::vector<TCheckListBox *> m_valueLists;
     std::vector<QCollatorSortKey> m_sortKeys; // by position in the catalogue
     int m_listedCount = 0;                    // the phones in the model list

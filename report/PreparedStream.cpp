@@ -74,6 +74,10 @@ private:
     void text(QStringView text)
     {
         u32(quint32(text.size()));
+        // An empty text may have no data at all, and copying from a null pointer is undefined
+        // even for no bytes.
+        if (text.isEmpty())
+            return;
         const qsizetype at = m_bytes.size();
         m_bytes.resize(at + text.size() * 2);
         qToLittleEndian<quint16>(text.utf16(), text.size(), m_bytes.data() + at);
@@ -207,6 +211,8 @@ private:
     QString text(quint32 limit)
     {
         const quint32 length = count(limit, 2);
+        if (length == 0)
+            return {};
         QString text(length, Qt::Uninitialized);
         qFromLittleEndian<quint16>(take(qint64(length) * 2), length, text.data());
         return text;

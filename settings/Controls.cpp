@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -37,6 +38,26 @@ int TSpinEdit::Value() const
     bool ok = false;
     const int number = cleanText().toInt(&ok);
     return ok ? number : minimum();
+}
+
+QValidator::State TSpinEdit::validate(QString &input, int &) const
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]*$"));
+    if (!wholeNumber.match(input).hasMatch())
+        return QValidator::Invalid;
+    bool ok = false;
+    const int number = input.toInt(&ok);
+    if (!ok) // a sign alone, nothing, or a number too long for the field
+        return input.size() <= 1 ? QValidator::Intermediate : QValidator::Invalid;
+    return number >= minimum() && number <= maximum() ? QValidator::Acceptable
+                                                      : QValidator::Intermediate;
+}
+
+void TSpinEdit::fixup(QString &input) const
+{
+    bool ok = false;
+    const int number = input.toInt(&ok);
+    input = QString::number(ok ? std::clamp(number, minimum(), maximum()) : minimum());
 }
 
 TRadioGroup::TRadioGroup(const QString &caption, QWidget *parent)

@@ -28,6 +28,12 @@ public:
     // The number the text holds (which may lie outside the range while the user types).
     int Value() const;
 
+protected:
+    // Any whole number may be typed, also one outside the range; it becomes the nearest bound
+    // when the field takes its value (on losing the focus, on Enter).
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+
 Q_SIGNALS:
     void Changed();
 

@@ -133,9 +133,18 @@ void ReplaceInFile(const QString &fileName, const QByteArray &searched,
                    const QByteArray &replacement)
 {
     const QByteArray content = readWholeFile(fileName);
+    // Replaced before anything is renamed: a replacement that would not end leaves the file
+    // as it was.
+    QByteArray replaced;
+    try {
+        replaced = ReplaceAll(content, searched, replacement);
+    } catch (const AppError &error) {
+        throw AppError(
+            QStringLiteral("Файл \"%1\" не изменен. %2").arg(fullPath(fileName), error.message()));
+    }
     // A name taken already keeps the copy of an earlier run: this file is then overwritten.
     QFile::rename(fileName, fileName + QStringLiteral(".tmp"));
-    writeWholeFile(fileName, ReplaceAll(content, searched, replacement));
+    writeWholeFile(fileName, replaced);
 }
 
 } // namespace filetools

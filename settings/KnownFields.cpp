@@ -2,11 +2,14 @@
 // known-field choice list of page "Наборы полей" built from the same section.
 
 #include "ini/IniFiles.h"
+#include "settings/EntryCount.h"
 #include "settings/fConfig.h"
 #include "toolkit/TStringGrid.h"
 #include "toolkit/Text.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,14 +55,17 @@ void TfmConfig::acSave_2Execute()
 
 void TfmConfig::SpinEdit2Change()
 {
-    m_sg1Rows.SetRowCount(*sg1, SpinEdit2->Value() + 1);
+    // While the user types, the text may hold any number: the grid follows it up to the field's
+    // maximum only.
+    m_sg1Rows.SetRowCount(*sg1, std::min(SpinEdit2->Value(), SpinEdit2->maximum()) + 1);
 }
 
 void TfmConfig::LoadKnownFields(const QString &FileName, KnownFieldsTarget target)
 {
     const WaitCursor waiting;
     const TIniFile file(FileName);
-    const int count = file.ReadInteger(PoleSection, "Count", 0);
+    const int stated = file.ReadInteger(PoleSection, "Count", 0);
+    const int count = EntryCount(FileName, stated, SpinEdit2->maximum());
     if (target == KnownFieldsTarget::ChoiceList) {
         ComboBox1->clear();
         ComboBox1->addItem(QStringLiteral("--||--"));
@@ -71,7 +77,7 @@ void TfmConfig::LoadKnownFields(const QString &FileName, KnownFieldsTarget targe
         }
         return;
     }
-    SpinEdit2->setValue(count);
+    SpinEdit2->setValue(stated);
     ClearGrid(*sg1);
     m_sg1Rows.Forget();
     m_sg1Rows.SetRowCount(*sg1, count + 1);

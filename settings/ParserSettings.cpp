@@ -1,6 +1,7 @@
 // Page "Общие": the sections [Config] and [Files] of parser_2.ini.
 
 #include "ini/IniFiles.h"
+#include "settings/EntryCount.h"
 #include "settings/fConfig.h"
 #include "toolkit/Text.h"
 
@@ -30,7 +31,8 @@ void TfmConfig::LoadParserSettings(const QString &FileName)
 {
     const TIniFile file(FileName);
     SpinEdit1->setValue(file.ReadInteger(ConfigSection, "MaxD", 4));
-    const int count = file.ReadInteger(FilesSection, "Count", 0);
+    // The list has no limit of its own: the file's lines bound it.
+    const int count = EntryCount(FileName, file.ReadInteger(FilesSection, "Count", 0), 0);
     RadioGroup1->ClearItems();
     RadioGroup1->AddItem(text::cp("Выбор вручную"));
     for (int k = 1; k <= count; ++k)

@@ -2,12 +2,15 @@
 // with the known-field choice box lying over the selected row.
 
 #include "ini/IniFiles.h"
+#include "settings/EntryCount.h"
 #include "settings/fConfig.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/TStringGrid.h"
 
 #include <QComboBox>
+
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -61,15 +64,18 @@ void TfmConfig::acSave_3Execute()
 
 void TfmConfig::SpinEdit3Change()
 {
-    m_sg2Rows.SetRowCount(*sg2, SpinEdit3->Value() + 1);
+    // While the user types, the text may hold any number: the grid follows it up to the field's
+    // maximum only.
+    m_sg2Rows.SetRowCount(*sg2, std::min(SpinEdit3->Value(), SpinEdit3->maximum()) + 1);
 }
 
 void TfmConfig::LoadTabFile(const QString &FileName)
 {
     const WaitCursor waiting;
     const TIniFile file(FileName);
-    const int count = file.ReadInteger(TabSection, "Count", 0);
-    SpinEdit3->setValue(count);
+    const int stated = file.ReadInteger(TabSection, "Count", 0);
+    const int count = EntryCount(FileName, stated, SpinEdit3->maximum());
+    SpinEdit3->setValue(stated);
     ClearGrid(*sg2);
     m_sg2Rows.Forget();
     m_sg2Rows.SetRowCount(*sg2, count + 1);

@@ -17,14 +17,26 @@ QWidget *dialogParent(QWidget *parent)
     return parent ? parent : QApplication::activeWindow();
 }
 
+// Message boxes bear the program's name, not the executable's.
+const QString MessageBoxTitle = QStringLiteral("Кантелион");
+
 class MessageBoxErrorDisplay : public ErrorDisplay {
 public:
     void showError(const QString &message) override
     {
-        QMessageBox::critical(dialogParent(nullptr), QGuiApplication::applicationDisplayName(),
-                              message, QMessageBox::Ok);
+        QMessageBox::critical(dialogParent(nullptr), MessageBoxTitle, message, QMessageBox::Ok);
     }
 };
+
+// A width at which the window manager shows the whole title: the title in bold, as title bars
+// commonly draw it, beside the window's icon and its buttons.
+int widthForTitle(const QWidget &dialog, const QString &title)
+{
+    constexpr int IconAndButtons = 120;
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + IconAndButtons;
+}
 
 // "Word (*.doc)" with its patterns as QFileDialog reads them. The description is shown as it is
 // (the patterns Qt would append are hidden), and "*.*" becomes "*" so that it also matches names
@@ -75,12 +87,15 @@ public:
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &prompt,
                                      const QString &initial) override
     {
-        bool ok = false;
-        QString value = QInputDialog::getText(dialogParent(parent), title, prompt,
-                                              QLineEdit::Normal, initial, &ok);
-        if (!ok)
+        QInputDialog dialog(dialogParent(parent));
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(initial);
+        dialog.resize(std::max(dialog.sizeHint().width(), widthForTitle(dialog, title)),
+                      dialog.sizeHint().height());
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return value;
+        return dialog.textValue();
     }
     bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) override
     {

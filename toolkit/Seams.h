@@ -21,7 +21,7 @@ namespace seams {
 class ErrorDisplay {
 public:
     virtual ~ErrorDisplay() = default;
-    // An error message box with the message and an OK button.
+    // An error message box titled "Кантелион" with the message and an OK button.
     virtual void showError(const QString &message) = 0;
 };
 

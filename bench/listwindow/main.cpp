@@ -4,10 +4,12 @@
 //     collation alone;
 //   - one F3 step that walks every row to the last one, against a plain scan of the same names
 //     for the same text;
-//   - RebuildTable with the shown fields and chosen phones, and the first paint of that table
-//     (photos not yet decoded), each against half a 60 Hz frame;
+//   - RebuildTable with the shown fields and chosen phones against half a 60 Hz frame, and the
+//     first paint of that table (photos not yet decoded) against a quarter of a frame;
 //   - opening the photo view and painting its first screen (photos not yet decoded), against
-//     one frame.
+//     half a frame.
+// Photos decode on the photo cache's threads while the painting waits for them, so the elapsed
+// time of a paint depends on how busy the other cores are; the thread's processor time does not.
 // The main window is 1280 x 1024 with its list window maximized, as on a common desktop.
 
 #include "app/MAIN.h"
@@ -118,7 +120,7 @@ std::vector<const TPhone *> shownPhotos(const TStringGrid &grid, int namesRow)
     return shown;
 }
 
-// How much of a paint decoding its photos alone takes.
+// How much decoding a paint's photos one after the other on this thread alone takes.
 void reportDecoding(int runs, const std::vector<const TPhone *> &shown, double paintMs)
 {
     const double decodeMs = medianMs(
@@ -131,7 +133,7 @@ void reportDecoding(int runs, const std::vector<const TPhone *> &shown, double p
             for (const TPhone *phone : shown)
                 phone->Photo->image();
         });
-    std::printf("  of which decoding its %zu photos alone %7.2f ms (%.0f%%)\n", shown.size(),
+    std::printf("  its %zu photos decoded on one thread %7.2f ms (%.0f%% of it)\n", shown.size(),
                 decodeMs, paintMs > 0 ? 100 * decodeMs / paintMs : 0.0);
 }
 
@@ -239,7 +241,7 @@ int bench(const QCommandLineParser &parser)
     report("RebuildTable", tableMs, "half a 60 Hz frame", FrameMs / 2, 1);
     const Timing paintMs = measure(
         runs, [&] { forgetDecodedPhotos(phones); }, [&] { window.sgPhone->viewport()->repaint(); });
-    report("first paint of the table", paintMs, "half a 60 Hz frame", FrameMs / 2, 1);
+    report("first paint of the table", paintMs, "a quarter of a 60 Hz frame", FrameMs / 4, 1);
     reportDecoding(runs, shownPhotos(*window.sgPhone, 1), paintMs.ms);
 
     // The photo view, opened and painted.
@@ -256,7 +258,7 @@ int bench(const QCommandLineParser &parser)
         });
     std::printf("photo view: %d rows; view %dx%d\n", window.sgPhoneVid->rowCount(),
                 window.sgPhoneVid->viewport()->width(), window.sgPhoneVid->viewport()->height());
-    report("photo view opened and painted", photoViewMs, "one 60 Hz frame", FrameMs, 1);
+    report("photo view opened and painted", photoViewMs, "half a 60 Hz frame", FrameMs / 2, 1);
     reportDecoding(runs, shownPhotos(*window.sgPhoneVid, 0), photoViewMs.ms);
 
     // For the record, no target: a new window, whose first build makes the collation keys and

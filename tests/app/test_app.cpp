@@ -142,6 +142,7 @@ private Q_SLOTS:
     void f1OpensOneHelpWindowAndAnotherAfterClosing();
     void helpTextKeepsItsRunsOfSpaces();
     void windowActionsNeedAChildWindow();
+    void windowMenuNumbersTheOpenWindows();
     void tilingSharesTheFrameAmongTheWindows_data();
     void tilingSharesTheFrameAmongTheWindows();
     void cascadeStacksTheWindowsWithTheActiveInFront();
@@ -523,6 +524,26 @@ void TestApp::windowActionsNeedAChildWindow()
     program.form->acHelp->trigger();
     for (QAction *action : actions)
         QVERIFY(action->isEnabled());
+}
+
+void TestApp::windowMenuNumbersTheOpenWindows()
+{
+    Program program;
+    program.start();
+    program.form->acListOpen->trigger();
+    program.form->acConfig->trigger();
+    QMdiArea *area = program.form->MdiArea();
+    area->setActiveSubWindow(area->subWindowList(QMdiArea::CreationOrder).at(1));
+
+    Q_EMIT program.form->Window1->aboutToShow();
+
+    QStringList listed;
+    for (const QAction *item : program.form->Window1->actions()) {
+        if (item->isCheckable())
+            listed.append(item->text() + (item->isChecked() ? u" (checked)"_s : QString()));
+    }
+    QCOMPARE(listed, (QStringList{u"&1 Список телефонов"_s, u"&2 Список телефонов (checked)"_s,
+                                  u"&3 Настройки"_s}));
 }
 
 void TestApp::tilingSharesTheFrameAmongTheWindows_data()

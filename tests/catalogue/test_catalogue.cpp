@@ -17,6 +17,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <optional>
+
 namespace {
 
 using testfiles::readFile;
@@ -43,10 +45,14 @@ QByteArray dataFile(const QString &general, const QByteArray &photoHex = {})
            "\r\n";
 }
 
-// The repetition exactly as the steps say, for the replacements shorter than the searched text.
-QByteArray literalReplaceAll(QByteArray s, const QByteArray &searched, const QByteArray &by)
+// The repetition exactly as the steps say, taking at most maxSteps steps; none when they have
+// not ended by then.
+std::optional<QByteArray> literalReplaceAll(QByteArray s, const QByteArray &searched,
+                                            const QByteArray &by, int maxSteps)
 {
-    while (s.contains(searched)) {
+    for (int step = 0; s.contains(searched); ++step) {
+        if (step == maxSteps)
+            return std::nullopt;
         s.insert(s.indexOf(searched), by);
         s.remove(s.indexOf(searched), searched.size());
     }
@@ -178,8 +184,8 @@ private Q_SLOTS:
             << u"a-a"_qs << u"a"_qs << u"aa"_qs << u"aa-aa"_qs;
         QTest::newRow("replacement equals searched")
             << u"x y x"_qs << u"x"_qs << u"x"_qs << u"x y x"_qs;
-        QTest::newRow("longer replacement that would repeat forever")
-            << u"aab"_qs << u"ab"_qs << u"ba"_qs << u"aba"_qs;
+        QTest::newRow("longer replacement forming an occurrence before it")
+            << u"abb"_qs << u"ab"_qs << u"xa"_qs << u"xxa"_qs;
         QTest::newRow("longer replacement")
             << u"GSM, GSM"_qs << u"GSM"_qs << u"gsm 900"_qs << u"gsm 900, gsm 900"_qs;
     }
@@ -197,12 +203,54 @@ private Q_SLOTS:
 
     void replaceAllRepeatsLikeSearchingFromTheStart()
     {
+        // Steps that have not ended after this many never end on texts this short: they grow
+        // without end or come back to an earlier text.
+        constexpr int EnoughSteps = 400;
         QRandomGenerator random(1251);
-        for (int round = 0; round < 3000; ++round) {
-            const QByteArray searched = "a" + randomText(random, "ab", 3);
-            const QByteArray by = randomText(random, "ab", int(searched.size()) - 1);
-            const QByteArray text = randomText(random, "ab ", 24);
-            QCOMPARE(ReplaceAll(text, searched, by), literalReplaceAll(text, searched, by));
+        for (int round = 0; round < 6000; ++round) {
+            const QByteArray searched = "a" + randomText(random, "ab", 2);
+            const QByteArray by = randomText(random, "ab", int(searched.size()) + 2);
+            const QByteArray text = randomText(random, "ab ", 16);
+            const std::optional<QByteArray> literal =
+                literalReplaceAll(text, searched, by, EnoughSteps);
+            if (literal) {
+                QCOMPARE(ReplaceAll(text, searched, by), *literal);
+            } else if (by.contains(searched)) {
+                QCOMPARE(ReplaceAll(text, searched, by), QByteArray(text).replace(searched, by));
+            } else {
+                QVERIFY_THROWS_EXCEPTION(AppError, ReplaceAll(text, searched, by));
+            }
+        }
+    }
+
+    void replaceAllRefusesStepsThatWouldNotEnd_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("searched");
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::newRow("comes back to the text")
+            << QByteArray("aab") << QByteArray("ab") << QByteArray("ba");
+        QTest::newRow("comes back after two steps")
+            << QByteArray("acabaabababca ") << QByteArray("abab") << QByteArray("baab");
+        QTest::newRow("comes back on a long text")
+            << QByteArray(100'000, 'a') + 'b' << QByteArray("ab") << QByteArray("ba");
+        QTest::newRow("grows by every step")
+            << QByteArray("aab") << QByteArray("ab") << QByteArray("baa");
+        QTest::newRow("one pass past the bound")
+            << QByteArray(10, 'a') << QByteArray("a") << QByteArray(10'000, 'a');
+    }
+
+    void replaceAllRefusesStepsThatWouldNotEnd()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, searched);
+        QFETCH(QByteArray, replacement);
+        try {
+            ReplaceAll(text, searched, replacement);
+            QFAIL("the replacement should have been refused");
+        } catch (const AppError &error) {
+            QVERIFY2(error.message().contains(QString::fromLatin1(searched.left(20))),
+                     qPrintable(error.message()));
         }
     }
 
@@ -454,7 +502,7 @@ private Q_SLOTS:
         photo.setDecodeForSpeed(fast);
         QCOMPARE(photo.size(), QSize(37, 21));
         QVERIFY(!photo.isDecoded());
-        const QImage &image = photo.image();
+        const QImage image = photo.image();
         QVERIFY(photo.isDecoded());
         QCOMPARE(image.size(), QSize(37, 21));
         const QColor pixel = image.pixelColor(18, 10);
@@ -463,7 +511,8 @@ private Q_SLOTS:
                      qAbs(pixel.green() - wanted.green()) < 40 &&
                      qAbs(pixel.blue() - wanted.blue()) < 40,
                  qPrintable(pixel.name()));
-        QCOMPARE(&photo.image(), &image);
+        // Drawn again, the same pixels come from the cache.
+        QCOMPARE(photo.image().cacheKey(), image.cacheKey());
     }
 
     void photoRejectsBadData_data()
@@ -509,7 +558,7 @@ private Q_SLOTS:
         TJpegPhoto photo;
         QVERIFY(photo.loadFromBytes(jpeg.left(qsizetype(double(jpeg.size()) * kept))));
         photo.setDecodeForSpeed(true);
-        const QImage &image = photo.image();
+        const QImage image = photo.image();
         QCOMPARE(image.size(), QSize(400, 300));
         QVERIFY2(image.pixelColor(10, 10).red() > 180, qPrintable(image.pixelColor(10, 10).name()));
     }
@@ -525,7 +574,7 @@ private Q_SLOTS:
             TJpegPhoto photo;
             if (photo.loadFromBytes(bytes)) {
                 photo.setDecodeForSpeed(round % 4 < 2);
-                const QImage &image = photo.image();
+                const QImage image = photo.image();
                 QVERIFY(image.isNull() || image.size() == photo.size());
             }
         }

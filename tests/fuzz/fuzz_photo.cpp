@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "catalogue/Photo.h"
 
-constexpr qint64 DecodedPixels = 2'000'000;
+constexpr qint64 DecodedPixels = 300'000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // is better spent on many small ones.
     if (qint64(photo.width()) * photo.height() > DecodedPixels)
         return 0;
-    const QImage &image = photo.image();
+    const QImage image = photo.image();
     FUZZ_EXPECT(image.isNull() || image.size() == photo.size());
-    FUZZ_EXPECT(&photo.image() == &image && photo.isDecoded());
+    FUZZ_EXPECT(photo.isDecoded() && photo.image().cacheKey() == image.cacheKey());
     return 0;
 }

@@ -8,17 +8,24 @@
 
 namespace {
 
-QByteArray plainPrice(const QByteArray &content, const QByteArray &model, int column)
+// The text the price rows are read from: up to the end-of-file mark, without carriage returns.
+QByteArray plainText(const QByteArray &content)
 {
     QByteArray textPart = content;
     const qsizetype eof = textPart.indexOf('\x1a');
     if (eof >= 0)
         textPart.truncate(eof);
     textPart.replace('\r', QByteArray());
-    QByteArray rest = textPart;
-    while (!rest.isEmpty()) {
-        const QByteArray line = fuzz::takeUntil(rest, '\n');
-        if (model.isEmpty() || !line.contains(model))
+    return textPart;
+}
+
+QByteArray plainPrice(QByteArrayView textPart, const QByteArray &model, int column)
+{
+    while (!model.isEmpty() && !textPart.isEmpty()) {
+        const qsizetype end = textPart.indexOf('\n');
+        const QByteArrayView line = end < 0 ? textPart : textPart.first(end);
+        textPart = end < 0 ? QByteArrayView() : textPart.sliced(end + 1);
+        if (!line.contains(model))
             continue;
         QByteArray result;
         int separators = 0;
@@ -43,12 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray content = fuzz::bytes(data + 1, size - 1);
     const QByteArray model = fuzz::takeUntil(content, '\n');
     const PriceList list = PriceList::fromBytes(content);
-    FUZZ_EXPECT(list.price(model, column) == plainPrice(content, model, column));
+    const QByteArray textPart = plainText(content);
+    FUZZ_EXPECT(list.price(model, column) == plainPrice(textPart, model, column));
     // Names taken from the list itself exercise the index on names that do occur.
     const qsizetype step = std::max<qsizetype>(97, content.size() / 16);
     for (qsizetype at = 0; at + 4 <= content.size(); at += step) {
         const QByteArray inner = content.mid(at, 4 + at % 7);
-        FUZZ_EXPECT(list.price(inner, column) == plainPrice(content, inner, column));
+        FUZZ_EXPECT(list.price(inner, column) == plainPrice(textPart, inner, column));
     }
     return 0;
 }

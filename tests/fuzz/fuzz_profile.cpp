@@ -11,8 +11,10 @@
 
 namespace {
 
-constexpr int MaxSections = 4;
-constexpr int MaxKeys = 4;
+// Every call reads the file again, so a snapshot of the whole file costs many reads of it. The
+// first and the last section and the one written to, with their first keys, keep the cost of
+// an input small and still see a write that spills into a neighbour.
+constexpr int MaxKeys = 3;
 
 using Snapshot = QMap<std::pair<QByteArray, QByteArray>, QByteArray>;
 
@@ -26,10 +28,20 @@ QByteArray readForm(const QByteArray &written)
     return value.left(2047);
 }
 
-Snapshot readEverything(const TIniFile &ini)
+TStrings sampledSections(const TIniFile &ini, const QByteArray &written)
+{
+    const TStrings all = ini.ReadSections();
+    TStrings sections;
+    for (const QByteArray &section : {all.value(0), all.value(all.size() - 1), written}) {
+        if (!section.isNull() && !sections.contains(section))
+            sections.append(section);
+    }
+    return sections;
+}
+
+Snapshot readSampled(const TIniFile &ini, const TStrings &sections)
 {
     Snapshot values;
-    const TStrings sections = ini.ReadSections().mid(0, MaxSections);
     for (const QByteArray &section : sections) {
         const TStrings keys = ini.ReadSection(section).mid(0, MaxKeys);
         const TStrings lines = ini.ReadSectionValues(section);
@@ -37,7 +49,8 @@ Snapshot readEverything(const TIniFile &ini)
             const QByteArray value = ini.ReadString(section, keys[i], {});
             FUZZ_EXPECT(value.size() <= 2047);
             FUZZ_EXPECT(lines.value(i) == keys[i] + '=' + value);
-            ini.ReadInteger(section, keys[i], 0);
+            if (i == 0)
+                ini.ReadInteger(section, keys[i], 0); // parses the text as a number: no crash
             values.insert({text::upperAll(section), text::upperAll(keys[i])}, value);
         }
     }
@@ -50,13 +63,15 @@ QByteArray oneLine(QByteArray value)
     return value;
 }
 
+// Writes one key and checks it reads back, and that every other key seen before keeps its value.
 void writeAndCheck(TIniFile &ini, const QByteArray &section, const QByteArray &key,
                    const QByteArray &value)
 {
-    Snapshot before = readEverything(ini);
+    const TStrings sections = sampledSections(ini, section);
+    Snapshot before = readSampled(ini, sections);
     ini.WriteString(section, key, value);
     FUZZ_EXPECT(ini.ReadString(section, key, "\x01") == readForm(value));
-    Snapshot after = readEverything(ini);
+    Snapshot after = readSampled(ini, sections);
     const std::pair<QByteArray, QByteArray> written{text::upperAll(section), text::upperAll(key)};
     before.remove(written);
     after.remove(written);
@@ -72,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray content = fuzz::bytes(data, size);
     fuzz::writeFile(name, content);
     TIniFile ini(name);
-    readEverything(ini);
 
     const TStrings sections = ini.ReadSections();
     const QByteArray value = oneLine(content.right(40));
@@ -84,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     writeAndCheck(ini, "fuzz section", "fuzz key", value);
     // The object's parsed copy reads as the file does when it is parsed anew.
-    FUZZ_EXPECT(readEverything(ini) == readEverything(TIniFile(name)));
+    const TStrings sampled = sampledSections(ini, "fuzz section");
+    FUZZ_EXPECT(readSampled(ini, sampled) == readSampled(TIniFile(name), sampled));
     return 0;
 }

@@ -86,7 +86,9 @@ private Q_SLOTS:
             const QByteArray hex = photoOf(file.bytes);
             QVERIFY2(upperHex.match(QString::fromLatin1(hex)).hasMatch(), qPrintable(file.path));
             const QImage photo = QImage::fromData(ini->ReadBinaryStream("File", "Foto_1"), "JPEG");
-            QCOMPARE(photo.size(), QSize(100, 130));
+            // Inside a photo-view cell and a table column, as they draw it.
+            QVERIFY2(photo.width() <= 84 && photo.height() <= 118 && !photo.isNull(),
+                     qPrintable(file.path));
         }
         QCOMPARE(names.size(), data.size());
         QVERIFY(makers.size() >= 5);

@@ -259,8 +259,8 @@ private Q_SLOTS:
         QTest::newRow("cyrillic case") << cp("[S]\nКОЛ-ВО=2\n") << cp("кол-во") << QByteArray("2");
         QTest::newRow("bracket line is no key")
             << QByteArray("[s]\n[k=1\n") << QByteArray("[k") << QByteArray("<d>");
-        QTest::newRow("comment") << QByteArray("[s]\n;k=1\n") << QByteArray(";k")
-                                 << QByteArray("<d>");
+        QTest::newRow("key beginning with ;")
+            << QByteArray("[s]\n;k=1\n") << QByteArray(";k") << QByteArray("1");
         QTest::newRow("long value cut to 2047")
             << QByteArray("[s]\nk=" + QByteArray(3000, 'x') + "\n") << QByteArray("k")
             << QByteArray(2047, 'x');
@@ -293,8 +293,8 @@ private Q_SLOTS:
         const QString name = m_dir.filePath(QStringLiteral("sec.ini"));
         writeFile(name, "[s]\r\nb = \"2\"\r\n;c=x\r\na=1\r\n\r\n[t]\r\nz=9\r\n");
         const TIniFile ini(name);
-        QCOMPARE(ini.ReadSection("S"), (TStrings{"b", "a"}));
-        QCOMPARE(ini.ReadSectionValues("s"), (TStrings{"b=2", "a=1"}));
+        QCOMPARE(ini.ReadSection("S"), (TStrings{"b", ";c", "a"}));
+        QCOMPARE(ini.ReadSectionValues("s"), (TStrings{"b=2", ";c=x", "a=1"}));
     }
 
     void profileSectionKeysLimitedTo16384Bytes()
@@ -331,6 +331,12 @@ private Q_SLOTS:
                                            << QByteArray("a") << QByteArray("[s]\na=new\nb=2\n");
         QTest::newRow("missing file created") << QByteArray("<missing>") << QByteArray("s")
                                               << QByteArray("k") << QByteArray("[s]\r\nk=new\r\n");
+        QTest::newRow("new key beginning with ;")
+            << QByteArray("[s]\r\na=1\r\n") << QByteArray("s") << QByteArray(";k")
+            << QByteArray("[s]\r\na=1\r\n;k=new\r\n");
+        QTest::newRow("key beginning with ; in place")
+            << QByteArray("[s]\r\n;K=old\r\na=1\r\n") << QByteArray("s") << QByteArray(";k")
+            << QByteArray("[s]\r\n;K=new\r\na=1\r\n");
     }
 
     void profileWrites()
@@ -347,6 +353,9 @@ private Q_SLOTS:
         ini.WriteString(section, key, "new");
         QCOMPARE(readFile(name), after);
         QCOMPARE(ini.ReadString(section, key, {}), QByteArray("new"));
+        // Saving the same again leaves the file as it is.
+        ini.WriteString(section, key, "new");
+        QCOMPARE(readFile(name), after);
     }
 
     void profileIntegerBoolAndErase()

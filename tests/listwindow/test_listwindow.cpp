@@ -2,6 +2,7 @@
 
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
+#include "listwindow/SelectedStripe.h"
 #include "toolkit/Text.h"
 
 #include <QCheckBox>
@@ -199,6 +200,10 @@ private Q_SLOTS:
     void addingTheSelectedModel();
     void chosenModelsTextAndBack();
     void stripes();
+    void selectedAquaCellStaysReadable_data();
+    void selectedAquaCellStaysReadable();
+    void contrastRatio_data();
+    void contrastRatio();
     void marksAndWrappedText();
     void photoRow();
     void photoViewGeometry_data();
@@ -208,6 +213,8 @@ private Q_SLOTS:
     void hintShowsTheRawText();
     void fieldVisibility();
     void fieldSetSavedAndApplied();
+    void typedEntryIsOneChange_data();
+    void typedEntryIsOneChange();
     void fieldSetFileContent();
     void refusedFieldSetNames_data();
     void refusedFieldSetNames();
@@ -449,10 +456,78 @@ void TestListWindow::stripes()
         for (int col = 0; col <= 2; ++col) {
             const QRect cell = window.sgPhone->cellRect(col, row);
             const bool aqua = col >= 1 && row % 2 == 0;
-            // The cell's upper left corner, clear of any text.
-            QCOMPARE(isColor(image.pixel(cell.topLeft() + QPoint(1, 1)), Aqua, 0), aqua);
+            // Near the cell's upper left corner, clear of any text and of the frame that marks
+            // the current cell.
+            QCOMPARE(isColor(image.pixel(cell.topLeft() + QPoint(3, 3)), Aqua, 0), aqua);
         }
     }
+}
+
+void TestListWindow::selectedAquaCellStaysReadable_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("number, current cell") << u"1890"_s << true;
+    QTest::newRow("underscores, current cell") << u"____"_s << true;
+    QTest::newRow("number, a range without the focus") << u"1890"_s << false;
+}
+
+void TestListWindow::selectedAquaCellStaysReadable()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, focused);
+    ListHarness program({{u"Alpha"_s, {u"A="_s + value}, {}}});
+    program.writeFieldCatalogue(FourFields);
+    TfmList &window = program.start();
+    window.AddChosenModels("Alpha");
+    TStringGrid &table = *window.sgPhone;
+    const int lastSelected = focused ? 1 : 2;
+    if (focused) {
+        QVERIFY(table.selectCell(1, 2));
+        table.setFocus();
+    } else {
+        QVERIFY(table.setSelection({1, 2, lastSelected, 2}));
+        window.edFind->setFocus();
+    }
+    const QImage image = grabGrid(table);
+
+    for (int col = 1; col <= lastSelected; ++col) {
+        const QRect cell = table.cellRect(col, 2);
+        const QRect inner = cell.adjusted(2, 2, -2, -2);
+        // The stripe's fill stays; the cell is framed in a colour that reads on it.
+        QVERIFY(countPixels(image, inner, [](QRgb p) { return isColor(p, Aqua, 0); }) >
+                inner.width() * inner.height() / 2);
+        const QColor frame = image.pixel(cell.topLeft());
+        QCOMPARE(QColor(image.pixel(cell.topLeft() + QPoint(1, 1))), frame);
+        QCOMPARE(QColor(image.pixel(cell.bottomRight())), frame);
+        QVERIFY2(stripe::contrastRatio(frame, Aqua) >= 4.5, qPrintable(frame.name()));
+        // The text's strongest pixels reach 4.5 : 1 on aqua.
+        const int readable = countPixels(
+            image, inner, [](QRgb p) { return stripe::contrastRatio(QColor(p), Aqua) >= 4.5; });
+        QVERIFY2(readable >= 4, qPrintable(QString::number(readable)));
+    }
+    // A cell outside the selection keeps the stripe to its edge.
+    QVERIFY(isColor(image.pixel(table.cellRect(1, 4).topLeft()), Aqua, 0));
+}
+
+void TestListWindow::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("same colour") << Aqua << Aqua << 1.0;
+    QTest::newRow("white on aqua") << QColor(Qt::white) << Aqua << 1.254;
+    QTest::newRow("either order") << Aqua << QColor(Qt::black) << 16.75;
+}
+
+void TestListWindow::contrastRatio()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(stripe::contrastRatio(a, b) - ratio) < 0.01,
+             qPrintable(QString::number(stripe::contrastRatio(a, b))));
 }
 
 void TestListWindow::marksAndWrappedText()
@@ -727,6 +802,35 @@ void TestListWindow::fieldSetSavedAndApplied()
     QVERIFY(other.CheckBox1->isChecked());
     QCOMPARE(shownFields(other).size(), 4);
     QCOMPARE(other.ComboBox1->currentText(), u"Сохранить как..."_s);
+}
+
+void TestListWindow::typedEntryIsOneChange_data()
+{
+    QTest::addColumn<bool>("byEnter"); // else the focus moves away
+    QTest::newRow("focus moves away") << false;
+    QTest::newRow("Enter") << true;
+}
+
+void TestListWindow::typedEntryIsOneChange()
+{
+    QFETCH(bool, byEnter);
+    ListHarness program(named({u"Alpha"_s}));
+    program.writeFieldCatalogue(FourFields);
+    TfmList &window = program.start();
+    window.PageControl1->setCurrentWidget(window.TabSheet3);
+    QLineEdit *edit = window.ComboBox1->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(edit->hasFocus());
+
+    typeText(edit, u"Сохранить как..."_s); // the dialog is cancelled
+    QCOMPARE(program.dialogs.inputRequests.size(), 1);
+    if (byEnter)
+        QTest::keyClick(edit, Qt::Key_Return);
+    else
+        window.clb1->setFocus();
+
+    QCOMPARE(program.dialogs.inputRequests.size(), 1);
+    QCOMPARE(window.ComboBox1->currentText(), u"Сохранить как..."_s);
 }
 
 void TestListWindow::fieldSetFileContent()

@@ -135,6 +135,8 @@ private Q_SLOTS:
     void numberFieldKeepsItsRange_data();
     void numberFieldKeepsItsRange();
     void numberFieldSignalsEveryChangeOfItsText();
+    void typedNumberStaysUntilTheFieldLosesTheFocus_data();
+    void typedNumberStaysUntilTheFieldLosesTheFocus();
 
     void parserSettingsLoadAndSave_data();
     void parserSettingsLoadAndSave();
@@ -158,7 +160,8 @@ private Q_SLOTS:
     void pickingAKnownFieldWritesItsNumber();
     void typingIntoColumn3MarksColumn5();
     void tabFileOpenSaveAndRefresh();
-    void tabFileRefreshAndCancelChangeNothing();
+    void tabFileDialogsCancelledChangeNothing();
+    void refreshBeforeAnyOpenReadsThePresetFile();
     void movedTabRowsKeepTheirKeys();
 
     void fileToolsRunFromTheirButtons();
@@ -321,6 +324,62 @@ void TestConfig::numberFieldSignalsEveryChangeOfItsText()
     QCOMPARE(spin->Value(), 2); // no whole number: the minimum
 }
 
+void TestConfig::typedNumberStaysUntilTheFieldLosesTheFocus_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("saveButton");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("savedKey"); // the key that a save writes with the bound
+
+    QTest::newRow("above SpinEdit1")
+        << u"SpinEdit1"_s << u"Button2"_s << u"40"_s << u"Config"_s << u"MaxD=25"_s;
+    QTest::newRow("negative in SpinEdit1")
+        << u"SpinEdit1"_s << u"Button2"_s << u"-3"_s << u"Config"_s << u"MaxD=0"_s;
+    QTest::newRow("above SpinEdit2")
+        << u"SpinEdit2"_s << u"Button7"_s << u"20000"_s << u"Pole"_s << u"Count=10000"_s;
+    QTest::newRow("below SpinEdit2")
+        << u"SpinEdit2"_s << u"Button7"_s << u"1"_s << u"Pole"_s << u"Count=2"_s;
+}
+
+void TestConfig::typedNumberStaysUntilTheFieldLosesTheFocus()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, saveButton);
+    QFETCH(QString, typed);
+    QFETCH(QString, section);
+    QFETCH(QString, savedKey);
+    Program program;
+    TfmConfig *window = program.openShown();
+    auto *spin = window->findChild<TSpinEdit *>(field);
+    auto *save = window->findChild<QPushButton *>(saveButton);
+    QVERIFY(spin && save);
+    for (int page = 0; page < window->PageControl1->count(); ++page) {
+        if (window->PageControl1->widget(page)->isAncestorOf(spin))
+            window->PageControl1->setCurrentIndex(page);
+    }
+    QSignalSpy changed(spin, &TSpinEdit::Changed);
+
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+
+    // Every keystroke is kept and reported; the field reads what it shows.
+    QCOMPARE(spin->text(), typed);
+    QCOMPARE(spin->Value(), typed.toInt());
+    QVERIFY(!changed.isEmpty());
+    // The click takes the focus from the field, which then holds the nearest bound, before the
+    // save runs.
+    QTest::mouseClick(save, Qt::LeftButton);
+    const int bound = savedKey.section(u'=', 1).toInt();
+    QCOMPARE(spin->text(), QString::number(bound));
+    QCOMPARE(spin->Value(), bound);
+    QVERIFY2(
+        sectionValues(program.ini(ParserFile), section.toLatin1().constData()).contains(savedKey),
+        qPrintable(
+            sectionValues(program.ini(ParserFile), section.toLatin1().constData()).join(u' ')));
+}
+
 void TestConfig::parserSettingsLoadAndSave_data()
 {
     QTest::addColumn<QString>("file"); // empty: no file
@@ -445,8 +504,10 @@ void TestConfig::knownFieldsLoadIntoTheGrid_data()
         << QStringList{u"1|Вес|Вес, г"_s, u"2||"_s, u"3|Цвет|"_s};
     QTest::newRow("count below the field's minimum")
         << u"[Pole]\nCount=1\nKey_1=a\nTxt_1=A\n"_s << 2 << 2 << QStringList{u"1|a|A"_s};
+    // A count past the field's maximum gets no more rows than that maximum unless the file has
+    // the lines for them.
     QTest::newRow("count above the field's maximum") << u"[Pole]\nCount=20000\nKey_1=a\n"_s << 10000
-                                                     << 20001 << QStringList{u"1|a|"_s, u"2||"_s};
+                                                     << 10001 << QStringList{u"1|a|"_s, u"2||"_s};
     QTest::newRow("count negative") << u"[Pole]\nCount=-4\nKey_1=a\n"_s << 2 << 1 << QStringList();
 }
 
@@ -748,7 +809,7 @@ void TestConfig::tabFileOpenSaveAndRefresh()
     QCOMPARE(sectionValues(TIniFile(first), "Other"), QStringList{u"x=1"_s});
 }
 
-void TestConfig::tabFileRefreshAndCancelChangeNothing()
+void TestConfig::tabFileDialogsCancelledChangeNothing()
 {
     seams::ScriptedDialogs dialogs; // every dialog is cancelled
     Program program;
@@ -757,7 +818,6 @@ void TestConfig::tabFileRefreshAndCancelChangeNothing()
     window->sg2->setCell(2, 1, "typed");
     program.write(ParserFile, u"[Pole]\nCount=5\n"_s);
 
-    window->Button3->click(); // no file opened yet
     window->Button5->click();
     window->Button4->click();
 
@@ -766,6 +826,23 @@ void TestConfig::tabFileRefreshAndCancelChangeNothing()
     QCOMPARE(dialogs.openRequests.size(), 1);
     QCOMPARE(dialogs.saveRequests.size(), 1);
     QCOMPARE(QDir(program.folder.path()).entryList(QDir::Files), QStringList{ParserFile});
+}
+
+void TestConfig::refreshBeforeAnyOpenReadsThePresetFile()
+{
+    seams::ScriptedDialogs dialogs;
+    Program program;
+    program.write(u"tab.txt"_s, u"[Tab]\nCount=2\nKey_1=a\nPle_1=1\nNum_1=10\nKey_2=b\n"_s);
+    TfmConfig *window = program.open();
+
+    window->Button3->click();
+
+    QCOMPARE(entryRows(*window->sg2, 1, 4), (QStringList{u"1|a|1|10"_s, u"2|b||"_s}));
+    QCOMPARE(dialogs.openRequests.size(), 0);
+    // The open dialog offers the same file.
+    window->Button5->click();
+    QCOMPARE(dialogs.openRequests.size(), 1);
+    QCOMPARE(dialogs.openRequests[0].fileName, program.path(u"tab.txt"_s));
 }
 
 void TestConfig::movedTabRowsKeepTheirKeys()

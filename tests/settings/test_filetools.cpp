@@ -52,6 +52,8 @@ private Q_SLOTS:
     void replacementRewritesTheFileAndKeepsTheOldOne_data();
     void replacementRewritesTheFileAndKeepsTheOldOne();
     void secondReplacementKeepsTheFirstCopy();
+    void replacementThatWouldNotEndLeavesTheFileAlone_data();
+    void replacementThatWouldNotEndLeavesTheFileAlone();
     void fileThatCannotBeOpenedIsNotTouched_data();
     void fileThatCannotBeOpenedIsNotTouched();
 };
@@ -186,8 +188,8 @@ void TestFileTools::replacementRewritesTheFileAndKeepsTheOldOne_data()
     QTest::newRow("replacement holding the searched text ends")
         << QByteArray("xaby ab") << QByteArray("ab") << QByteArray("abab")
         << QByteArray("xababy abab");
-    QTest::newRow("same length, once each")
-        << QByteArray("aab") << QByteArray("ab") << QByteArray("ba") << QByteArray("aba");
+    QTest::newRow("same length, repeated")
+        << QByteArray("abb") << QByteArray("ab") << QByteArray("xa") << QByteArray("xxa");
     QTest::newRow("empty searched text changes nothing")
         << QByteArray("abc") << QByteArray() << QByteArray("z") << QByteArray("abc");
     QTest::newRow("not found: rewritten as it was")
@@ -227,6 +229,36 @@ void TestFileTools::secondReplacementKeepsTheFirstCopy()
     QCOMPARE(readFile(path), QByteArray("1 2"));
     QCOMPARE(readFile(path + u".tmp"_s), QByteArray("one two"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{u"a.txt"_s, u"a.txt.tmp"_s}));
+}
+
+void TestFileTools::replacementThatWouldNotEndLeavesTheFileAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("searched");
+    QTest::addColumn<QByteArray>("replacement");
+
+    QTest::newRow("comes back to the text")
+        << QByteArray("aab") << QByteArray("ab") << QByteArray("ba");
+    QTest::newRow("grows without end")
+        << QByteArray("aab") << QByteArray("ab") << QByteArray("baa");
+}
+
+void TestFileTools::replacementThatWouldNotEndLeavesTheFileAlone()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, searched);
+    QFETCH(QByteArray, replacement);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.txt"_s);
+    writeFile(path, content);
+
+    const QString raised =
+        raisedMessage([&] { filetools::ReplaceInFile(path, searched, replacement); });
+
+    QVERIFY2(raised.startsWith(u"Файл \""_s + QDir::toNativeSeparators(path) + u"\" не изменен."_s),
+             qPrintable(raised));
+    QCOMPARE(readFile(path), content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"a.txt"_s});
 }
 
 void TestFileTools::fileThatCannotBeOpenedIsNotTouched_data()

@@ -13,6 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The drawings at 84 % of their size: the photo view draws a photo 3 pixels in and 19 down in
+// its 90 × 140 cells and the table 3 pixels in in its 100-pixel columns and 130-pixel photo
+// row, which leaves 84 × 118 pixels inside both.
+constexpr QSize DemoPhotoSize(84, 109);
+
 enum class Kind { Basic, Camera, Music, Business, Smart };
 
 struct DemoModel {
@@ -528,7 +533,7 @@ GeneratedPhone DemoPhoneBuilder::build()
     phone.fileName = QString::fromUtf8(s.fileStem) + u".txt"_s;
     phone.modelName = text::cp(s.maker) + ' ' + text::cp(s.model);
     phone.lines = m_lines;
-    phone.photo = jpegBytes(drawPhone(look()));
+    phone.photo = jpegBytes(drawPhone(look(), DemoPhotoSize));
     return phone;
 }
 

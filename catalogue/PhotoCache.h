@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QThreadPool>
+
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+// The decoded pixels of every photo, bounded in bytes: the photo drawn least recently goes first
+// when a new one would pass the bound, and is decoded again when it is drawn next. Decoding can
+// run ahead on a pool of threads (prefetch), so that a screen of photos decodes on every core
+// while the thread that draws takes each one as soon as it is ready.
+//
+// Photos are known by a number that stands for their bytes and decoding mode: a photo takes a
+// new one whenever these change and forgets the old one. Every method may be called from any
+// thread.
+class PhotoCache {
+public:
+    static constexpr qint64 DefaultCapacity = qint64(256) << 20;
+
+    struct Request {
+        quint64 id;
+        QByteArray jpeg;
+        bool fast;
+    };
+
+    static PhotoCache &instance();
+
+    PhotoCache();
+    ~PhotoCache();
+    PhotoCache(const PhotoCache &) = delete;
+    PhotoCache &operator=(const PhotoCache &) = delete;
+
+    // A number no photo had before.
+    static quint64 newId();
+
+    // The decoded image, as the most recently drawn one. A photo not decoded yet is decoded on
+    // the calling thread, or taken from the thread already decoding it once that one is done.
+    QImage image(const Request &request);
+    // Queues decoding of the photos not held yet, as the most recently drawn ones; a higher
+    // priority is decoded first. Held photos count as drawn now.
+    void prefetch(const std::vector<Request> &requests, int priority);
+    bool holds(quint64 id) const;
+    // Whether the photo is held, queued or being decoded.
+    bool knows(quint64 id) const;
+    void forget(quint64 id);
+
+    // The bound, in bytes of pixels; lowering it drops photos at once.
+    void setCapacity(qint64 bytes);
+    qint64 capacity() const;
+    qint64 heldBytes() const;
+    // Waits until no decoding is queued or running.
+    void waitForPrefetch();
+
+private:
+    enum class State { Queued, Decoding, Ready };
+    struct Entry {
+        State state = State::Queued;
+        QImage image;
+        std::list<quint64>::iterator recent; // in m_recent while Ready
+    };
+
+    void decodeQueued(const Request &request);
+    QImage store(quint64 id, QImage image);
+    void evictOverCapacity();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_decoded;
+    std::unordered_map<quint64, Entry> m_entries;
+    std::list<quint64> m_recent; // ready photos, the most recently drawn first
+    qint64 m_held = 0;
+    qint64 m_capacity = DefaultCapacity;
+    QThreadPool m_pool; // last: its threads are stopped before the rest goes away
+};
+
+// Decodes JPEG bytes into RGB888 or Grayscale8 pixels; a null image when libjpeg gives up.
+QImage decodeJpeg(const QByteArray &jpeg, bool fast);

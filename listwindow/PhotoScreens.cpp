@@ -1,0 +1,60 @@
+#include "listwindow/PhotoScreens.h"
+
+#include "catalogue/Photo.h"
+#include "toolkit/TStringGrid.h"
+
+namespace {
+
+// Queue priorities: the screen in view first, then the one the user is most likely to scroll to.
+enum Priority { ScreenBefore = 0, ScreenAfter = 1, InView = 2 };
+
+} // namespace
+
+PhotoScreens::PhotoScreens(const TStringGrid &grid, PhotoAt photoAt)
+    : m_grid(grid)
+    , m_photoAt(std::move(photoAt))
+{}
+
+PhotoScreens::View PhotoScreens::currentView() const
+{
+    // A row or column shown in part is drawn as well.
+    return {m_grid.topRow(), m_grid.leftCol(), m_grid.visibleRowCount() + 1,
+            m_grid.visibleColCount() + 1};
+}
+
+std::vector<const TJpegPhoto *> PhotoScreens::photosOf(int first, int last, int left,
+                                                       int right) const
+{
+    std::vector<const TJpegPhoto *> photos;
+    const auto addRow = [&](int row) {
+        for (int col = 0; col < m_grid.fixedCols(); ++col)
+            photos.push_back(m_photoAt(col, row));
+        for (int col = std::max(left, m_grid.fixedCols()); col <= right && col < m_grid.colCount();
+             ++col)
+            photos.push_back(m_photoAt(col, row));
+    };
+    for (int row = 0; row < m_grid.fixedRows(); ++row)
+        addRow(row);
+    for (int row = std::max(first, m_grid.fixedRows()); row <= last && row < m_grid.rowCount();
+         ++row)
+        addRow(row);
+    std::erase(photos, nullptr);
+    return photos;
+}
+
+void PhotoScreens::beforeDraw(const TJpegPhoto &photo)
+{
+    const View view = currentView();
+    if (view == m_queued && photo.isDecodedOrQueued())
+        return;
+    m_queued = view;
+    const int bottom = view.top + view.rows - 1;
+    const int right = view.left + view.cols - 1;
+    TJpegPhoto::prefetch(photosOf(view.top, bottom, view.left, right), InView);
+    TJpegPhoto::prefetch(photosOf(bottom + 1, bottom + view.rows, view.left, right), ScreenAfter);
+    TJpegPhoto::prefetch(photosOf(view.top, bottom, right + 1, right + view.cols), ScreenAfter);
+    TJpegPhoto::prefetch(photosOf(view.top - view.rows, view.top - 1, view.left, right),
+                         ScreenBefore);
+    TJpegPhoto::prefetch(photosOf(view.top, bottom, view.left - view.cols, view.left - 1),
+                         ScreenBefore);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class TJpegPhoto;
+class TStringGrid;
+
+// Keeps the photos of a grid decoding ahead of its painting. Before a photo is drawn, when the
+// view moved since the last time or the photo is neither decoded nor queued, the photos of every
+// cell in view are queued on the photo cache's threads, then those of the screen after and of the
+// screen before, so that the painting finds them decoded, or decoding on the other cores, and takes
+// each one as soon as it is ready. What is drawn does not change, only when it is decoded.
+class PhotoScreens {
+public:
+    // The photo a cell shows, or none.
+    using PhotoAt = std::function<const TJpegPhoto *(int col, int row)>;
+
+    PhotoScreens(const TStringGrid &grid, PhotoAt photoAt);
+
+    void beforeDraw(const TJpegPhoto &photo);
+
+private:
+    struct View {
+        int top = -1;
+        int left = -1;
+        int rows = 0;
+        int cols = 0;
+        bool operator==(const View &) const = default;
+    };
+
+    View currentView() const;
+    // The photos of the rows first..last and the columns left..right, with the fixed ones.
+    std::vector<const TJpegPhoto *> photosOf(int first, int last, int left, int right) const;
+
+    const TStringGrid &m_grid;
+    PhotoAt m_photoAt;
+    View m_queued;
+};
