@@ -111,8 +111,11 @@ ReadPhone readPhone(const QString &folder, const QString &entry, const LoadPrice
         const DataFile data(content);
         auto phone = std::make_unique<TPhone>();
         read.scratch = data.photo();
-        if (phone->Photo->loadFromBytes(read.scratch) && !phone->Photo->isEmpty())
-            phone->Photo->setDecodeForSpeed(true);
+        // Marked before it is loaded: marking a loaded photo makes the shared cache of decoded
+        // photos forget it, under the cache's lock, which every reading thread would wait for.
+        phone->Photo->setDecodeForSpeed(true);
+        if (!phone->Photo->loadFromBytes(read.scratch) || phone->Photo->isEmpty())
+            phone->Photo->setDecodeForSpeed(false);
         phone->FileName = text::fromScreen(entry);
         phone->ModelName = data.modelName();
         phone->Params.reserve(4 + data.generalLineCount());
