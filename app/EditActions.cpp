@@ -1,6 +1,7 @@
 #include "app/EditActions.h"
 
 #include "toolkit/Guard.h"
+#include "toolkit/TStringGrid.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -13,11 +14,18 @@
 
 namespace {
 
+// A grid that has something to copy: copying is all it allows.
+TStringGrid *copyingGrid(QWidget *widget)
+{
+    auto *grid = qobject_cast<TStringGrid *>(widget);
+    return grid && grid->onCopy ? grid : nullptr;
+}
+
 // The edit field a widget with the focus stands for, or null.
 QWidget *editorOf(QWidget *widget)
 {
     if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget) ||
-        qobject_cast<QTextEdit *>(widget))
+        qobject_cast<QTextEdit *>(widget) || copyingGrid(widget))
         return widget;
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
         return spin->findChild<QLineEdit *>();
@@ -43,6 +51,8 @@ EditorState stateOf(QWidget *editor)
         return {plain->textCursor().hasSelection(), !plain->isReadOnly()};
     if (auto *rich = qobject_cast<QTextEdit *>(editor))
         return {rich->textCursor().hasSelection(), !rich->isReadOnly()};
+    if (copyingGrid(editor))
+        return {true, false};
     return {};
 }
 
@@ -108,6 +118,10 @@ void TEditActions::Cut()
 
 void TEditActions::Copy()
 {
+    if (TStringGrid *grid = copyingGrid(m_editor)) {
+        QApplication::clipboard()->setText(grid->onCopy());
+        return;
+    }
     apply(m_editor, [](auto *editor) { editor->copy(); });
 }
 

@@ -2,7 +2,8 @@
 
 // The standard edit actions: cut, copy and paste act on the edit field that has the keyboard
 // focus (a one-line edit, a memo or a rich edit, a spin edit's field) and are enabled only while
-// they can act there.
+// they can act there. A string grid with a copy handler counts as a field that can only be
+// copied from: copy puts the handler's text on the clipboard.
 
 #include <QMetaObject>
 #include <QObject>

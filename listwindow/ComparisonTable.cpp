@@ -11,12 +11,16 @@
 #include "listwindow/PhoneIndex.h"
 #include "listwindow/PhotoScreens.h"
 #include "listwindow/SelectedStripe.h"
+#include "listwindow/ShownValue.h"
 #include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScopedValueRollback>
+
+#include <cmath>
 
 namespace {
 
@@ -26,6 +30,7 @@ constexpr int MarkOffset = 3;  // a mark's distance from the text area's top-lef
 constexpr int MarkSpace = 16;  // what a mark takes from each side of the text area
 constexpr int PhotoOffset = 3; // a photo's distance from the cell's left (and table top) edge
 constexpr int PhotoViewTextHeight = 19; // a photo-view photo starts below its name
+constexpr int DifferenceTextShift = 3;  // a marked text clears the bar at the cell's left edge
 const QColor Aqua(0, 255, 255);
 
 // The lighter top and left lines of a fixed cell, which filling the cell covered.
@@ -58,6 +63,26 @@ QImage markCanvas(int size)
     return image;
 }
 
+// A mark for a screen of another device pixel ratio: the frame of the plain picture, the strokes
+// as smooth lines through the middle of its two-pixel strokes.
+QImage sharpMark(int size, qreal ratio, const QColor &ink, const QList<QPolygonF> &strokes)
+{
+    QImage image(QSize(size, size) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QRect outer(0, 0, size, size);
+    painter.fillRect(outer.adjusted(0, 0, 0, 1 - size), Qt::black);
+    painter.fillRect(outer.adjusted(0, size - 1, 0, 0), Qt::black);
+    painter.fillRect(outer.adjusted(0, 0, 1 - size, 0), Qt::black);
+    painter.fillRect(outer.adjusted(size - 1, 0, 0, 0), Qt::black);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    for (const QPolygonF &stroke : strokes)
+        painter.drawPolyline(stroke);
+    return image;
+}
+
 } // namespace
 
 QImage TfmList::YesMark()
@@ -86,6 +111,21 @@ QImage TfmList::NoMark()
     return image;
 }
 
+QImage TfmList::YesMark(qreal ratio)
+{
+    if (ratio == 1)
+        return YesMark();
+    return sharpMark(13, ratio, QColor(0, 255, 0), {QPolygonF({{3.5, 6}, {5.5, 8}, {9.5, 4}})});
+}
+
+QImage TfmList::NoMark(qreal ratio)
+{
+    if (ratio == 1)
+        return NoMark();
+    return sharpMark(12, ratio, QColor(255, 0, 0),
+                     {QPolygonF({{4, 3.5}, {8, 8.5}}), QPolygonF({{8, 3.5}, {4, 8.5}})});
+}
+
 QWidget *TfmList::CreateTableSide()
 {
     auto *side = new OverlaidPanel;
@@ -103,7 +143,7 @@ QWidget *TfmList::CreateTableSide()
     // sgPhoneDrawCell draws every text: the grid's own would only be painted over.
     sgPhone->setOptions(Option::ColSizing | Option::RowSizing | Option::ColMoving |
                         Option::RowMoving | Option::RangeSelect | Option::Editing |
-                        Option::DrawFocusSelected | Option::OwnerDrawsText);
+                        Option::DrawFocusSelected | Option::OwnerDrawsText | Option::ColFitting);
 
     sgPhoneVid = new TStringGrid(side);
     sgPhoneVid->setObjectName(QStringLiteral("sgPhoneVid"));
@@ -145,6 +185,7 @@ void TfmList::PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool rep
         grid.setFixedCols(1);
         grid.setFixedRows(2);
     }
+    ShowDifferences();
 }
 
 QByteArray TfmList::ChosenModelsText() const
@@ -190,6 +231,7 @@ void TfmList::acRemovePhoneExecute()
 {
     if (sgPhone->col() >= 2)
         DeleteColumn(*sgPhone, sgPhone->col());
+    ShowDifferences();
 }
 
 // ---- the model list and the photo view, each following the other ----
@@ -316,8 +358,13 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         area.adjust(MarkSpace, 0, -MarkSpace, 0);
         return true;
     };
-    static const QImage yes = YesMark();
-    static const QImage no = NoMark();
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    static QImage yes, no;
+    if (yes.isNull() || yes.devicePixelRatioF() != ratio) {
+        yes = YesMark(ratio);
+        no = NoMark(ratio);
+    }
+    const bool marked = MarksDifference(col, row);
     const bool yesShown = drawMark(words.yesMark, yes);
     const bool noShown = drawMark(words.noMark, no);
     // The removal runs only where there is something to remove: most values hold no mark.
@@ -325,10 +372,19 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         value = ReplaceAll(value, words.yesMark, {});
         value = ReplaceAll(value, words.noMark, {});
     }
-    m_cellText->draw(painter, area, text::toScreen(value));
+    if (marked) {
+        if (!yesShown && !noShown)
+            area.setLeft(area.left() + DifferenceTextShift);
+        QFont bold = painter.font();
+        bold.setBold(true);
+        painter.setFont(bold);
+    }
+    (marked ? m_boldCellText : m_cellText)->draw(painter, area, text::toScreen(value));
     if (selectedAqua)
         stripe::drawSelectionFrame(painter, rect,
                                    stripe::selectionFrameColour(sgPhone->palette(), Aqua));
+    if (marked)
+        DrawDifferenceBar(painter, rect);
 
     const QByteArray model = sgPhone->cell(col, 0);
     if (col >= 1 && !model.isEmpty() && sgPhone->cell(0, row) == words.photo) {
@@ -338,6 +394,22 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoOffset),
                   *m_tableScreens);
     }
+}
+
+// The width that sgPhoneDrawCell needs to draw the cell's text on one line.
+int TfmList::CellContentWidth(int col, int row) const
+{
+    const ShownValue value = shownValue(sgPhone->cell(col, row));
+    const bool marked = MarksDifference(col, row);
+    QFont font = sgPhone->font();
+    font.setBold(marked);
+    const int marks = (value.yes ? 1 : 0) + (value.no ? 1 : 0);
+    const QString text = text::toScreen(value.text);
+    if (text.isEmpty() && marks == 0)
+        return 0;
+    const int shift = marked && marks == 0 ? DifferenceTextShift : 0;
+    return shift + 2 * MarkSpace * marks +
+           int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRect &rect)

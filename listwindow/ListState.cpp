@@ -79,6 +79,12 @@ void TfmList::RestoreLayout()
             break;
         }
     }
+
+    // Files written before the differences existed lack both keys: the window opens as before.
+    const listtext::Texts &words = listtext::texts();
+    acDifferences->setChecked(file.ReadInteger(LayoutSection, words.differencesKey, 0) != 0);
+    acOnlyDifferences->setChecked(file.ReadInteger(LayoutSection, words.onlyDifferencesKey, 0) !=
+                                  0);
 }
 
 void TfmList::SaveLayout()
@@ -95,4 +101,9 @@ void TfmList::SaveLayout()
     file.WriteInteger(LayoutSection, PhonesCountKey, sgPhone->colCount() - 1);
     for (int c = 1; c < sgPhone->colCount(); ++c)
         file.WriteString(LayoutSection, numberedKey(PhonesKeyPrefix, c), sgPhone->cell(c, 0));
+
+    const listtext::Texts &words = listtext::texts();
+    file.WriteString(LayoutSection, words.differencesKey, acDifferences->isChecked() ? "1" : "0");
+    file.WriteString(LayoutSection, words.onlyDifferencesKey,
+                     acOnlyDifferences->isChecked() ? "1" : "0");
 }

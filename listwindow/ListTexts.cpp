@@ -14,6 +14,10 @@ const Texts &texts()
         text::cp("Сохранить как..."),
         text::cp("Свой"),
         text::cp("Поиск"),
+        text::cp("Да"),
+        text::cp("Нет"),
+        text::cp("различия"),
+        text::cp("только_различия"),
     };
     return t;
 }

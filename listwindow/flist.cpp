@@ -104,6 +104,7 @@ TfmList::TfmList(TWindowHost &owner)
     : TMDIChild(owner)
     , m_phoneIndex(std::make_unique<PhoneIndex>(Phones()))
     , m_cellText(std::make_unique<WrappedText>())
+    , m_boldCellText(std::make_unique<WrappedText>())
 {
     setObjectName(QStringLiteral("fmList"));
     setWindowTitle(QStringLiteral("Список телефонов"));
@@ -161,12 +162,13 @@ void TfmList::CreateActions()
     acF6 = NewAction(this, QStringLiteral("acF6"), {}, {}, QKeySequence(Qt::Key_F6));
     acF7 = NewAction(this, QStringLiteral("acF7"), {}, {}, QKeySequence(Qt::Key_F7));
     acF8 = NewAction(this, QStringLiteral("acF8"), {}, {}, QKeySequence(Qt::Key_F8));
+    CreateDifferenceActions();
 }
 
 void TfmList::CreateToolBar()
 {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *action : {acVidChange, acRemovePhone}) {
+    for (QAction *action : {acVidChange, acRemovePhone, acDifferences}) {
         ToolBar1->addAction(action);
         ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
     }
@@ -209,7 +211,7 @@ QWidget *TfmList::CreateListPage()
     sgList->setDefaultRowHeight(18);
     sgList->setColWidth(0, 30);
     sgList->setColWidth(1, 227);
-    sgList->setOptions(TStringGrid::Option::RowSelect);
+    sgList->setOptions(TStringGrid::Option::RowSelect | TStringGrid::Option::ColFitting);
 
     split->addWidget(strip);
     split->addWidget(sgList);
@@ -298,6 +300,15 @@ void TfmList::ConnectHandlers()
         guard::Show::AfterPaint);
     sgPhone->onMouseMove = guard::wrap([this](const QPoint &pos) { sgPhoneMouseMove(pos); });
     sgPhone->onKeyPress = guard::wrap([this](QChar &key) { sgPhoneKeyPress(key); });
+    sgPhone->onCellText = [this](int col, int row) {
+        return CellTextShown(col, row);
+    };
+    sgPhone->onCellWidth = [this](int col, int row) {
+        return CellContentWidth(col, row);
+    };
+    sgPhone->onCopy = [this] {
+        return TableCopyText();
+    };
     sgPhone->viewport()->installEventFilter(this);
     sgPhoneVid->onDrawCell =
         guard::wrap([this](QPainter &painter, int col, int row,
@@ -306,6 +317,9 @@ void TfmList::ConnectHandlers()
     sgPhoneVid->onSelectCell = guard::wrap(
         [this](int col, int row, bool &canSelect) { sgPhoneVidSelectCell(col, row, canSelect); });
     sgPhoneVid->onDblClick = guard::wrap([this] { sgPhoneVidDblClick(); });
+    sgPhoneVid->onCopy = [this] {
+        return PhotoViewCopyText();
+    };
 
     guard::connect(clb1, &TCheckListBox::clickCheck, this, &TfmList::clb1ClickCheck);
     guard::connect(ComboBox1, &QComboBox::textActivated, this, &TfmList::ComboBox1Change);

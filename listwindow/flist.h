@@ -57,6 +57,8 @@ public:
     QAction *acF6;
     QAction *acF7;
     QAction *acF8;
+    QAction *acDifferences;     // F9, "Различия": marks the values that differ
+    QAction *acOnlyDifferences; // Shift+F9, "Только различия": hides the rows that agree
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1; // "Список"
@@ -125,6 +127,18 @@ public:
     // The pictures of Image2 and Image3.
     static QImage YesMark();
     static QImage NoMark();
+    // The same pictures for a screen of the given device pixel ratio: the same size in
+    // device-independent pixels, drawn at the screen's resolution.
+    static QImage YesMark(qreal ratio);
+    static QImage NoMark(qreal ratio);
+
+    // Differences between the compared phones, the columns from 1 on that hold a model.
+    // True for a value cell of a row where they do not all show the same value, while
+    // acDifferences is on; the photo row and the model names are never marked.
+    bool MarksDifference(int col, int row) const;
+    // Hides the rows where the compared phones agree while acOnlyDifferences is on and two or
+    // more phones are compared, and shows every other row. Runs after every change of the table.
+    void ShowDifferences();
 
 protected:
     void FormShow() override;
@@ -188,6 +202,15 @@ private:
     const TJpegPhoto *TablePhotoAt(int col, int row) const;
     void DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft,
                    PhotoScreens &screens) const;
+    void DrawDifferenceBar(QPainter &painter, const QRect &rect) const;
+    bool RowDiffers(int row) const;
+    bool IsPhotoRow(int row) const;
+    int CellContentWidth(int col, int row) const;
+    QString CellTextShown(int col, int row) const;
+    QString TableCopyText() const;
+    QString PhotoViewCopyText() const;
+    void CreateDifferenceActions();
+    void acDifferencesExecute();
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
 
@@ -200,6 +223,7 @@ private:
 
     std::unique_ptr<PhoneIndex> m_phoneIndex;
     std::unique_ptr<WrappedText> m_cellText;
+    std::unique_ptr<WrappedText> m_boldCellText; // for the marked values, bold
     std::unique_ptr<PhotoScreens> m_tableScreens;
     std::unique_ptr<PhotoScreens> m_photoViewScreens;
     std::vector<TCheckListBox *> m_valueLists;

@@ -130,7 +130,8 @@ TStringGrid *newGrid(const QString &name, const QList<int> &widths, int fixedCol
         grid->setColWidth(col, widths[col]);
     // The current cell shows also while the grid has the focus: the move buttons and the choice
     // box act on its row.
-    grid->setOptions(TStringGrid::Option::Editing | TStringGrid::Option::DrawFocusSelected);
+    grid->setOptions(TStringGrid::Option::Editing | TStringGrid::Option::DrawFocusSelected |
+                     TStringGrid::Option::ColFitting);
     return grid;
 }
 

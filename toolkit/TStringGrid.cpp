@@ -1,5 +1,6 @@
 #include "toolkit/TStringGrid.h"
 
+#include "toolkit/GridAccessible.h"
 #include "toolkit/Text.h"
 
 #include <QApplication>
@@ -20,13 +21,15 @@
 
 namespace {
 
-// One direction of the grid: the columns or the rows. Keeps the sizes, the fixed count, the first
-// scrolling item in view, and the cumulative start of every item, rebuilt only when a size
-// changed and someone asks for a position.
+// One direction of the grid: the columns or the rows. Keeps the sizes, which items are hidden,
+// the fixed count, the first scrolling item in view, and the cumulative start of every item,
+// rebuilt only when a size changed and someone asks for a position. A hidden item keeps its size
+// but takes no room, its line included.
 class Axis {
 public:
     Axis(int count, int fixed, int defaultSize)
         : m_sizes(count, defaultSize)
+        , m_hidden(count, false)
         , m_default(defaultSize)
         , m_fixed(fixed)
         , m_first(fixed)
@@ -36,6 +39,7 @@ public:
     void setCount(int count)
     {
         m_sizes.resize(std::max(1, count), m_default);
+        m_hidden.resize(m_sizes.size(), false);
         m_fixed = std::min(m_fixed, this->count() - 1);
         invalidate();
         clampFirst();
@@ -54,6 +58,27 @@ public:
     }
     bool isValid(int i) const { return i >= 0 && i < count(); }
     bool isScrolling(int i) const { return i >= m_fixed && i < count(); }
+    bool isHidden(int i) const { return isValid(i) && m_hidden[i]; }
+    void setHidden(int i, bool hidden)
+    {
+        if (isValid(i) && m_hidden[i] != hidden) {
+            m_hidden[i] = hidden;
+            invalidate();
+        }
+    }
+    // The shown scrolling item nearest to i in direction step (+1 or -1), i itself when it is
+    // shown, else the nearest one the other way; -1 when every scrolling item is hidden.
+    int shownNear(int i, int step) const
+    {
+        i = std::clamp(i, m_fixed, count() - 1);
+        for (const int dir : {step, -step}) {
+            for (int k = i; k >= m_fixed && k < count(); k += dir) {
+                if (!m_hidden[k])
+                    return k;
+            }
+        }
+        return -1;
+    }
 
     int defaultSize() const { return m_default; }
     void setDefaultSize(int size)
@@ -79,6 +104,7 @@ public:
     void move(int from, int to)
     {
         rotateOne(m_sizes, from, to);
+        rotateOne(m_hidden, from, to);
         invalidate();
     }
 
@@ -92,7 +118,7 @@ public:
     }
     bool isShown(int i, int extent) const
     {
-        if (!isValid(i) || (i >= m_fixed && i < m_first))
+        if (!isValid(i) || m_hidden[i] || (i >= m_fixed && i < m_first))
             return false;
         return position(i) < extent;
     }
@@ -164,7 +190,7 @@ private:
             m_starts.resize(m_sizes.size() + 1);
             m_starts[0] = 0;
             for (size_t k = 0; k < m_sizes.size(); ++k)
-                m_starts[k + 1] = m_starts[k] + m_sizes[k] + m_line;
+                m_starts[k + 1] = m_starts[k] + (m_hidden[k] ? 0 : m_sizes[k] + m_line);
             m_dirty = false;
         }
         return m_starts;
@@ -173,6 +199,7 @@ private:
     void clampFirst() { m_first = std::clamp(m_first, m_fixed, count() - 1); }
 
     std::vector<int> m_sizes;
+    std::vector<char> m_hidden;
     mutable std::vector<int> m_starts;
     mutable bool m_dirty = true;
     int m_default;
@@ -233,7 +260,7 @@ struct TStringGrid::Private {
     bool isCell(int col, int row) const { return cols.isValid(col) && rows.isValid(row); }
     bool isSelectable(int col, int row) const
     {
-        return cols.isScrolling(col) && rows.isScrolling(row);
+        return cols.isScrolling(col) && rows.isScrolling(row) && !rows.isHidden(row);
     }
     CellData *data(int col, int row) { return isCell(col, row) ? &cells[col][row] : nullptr; }
     const CellData *data(int col, int row) const
@@ -381,15 +408,25 @@ struct TStringGrid::Private {
             hasFocusWithin())
             openEditor();
         q->viewport()->update();
+        gridaccessible::announceCurrent(*q);
         return true;
     }
 
-    // Moves by a step from the current cell, clamped to the selectable cells.
+    // Moves by a step from the current cell, clamped to the selectable cells; hidden rows are
+    // passed over.
     void step(int dCol, int dRow, bool extend)
     {
         const int col = std::clamp(current.col + dCol, cols.fixed(), cols.count() - 1);
-        const int row = std::clamp(current.row + dRow, rows.fixed(), rows.count() - 1);
-        moveCurrent(col, row, extend, true);
+        const int row = rows.shownNear(current.row + dRow, dRow < 0 ? -1 : 1);
+        if (row >= 0)
+            moveCurrent(col, row, extend, true);
+    }
+    // Moves to (col, row), or to the shown row nearest to row on the way from the current one.
+    void moveToShown(int col, int row, bool extend)
+    {
+        const int shownRow = rows.shownNear(row, row < current.row ? 1 : -1);
+        if (shownRow >= 0)
+            moveCurrent(col, shownRow, extend, true);
     }
 
     // ---- editor ----
@@ -588,17 +625,17 @@ struct TStringGrid::Private {
             return true;
         case Qt::Key_Home:
             if (ctrl)
-                moveCurrent(firstCol, firstRow, extend, true);
+                moveToShown(firstCol, firstRow, extend);
             else if (rowSelect)
-                moveCurrent(current.col, firstRow, extend, true);
+                moveToShown(current.col, firstRow, extend);
             else
                 moveCurrent(firstCol, current.row, extend, true);
             return true;
         case Qt::Key_End:
             if (ctrl)
-                moveCurrent(lastCol, lastRow, extend, true);
+                moveToShown(lastCol, lastRow, extend);
             else if (rowSelect)
-                moveCurrent(current.col, lastRow, extend, true);
+                moveToShown(current.col, lastRow, extend);
             else
                 moveCurrent(lastCol, current.row, extend, true);
             return true;
@@ -612,12 +649,12 @@ struct TStringGrid::Private {
     {
         int col = current.col + (next ? 1 : -1);
         int row = current.row;
-        if (col >= cols.count()) {
-            col = cols.fixed();
-            ++row;
-        } else if (col < cols.fixed()) {
-            col = cols.count() - 1;
-            --row;
+        const int dir = next ? 1 : -1;
+        if (col >= cols.count() || col < cols.fixed()) {
+            col = next ? cols.fixed() : cols.count() - 1;
+            do
+                row += dir;
+            while (rows.isHidden(row));
         }
         if (!rows.isScrolling(row))
             return false;
@@ -632,6 +669,17 @@ struct TStringGrid::Private {
     {
         if (!options.testFlag(Option::ColSizing))
             return -1;
+        return lineInFixedRows(pos);
+    }
+    // The column whose right line in a fixed row is under pos, when columns may be fitted.
+    int fittingCol(const QPoint &pos) const
+    {
+        if (!options.testFlag(Option::ColFitting) || rows.fixed() == 0)
+            return -1;
+        return lineInFixedRows(pos);
+    }
+    int lineInFixedRows(const QPoint &pos) const
+    {
         if (rows.fixed() > 0 && pos.y() >= rows.fixedExtent())
             return -1;
         return lineNear(cols, pos.x(), viewSize().width());
@@ -658,7 +706,7 @@ struct TStringGrid::Private {
 
     void updateCursor(const QPoint &pos)
     {
-        if (sizingCol(pos) >= 0)
+        if (sizingCol(pos) >= 0 || fittingCol(pos) >= 0)
             q->viewport()->setCursor(Qt::SplitHCursor);
         else if (sizingRow(pos) >= 0)
             q->viewport()->setCursor(Qt::SplitVCursor);
@@ -761,6 +809,8 @@ struct TStringGrid::Private {
     {
         std::vector<int> items;
         const auto take = [&](int i) {
+            if (axis.isHidden(i))
+                return;
             const int p = axis.position(i);
             if (p + axis.size(i) + axis.lineWidth() > low && p <= high)
                 items.push_back(i);
@@ -867,6 +917,7 @@ TStringGrid::TStringGrid(QWidget *parent)
     : QAbstractScrollArea(parent)
     , d(std::make_unique<Private>(this))
 {
+    gridaccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -1072,6 +1123,21 @@ int TStringGrid::rowHeight(int row) const
 void TStringGrid::setRowHeight(int row, int height)
 {
     d->rows.setSize(row, height);
+    d->invalidateLayout();
+}
+
+bool TStringGrid::isRowHidden(int row) const
+{
+    return d->rows.isHidden(row);
+}
+
+void TStringGrid::setRowHidden(int row, bool hidden)
+{
+    if (d->rows.isHidden(row) == hidden || !d->rows.isValid(row))
+        return;
+    d->rows.setHidden(row, hidden);
+    if (hidden && d->editing.row == row)
+        d->closeEditor();
     d->invalidateLayout();
 }
 
@@ -1453,7 +1519,13 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const Coord at = mouseToCell(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    if (const int col = d->fittingCol(pos); col >= 0) {
+        d->drag = Drag::None;
+        fitColumn(col);
+        return;
+    }
+    const Coord at = mouseToCell(pos);
     if (!at.isValid())
         return;
     if (onDblClick)
@@ -1545,6 +1617,11 @@ bool TStringGrid::focusNextPrevChild(bool next)
         d->tabbingOut = false;
     }
     return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+QString TStringGrid::cellText(int col, int row) const
+{
+    return onCellText ? onCellText(col, row) : text::toScreen(cell(col, row));
 }
 
 void TStringGrid::drawCellText(QPainter &painter, const QRect &rect, const QString &text)

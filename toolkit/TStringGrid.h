@@ -22,6 +22,9 @@
 // A new grid has 5 columns and 5 rows, one fixed of each, columns 64 and rows 24 pixels, grid
 // lines 1 pixel wide, no options, and its current cell at (1, 1).
 //
+// Screen readers see the grid as a table of its cells (GridAccessible.h). Hidden rows keep their
+// cells: whatever reads the grid's cells, printing among them, still finds every row.
+//
 // Events are std::function members, empty by default. The grid calls them directly and does not
 // catch what they throw; callers that may raise errors wrap their handlers in the handler guard.
 
@@ -76,7 +79,8 @@ public:
         RowMoving = 0x80,       // drag a row by its cell in a fixed column to another place
         Tabs = 0x100,           // Tab and Shift+Tab move between cells instead of leaving
         DrawFocusSelected = 0x200, // the focused cell is painted like the other selected cells
-        OwnerDrawsText = 0x400     // the grid paints no cell text: onDrawCell draws all of it
+        OwnerDrawsText = 0x400,    // the grid paints no cell text: onDrawCell draws all of it
+        ColFitting = 0x800         // a double click on a column's right line in a fixed row fits it
     };
     Q_DECLARE_FLAGS(Options, Option)
 
@@ -105,6 +109,12 @@ public:
     using KeyPressHandler = std::function<void(QChar &key)>;
     // The mouse moved over the viewport (buttons pressed or not); pos is in viewport coordinates.
     using MouseMoveHandler = std::function<void(const QPoint &pos)>;
+    // The text a cell shows, as fitColumn measures it and screen readers read it.
+    using CellTextHandler = std::function<QString(int col, int row)>;
+    // The width in pixels that a cell's content needs, for fitColumn.
+    using CellWidthHandler = std::function<int(int col, int row)>;
+    // The text that the copy command puts on the clipboard while the grid has the focus.
+    using CopyHandler = std::function<QString()>;
     // A row or column was dragged by the user from one index to another.
     using MovedHandler = std::function<void(int from, int to)>;
     using NotifyHandler = std::function<void()>;
@@ -152,6 +162,14 @@ public:
     void setColWidth(int col, int width);
     int rowHeight(int row) const;
     void setRowHeight(int row, int height);
+    // A hidden row keeps its cells and its height but takes no room: it is not painted, not
+    // selectable, and the keys and the mouse pass over it. Rows start shown.
+    bool isRowHidden(int row) const;
+    void setRowHidden(int row, bool hidden);
+    // Sets the column to the width of its widest content among the shown rows: onCellWidth's,
+    // or by default the cell text's (see cellText) with the grid's margins. The width stays
+    // until it is set again, like a dragged one.
+    void fitColumn(int col);
     int gridLineWidth() const;
     void setGridLineWidth(int width);
     QColor gridLineColor() const;
@@ -214,6 +232,9 @@ public:
     void setShowHint(bool on);
     void cancelHint();
 
+    // The text the cell shows: onCellText's, or by default its own text.
+    QString cellText(int col, int row) const;
+
     // Writes text into a cell as the grid's own painting does: one line starting 2 pixels right
     // of and 2 pixels below the rectangle's top-left corner, in the painter's pen and font.
     static void drawCellText(QPainter &painter, const QRect &rect, const QString &text);
@@ -226,7 +247,10 @@ public:
     MovedHandler onColumnMoved;
     MovedHandler onRowMoved;
     NotifyHandler onClick;    // a mouse click released over a cell
-    NotifyHandler onDblClick; // a double click anywhere over the cells
+    NotifyHandler onDblClick; // a double click over the cells, except one that fits a column
+    CellTextHandler onCellText;
+    CellWidthHandler onCellWidth;
+    CopyHandler onCopy; // empty: the grid has nothing to copy
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -157,6 +157,22 @@ private slots:
         QCOMPARE(program.errors.messages, QStringList());
     }
 
+    // Rows that the window hides because the phones agree in them still print.
+    void hiddenRowsPrint()
+    {
+        ListHarness program(phones(3));
+        TfmList &window = start(program);
+        choose(window, range(1, 2));
+        window.acOnlyDifferences->trigger();
+        QVERIFY(window.sgPhone->isRowHidden(3));
+        report::CapturingPreview preview;
+        action(window, "acPrint")->trigger();
+        QCOMPARE(preview.shown.size(), size_t(1));
+        const QString printed = preview.shown.front().pages().front().text;
+        QVERIFY2(printed.contains(u"Память64Кб64Кб"_s), qPrintable(printed));
+        QVERIFY(window.sgPhone->isRowHidden(3));
+    }
+
     void printWithoutChosenPhonesOpensNothing()
     {
         ListHarness program(phones(3));

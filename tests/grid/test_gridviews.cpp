@@ -1,0 +1,240 @@
+// Hidden rows, fitting a column to its content and what screen readers see of a grid.
+
+#include "toolkit/TStringGrid.h"
+#include "toolkit/Text.h"
+
+#include <QAccessible>
+#include <QFontMetrics>
+#include <QTest>
+
+#include <memory>
+
+using Option = TStringGrid::Option;
+
+Q_DECLARE_METATYPE(Qt::Key)
+
+namespace {
+
+// A shown, focused grid of 4 columns and 8 rows, one fixed of each, columns 60 and rows 20
+// pixels, each cell holding "c,r".
+std::unique_ptr<TStringGrid> makeGrid()
+{
+    auto grid = std::make_unique<TStringGrid>();
+    grid->setColCount(4);
+    grid->setRowCount(8);
+    grid->setDefaultColWidth(60);
+    grid->setDefaultRowHeight(20);
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 8; ++row)
+            grid->setCell(col, row, QByteArray::number(col) + ',' + QByteArray::number(row));
+    }
+    grid->resize(400, 300);
+    grid->show();
+    grid->activateWindow();
+    grid->setFocus();
+    if (!QTest::qWaitForWindowActive(grid.get()))
+        qWarning("the grid's window did not become active");
+    return grid;
+}
+
+// The point on column col's right line inside the header row.
+QPoint headerLine(const TStringGrid &grid, int col)
+{
+    const QRect cell = grid.cellRect(col, 0);
+    return {cell.right() + 1, cell.center().y()};
+}
+
+void doubleClickAt(TStringGrid &grid, const QPoint &at)
+{
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TestGridViews : public QObject {
+    Q_OBJECT
+private slots:
+    void hiddenRowsTakeNoRoom();
+    void keysPassOverHiddenRows_data();
+    void keysPassOverHiddenRows();
+    void hiddenFlagMovesWithItsRow();
+    void doubleClickOnHeaderLineFitsColumn_data();
+    void doubleClickOnHeaderLineFitsColumn();
+    void accessibleTable();
+    void accessibleSelection();
+    void focusChildFollowsTheCurrentCell();
+};
+
+void TestGridViews::hiddenRowsTakeNoRoom()
+{
+    auto grid = makeGrid();
+    const int below = grid->cellRect(1, 4).top();
+    grid->setRowHidden(2, true);
+    grid->setRowHidden(3, true);
+    QVERIFY(grid->cellRect(1, 2).isEmpty());
+    QCOMPARE(grid->cellRect(1, 4).top(), below - 2 * 21);
+    QCOMPARE(grid->rowHeight(2), 20);
+    QCOMPARE(grid->cell(1, 2), QByteArray("1,2"));
+    QCOMPARE(grid->mouseToCell(grid->cellRect(1, 4).center()).row, 4);
+    QVERIFY(!grid->setRow(3));
+
+    grid->setRowHidden(2, false);
+    grid->setRowHidden(3, false);
+    QCOMPARE(grid->cellRect(1, 4).top(), below);
+}
+
+void TestGridViews::keysPassOverHiddenRows_data()
+{
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("mods");
+    QTest::addColumn<int>("to");
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("down over two") << QList<int>{3, 4} << 2 << Qt::Key_Down << none << 5;
+    QTest::newRow("up over one") << QList<int>{4} << 5 << Qt::Key_Up << none << 3;
+    QTest::newRow("down with the rest hidden stays")
+        << QList<int>{6, 7} << 5 << Qt::Key_Down << none << 5;
+    QTest::newRow("ctrl+home to the first shown")
+        << QList<int>{1, 2} << 5 << Qt::Key_Home << Qt::KeyboardModifiers(Qt::ControlModifier) << 3;
+    QTest::newRow("ctrl+end to the last shown")
+        << QList<int>{7} << 2 << Qt::Key_End << Qt::KeyboardModifiers(Qt::ControlModifier) << 6;
+}
+
+void TestGridViews::keysPassOverHiddenRows()
+{
+    QFETCH(QList<int>, hidden);
+    QFETCH(int, from);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, mods);
+    QFETCH(int, to);
+    auto grid = makeGrid();
+    QVERIFY(grid->setRow(from));
+    for (const int row : hidden)
+        grid->setRowHidden(row, true);
+    QTest::keyClick(grid.get(), key, mods);
+    QCOMPARE(grid->row(), to);
+}
+
+void TestGridViews::hiddenFlagMovesWithItsRow()
+{
+    auto grid = makeGrid();
+    grid->setRowHidden(2, true);
+    grid->moveRow(2, 5);
+    QVERIFY(grid->isRowHidden(5));
+    QVERIFY(!grid->isRowHidden(2));
+    QCOMPARE(grid->cell(0, 5), QByteArray("0,2"));
+}
+
+void TestGridViews::doubleClickOnHeaderLineFitsColumn_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("fitting");
+    QTest::newRow("a scrolling column") << 2 << true;
+    QTest::newRow("the fixed column 0") << 0 << true;
+    QTest::newRow("without the option") << 2 << false;
+}
+
+void TestGridViews::doubleClickOnHeaderLineFitsColumn()
+{
+    QFETCH(int, col);
+    QFETCH(bool, fitting);
+    auto grid = makeGrid();
+    grid->setOption(Option::ColFitting, fitting);
+    grid->setCell(col, 4, "a much longer text than the others");
+    grid->setCell(col, 6, "the longest text of the whole column, hidden");
+    grid->setRowHidden(6, true);
+    int doubleClicks = 0;
+    grid->onDblClick = [&] {
+        ++doubleClicks;
+    };
+
+    doubleClickAt(*grid, headerLine(*grid, col));
+    const int fitted =
+        QFontMetrics(grid->font()).horizontalAdvance(u"a much longer text than the others"_qs) + 4;
+    QCOMPARE(grid->colWidth(col), fitting ? fitted : 60);
+    QCOMPARE(doubleClicks, fitting ? 0 : 1);
+}
+
+void TestGridViews::accessibleTable()
+{
+    auto grid = makeGrid();
+    grid->setFixedRows(1);
+    grid->setCell(2, 3, text::cp("Значение"));
+    grid->onCellText = [&](int col, int row) {
+        return col == 3 && row == 5 ? u"Фото"_qs : text::toScreen(grid->cell(col, row));
+    };
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid.get());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = iface->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 8);
+    QCOMPARE(table->columnCount(), 4);
+    QCOMPARE(iface->childCount(), 32);
+
+    QAccessibleInterface *cell = table->cellAt(3, 2);
+    QCOMPARE(cell->text(QAccessible::Name), u"Значение"_qs);
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QCOMPARE(iface->indexOfChild(cell), 3 * 4 + 2);
+    QCOMPARE(iface->child(3 * 4 + 2), cell);
+    QCOMPARE(table->cellAt(5, 3)->text(QAccessible::Name), u"Фото"_qs);
+    QCOMPARE(table->cellAt(0, 2)->role(), QAccessible::ColumnHeader);
+    QCOMPARE(table->cellAt(3, 0)->role(), QAccessible::RowHeader);
+    QCOMPARE(table->columnDescription(2), u"2,0"_qs);
+    QCOMPARE(table->rowDescription(3), u"0,3"_qs);
+
+    QAccessibleTableCellInterface *cellTable = cell->tableCellInterface();
+    QVERIFY(cellTable);
+    QCOMPARE(cellTable->rowIndex(), 3);
+    QCOMPARE(cellTable->columnIndex(), 2);
+    QCOMPARE(cellTable->columnHeaderCells().value(0)->text(QAccessible::Name), u"2,0"_qs);
+    QCOMPARE(cellTable->rowHeaderCells().value(0)->text(QAccessible::Name), u"0,3"_qs);
+
+    const QRect onScreen = cell->rect();
+    QCOMPARE(iface->childAt(onScreen.center().x(), onScreen.center().y()), cell);
+
+    // A cell that the grid no longer has reads as invalid.
+    grid->setRowCount(3);
+    QVERIFY(!cell->isValid());
+    QCOMPARE(table->cellAt(3, 2), nullptr);
+}
+
+void TestGridViews::accessibleSelection()
+{
+    auto grid = makeGrid();
+    grid->setOption(Option::RangeSelect);
+    QVERIFY(grid->setSelection({1, 2, 2, 3}));
+    QAccessibleTableInterface *table =
+        QAccessible::queryAccessibleInterface(grid.get())->tableInterface();
+    QCOMPARE(table->selectedCellCount(), 4);
+    QVERIFY(table->cellAt(3, 2)->state().selected);
+    QVERIFY(!table->cellAt(4, 2)->state().selected);
+    QVERIFY(table->cellAt(3, 2)->state().focused);
+    QVERIFY(table->selectedRows().isEmpty());
+
+    QVERIFY(table->selectRow(5));
+    QCOMPARE(table->selectedRows(), QList<int>{5});
+    QVERIFY(table->isRowSelected(5));
+    QCOMPARE(grid->selection(), (TStringGrid::Range{1, 5, 3, 5}));
+}
+
+// What a screen reader asks for when told that the focus moved. (The announcements themselves
+// reach only a platform with accessibility on, which the offscreen platform never turns on.)
+void TestGridViews::focusChildFollowsTheCurrentCell()
+{
+    auto grid = makeGrid();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid.get());
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    QAccessibleInterface *focused = iface->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Name), u"2,2"_qs);
+    QVERIFY(focused->state().focused);
+    QVERIFY(!iface->tableInterface()->cellAt(1, 1)->state().focused);
+}
+
+QTEST_MAIN(TestGridViews)
+#include "test_gridviews.moc"
