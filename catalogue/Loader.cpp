@@ -191,7 +191,7 @@ public:
         : m_path(std::move(path))
     {}
 
-    void write(const QByteArray &bytes) { overwriteFile(m_path, bytes); }
+    void write(const QByteArray &bytes) { writeScratchFile(m_path, bytes); }
     // The photo of the phone just appended.
     void hold(QByteArray bytes)
     {
@@ -204,7 +204,7 @@ public:
         if (!std::exchange(m_holding, false))
             return;
         try {
-            overwriteFile(m_path, m_held);
+            writeScratchFile(m_path, m_held);
         } catch (...) {
             phones.pop_back();
             throw;

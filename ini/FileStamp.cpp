@@ -107,7 +107,7 @@ StampedContent readStamped(const QByteArray &systemName)
         return {};
     FileStamp stamp = stampFrom(info);
     const qint64 settledBefore = readStart - unsettledSpanNs();
-    stamp.settled = stamp.modifiedNs < settledBefore && stamp.changedNs < settledBefore;
+    stamp.settled = stamp.changedNs < settledBefore;
     content.stamp = stamp;
     return content;
 }

@@ -16,8 +16,11 @@ struct FileStamp {
     qint64 size = 0;
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
-    // When the times lie this close to the moment the file was read, a later change could carry
-    // the very same times (the system stamps files from a clock that advances in ticks).
+    // False when the change time lies so close to the moment the file was read that a later
+    // change could carry the very same times (the system stamps files from a clock that advances
+    // in ticks). Every change of a file, its times set by a program included, sets the change
+    // time to the clock's present, so a change time from well before the reading settles it;
+    // a modification time can be anything a program set, even one in the future.
     bool settled = false;
 
     bool sameFile(const FileStamp &other) const

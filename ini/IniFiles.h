@@ -19,7 +19,9 @@ class ProfileText;
 
 // Every read sees the file as it is on disk at that moment and every write changes the file at
 // once, but the file is parsed only when it has changed: a parsed copy serves the calls for as
-// long as the file's identity, size and times stay the same (checked at every call).
+// long as the file's identity, size and times stay the same (checked at every call). A call costs
+// one look at the file's stamp and the hashing of its names; a changed file is read and parsed
+// once; a write, or a batch of them, writes the whole file once.
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);

@@ -2,15 +2,13 @@
 
 #include "ini/IniFiles.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Text.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <limits>
 #include <memory>
 
@@ -25,22 +23,20 @@ std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine)
 
 QByteArray readWholeFile(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
+    files::ReadResult read = files::readWholeFile(fileName);
+    if (!read.failure)
+        return std::move(read.content);
+    const int code = read.failure->code;
+    if (code == ENOENT || code == ENOTDIR || code == EISDIR)
         return {};
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    return file.readAll();
+    throw AppError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, read.failure->reason));
 }
 
 QString writeWholeFile(const QString &fileName, const QByteArray &content)
 {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-        return {};
-    return file.errorString();
+    const auto failure = files::replaceFile(fileName, content);
+    return failure ? failure->reason : QString();
 }
 
 bool parseInteger(const QByteArray &textValue, int &value)
