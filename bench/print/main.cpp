@@ -187,6 +187,7 @@ public:
 
     InProcessRun printAll()
     {
+        m_joined.clear(); // the last run's document goes first, as the program's does
         auto owned = std::make_unique<Capture>();
         Capture *capture = owned.get();
         report::PreviewSeam *previous = report::setPreviewSeam(capture);
