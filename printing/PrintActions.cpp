@@ -137,7 +137,7 @@ void frReport1BeginDoc(TdmData &dm)
         const TPhone *phone = dm.FindPhone(model);
         if (!phone)
             continue;
-        view->setImage(phone->Photo->image());
+        view->setJpeg(phone->Photo->bytes(), phone->Photo->size());
         last = phone;
     }
     if (last)

@@ -191,6 +191,35 @@ private Q_SLOTS:
         QCOMPARE(readFile(target), QByteArray("old bytes"));
         QCOMPARE(entriesOf(app.appDir()) + entriesOf(app.dataDir()), before);
     }
+    // The scratch photo is written for the first phone and once more, for the last phone, when
+    // the load ends. When that last write fails, the last phone is dropped and the write's
+    // error ends the load; the scratch photo keeps what the first write left.
+    void failedLastScratchWriteDropsTheLastPhone_data()
+    {
+        QTest::addColumn<files::Step>("step");
+        using enum files::Step;
+        for (const files::Step step : {Create, Write, Close, Rename})
+            QTest::addRow("%s", files::stepName(step)) << step;
+    }
+
+    void failedLastScratchWriteDropsTheLastPhone()
+    {
+        QFETCH(files::Step, step);
+        AppFolder app;
+        for (const QString &name : {u"b.txt"_s, u"c.txt"_s})
+            writeFile(app.dataDir() + name, text::cp("[общие]\r\nНазвание=B\r\n[File]\r\nFoto_1=") +
+                                                makeJpeg(4, 4).toHex() + "\r\n");
+        QString error;
+        {
+            const files::InjectedFault full(step, 2, ENOSPC);
+            error = app.load();
+            QCOMPARE(full.failures(), 1);
+        }
+        const QString scratch = app.dataDir() + u"temp.jpg"_s;
+        QCOMPARE(error, u"Cannot create file \"%1\". %2"_s.arg(scratch, qt_error_string(ENOSPC)));
+        QCOMPARE(app.data->Phones.size(), size_t(2));
+        QCOMPARE(readFile(scratch), app.photo);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCatalogueFiles)

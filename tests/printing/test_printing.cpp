@@ -313,8 +313,14 @@ private slots:
         const qreal unitX = 72.0 * 1.022 / 93.0;
         QCOMPARE(page.images.at(0).rect.center().x(), (153 + 47) * unitX);
         QCOMPARE(page.images.at(1).rect.center().x(), (343 + 47) * unitX);
-        QCOMPARE(page.images.at(0).image.pixelColor(20, 30).rgb(),
-                 solidDecoded(program, 1).pixelColor(20, 30).rgb());
+        // The sheet keeps the photo's own JPEG bytes, not a bitmap.
+        const TPhone *first = program.data().FindPhone(text::fromScreen(phoneName(1)));
+        QCOMPARE(page.images.at(0).jpeg, first->Photo->bytes());
+        const QColor printed = page.images.at(0).picture().pixelColor(20, 30);
+        const QColor shown = first->Photo->image().pixelColor(20, 30);
+        QVERIFY(qAbs(printed.red() - shown.red()) + qAbs(printed.green() - shown.green()) +
+                    qAbs(printed.blue() - shown.blue()) <
+                12);
         // The side files hold the sheet's last phone: phone 4, which has no photo.
         QCOMPARE(program.read(u"temp.jpg"_s), QByteArray());
         QVERIFY(QImage(program.appDir() + u"temp.bmp"_s).isNull());
@@ -418,12 +424,6 @@ private slots:
         QVERIFY(second.contains(phoneName(2)));
         // The fixed abbreviations work on every value as well.
         QVERIFY(second.contains(u"64Кб"_s));
-    }
-
-private:
-    static QImage solidDecoded(ListHarness &program, int n)
-    {
-        return program.data().FindPhone(text::fromScreen(phoneName(n)))->Photo->image();
     }
 };
 

@@ -132,7 +132,7 @@ void TestFileTools::searchListsMatchesOfEveryKindDepthFirst()
         QVERIFY(at(top) < at(u"sub/s.txt"));
     }
     QVERIFY(at(u"sub/s.txt") < at(u"sub/deep/d.txt"));
-    QVERIFY(std::abs(at(u"sub/s.txt") - at(u"sub/deep/d.txt")) == 1);
+    QCOMPARE(std::abs(at(u"sub/s.txt") - at(u"sub/deep/d.txt")), 1);
 }
 
 void TestFileTools::searchSkipsHiddenFoldersButListsHiddenMatches()

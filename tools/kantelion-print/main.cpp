@@ -173,10 +173,19 @@ int print(const Request &request)
     return 0;
 }
 
+// Qt's own notes (no runtime folder, what the offscreen platform cannot do) are not the tool's
+// messages; its errors still are.
+void keepQtNotesOut(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printError(message);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(keepQtNotesOut);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
