@@ -1,10 +1,9 @@
 #include "catalogue/Files.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace catalogue {
 namespace {
@@ -26,33 +25,22 @@ QString joinPath(const QString &folder, const QString &name)
 
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw fileError("Cannot open file", path, file.errorString());
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw fileError("Cannot read file", path, file.errorString());
-    return content;
+    files::ReadResult read = files::readWholeFile(path);
+    if (read.failure)
+        throw fileError("Cannot open file", path, read.failure->reason);
+    return std::move(read.content);
 }
 
-void overwriteFile(const QString &path, const QByteArray &bytes)
+void writeScratchFile(const QString &path, const QByteArray &bytes)
 {
-    // Written over in place and cut to length afterwards rather than emptied first: ext4 sends a
-    // file that was truncated to zero to the disk when it is closed, which made every scratch
-    // write of the loader wait for the disk.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        throw fileError("Cannot create file", path, file.errorString());
-    if (file.write(bytes) != bytes.size() ||
-        (file.size() > bytes.size() && !file.resize(bytes.size())) || !file.flush())
-        throw fileError("Cannot write file", path, file.errorString());
+    if (const auto failure = files::replaceFile(path, bytes, files::Durability::Scratch))
+        throw fileError("Cannot create file", path, failure->reason);
 }
 
 void saveFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw fileError("File access denied:", path, file.errorString());
+    if (const auto failure = files::replaceFile(path, bytes))
+        throw fileError("File access denied:", path, failure->reason);
 }
 
 } // namespace catalogue

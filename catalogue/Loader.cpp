@@ -6,11 +6,12 @@
 #include "ini/IniText.h"
 #include "toolkit/Text.h"
 
-#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -35,24 +36,64 @@ const LeadingRows &leadingRows()
 
 // Every entry of the folder whose name ends in ".txt" in any letter case, folders and hidden
 // entries included, in ascending order of the upper-cased names (the order NTFS lists them in).
+// Listed with std::filesystem, which reads the names alone: QDir looks at every entry's
+// attributes, a system call per entry that nothing here needs.
 QStringList dataFileEntries(const QString &folder)
 {
-    QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    entries.removeIf([](const QString &name) {
-        return !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
-    });
     std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(size_t(entries.size()));
-    for (const QString &name : entries)
-        keyed.emplace_back(name.toUpper(), name);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(QFile::encodeName(folder).constData(), error),
+         end;
+         !error && entry != end; entry.increment(error)) {
+        const QString name = QFile::decodeName(entry->path().filename().c_str());
+        if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+            keyed.emplace_back(name.toUpper(), name);
+    }
     std::sort(keyed.begin(), keyed.end());
     QStringList sorted;
-    sorted.reserve(entries.size());
+    sorted.reserve(qsizetype(keyed.size()));
     for (auto &entry : keyed)
         sorted.append(std::move(entry.second));
     return sorted;
 }
+
+// The price list of one load, read before the first data file. Its error is raised where the
+// first phone asks for a price, where reading the list then would raise it.
+class LoadPrices {
+public:
+    explicit LoadPrices(const QString &path)
+    {
+        try {
+            m_list.emplace(PriceList::fromFile(path));
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    }
+
+    // Fills the three price rows, found with one look-up of the model's line; leaves them empty
+    // when the list could not be read.
+    void fill(TPhone &phone) const
+    {
+        if (!m_list)
+            return;
+        const LeadingRows &rows = leadingRows();
+        const qsizetype line = m_list->findLine(phone.ModelName);
+        phone.Params[1] = rows.purchase + m_list->column(line, 1);
+        phone.Params[2] = rows.used + m_list->column(line, 2);
+        phone.Params[3] = rows.fresh + m_list->column(line, 3);
+    }
+
+    // Raises the error of reading the list, if there was one.
+    void check() const
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    std::optional<PriceList> m_list;
+    std::exception_ptr m_error;
+};
 
 // One data file read and parsed: the phone, its price rows still empty, and the bytes its photo
 // hands to the scratch file; or what reading it raised.
@@ -62,7 +103,7 @@ struct ReadPhone {
     std::exception_ptr error;
 };
 
-ReadPhone readPhone(const QString &folder, const QString &entry)
+ReadPhone readPhone(const QString &folder, const QString &entry, const LoadPrices &prices)
 {
     ReadPhone read;
     try {
@@ -70,13 +111,17 @@ ReadPhone readPhone(const QString &folder, const QString &entry)
         const DataFile data(content);
         auto phone = std::make_unique<TPhone>();
         read.scratch = data.photo();
-        if (phone->Photo->loadFromBytes(read.scratch) && !phone->Photo->isEmpty())
-            phone->Photo->setDecodeForSpeed(true);
+        // Marked before it is loaded: marking a loaded photo makes the shared cache of decoded
+        // photos forget it, under the cache's lock, which every reading thread would wait for.
+        phone->Photo->setDecodeForSpeed(true);
+        if (!phone->Photo->loadFromBytes(read.scratch) || phone->Photo->isEmpty())
+            phone->Photo->setDecodeForSpeed(false);
         phone->FileName = text::fromScreen(entry);
         phone->ModelName = data.modelName();
         phone->Params.reserve(4 + data.generalLineCount());
         phone->Params << leadingRows().photo << QByteArray() << QByteArray() << QByteArray();
         data.appendGeneralLines(phone->Params);
+        prices.fill(*phone);
         read.phone = std::move(phone);
     } catch (...) {
         read.error = std::current_exception();
@@ -89,9 +134,11 @@ ReadPhone readPhone(const QString &folder, const QString &entry)
 // asked for. Destroying it stops the workers after the files they are reading.
 class ReadAhead {
 public:
-    ReadAhead(const QString &folder, const QStringList &entries, int workers)
+    ReadAhead(const QString &folder, const QStringList &entries, const LoadPrices &prices,
+              int workers)
         : m_folder(folder)
         , m_entries(entries)
+        , m_prices(prices)
         , m_slots(size_t(entries.size()))
     {
         try {
@@ -114,7 +161,7 @@ public:
     ReadPhone take(qsizetype index)
     {
         if (m_workers.empty())
-            return readPhone(m_folder, m_entries[index]);
+            return readPhone(m_folder, m_entries[index], m_prices);
         Slot &slot = m_slots[size_t(index)];
         slot.ready.wait(false, std::memory_order_acquire);
         return std::move(slot.read);
@@ -133,7 +180,7 @@ private:
             if (index >= m_slots.size())
                 return;
             Slot &slot = m_slots[index];
-            slot.read = readPhone(m_folder, m_entries[qsizetype(index)]);
+            slot.read = readPhone(m_folder, m_entries[qsizetype(index)], m_prices);
             slot.ready.store(true, std::memory_order_release);
             slot.ready.notify_one();
         }
@@ -141,6 +188,7 @@ private:
 
     const QString &m_folder;
     const QStringList &m_entries;
+    const LoadPrices &m_prices;
     std::vector<Slot> m_slots;
     std::atomic<size_t> m_next = 0;
     std::atomic<bool> m_stop = false;
@@ -153,36 +201,6 @@ int workerCount(int threads, qsizetype files)
     return wanted <= 1 ? 0 : int(std::min<qsizetype>(wanted, files));
 }
 
-// The price list of one load. Read at once, so that it is ready when the first phone is; its
-// error is raised when the first phone asks for a price, where reading it then would raise it.
-class LoadPrices {
-public:
-    explicit LoadPrices(const QString &path)
-    {
-        try {
-            m_list.emplace(PriceList::fromFile(path));
-        } catch (...) {
-            m_error = std::current_exception();
-        }
-    }
-
-    // Fills the three price rows, found with one look-up of the model's line.
-    void fill(TPhone &phone) const
-    {
-        if (m_error)
-            std::rethrow_exception(m_error);
-        const LeadingRows &rows = leadingRows();
-        const qsizetype line = m_list->findLine(phone.ModelName);
-        phone.Params[1] = rows.purchase + m_list->column(line, 1);
-        phone.Params[2] = rows.used + m_list->column(line, 2);
-        phone.Params[3] = rows.fresh + m_list->column(line, 3);
-    }
-
-private:
-    std::optional<PriceList> m_list;
-    std::exception_ptr m_error;
-};
-
 // The scratch file of one load (see Loader.h): the first phone's photo is written at once, a
 // later phone's is held until the load ends.
 class Scratch {
@@ -191,7 +209,7 @@ public:
         : m_path(std::move(path))
     {}
 
-    void write(const QByteArray &bytes) { overwriteFile(m_path, bytes); }
+    void write(const QByteArray &bytes) { writeScratchFile(m_path, bytes); }
     // The photo of the phone just appended.
     void hold(QByteArray bytes)
     {
@@ -204,7 +222,7 @@ public:
         if (!std::exchange(m_holding, false))
             return;
         try {
-            overwriteFile(m_path, m_held);
+            writeScratchFile(m_path, m_held);
         } catch (...) {
             phones.pop_back();
             throw;
@@ -224,8 +242,8 @@ void loadPhones(const QString &folder, const QString &priceFile, TPhoneList &pho
     const QStringList entries = dataFileEntries(folder);
     if (entries.isEmpty())
         return;
-    ReadAhead files(folder, entries, workerCount(threads, entries.size()));
     const LoadPrices prices(priceFile);
+    ReadAhead files(folder, entries, prices, workerCount(threads, entries.size()));
     Scratch scratch(joinPath(folder, QStringLiteral("temp.jpg")));
     phones.reserve(phones.size() + size_t(entries.size()));
     try {
@@ -233,9 +251,10 @@ void loadPhones(const QString &folder, const QString &priceFile, TPhoneList &pho
             ReadPhone read = files.take(index);
             if (read.error)
                 std::rethrow_exception(read.error);
-            if (index == 0)
+            if (index == 0) {
                 scratch.write(read.scratch);
-            prices.fill(*read.phone);
+                prices.check();
+            }
             phones.push_back(std::move(read.phone));
             if (index > 0)
                 scratch.hold(std::move(read.scratch));

@@ -3,10 +3,11 @@
 #include "catalogue/Files.h"
 #include "catalogue/udmData.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Text.h"
 
-#include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <string_view>
 
@@ -42,15 +43,13 @@ int bucketBits(qsizetype textSize)
 
 PriceList PriceList::fromFile(const QString &path)
 {
-    if (!QFile::exists(path))
-        throw AppError(QStringLiteral("File not found"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("File access denied"));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("File access denied"));
-    return PriceList(content);
+    // A pipe or a device in the list's place is refused like a file that cannot be read.
+    const files::ReadResult read = files::readWholeFile(path);
+    if (!read.failure)
+        return PriceList(read.content);
+    const int code = read.failure->code;
+    throw AppError(code == ENOENT || code == ENOTDIR ? QStringLiteral("File not found")
+                                                     : QStringLiteral("File access denied"));
 }
 
 PriceList PriceList::fromBytes(const QByteArray &content)

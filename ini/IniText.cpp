@@ -2,17 +2,19 @@
 
 #include "ini/IniFiles.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Text.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <limits>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ini {
 
@@ -25,22 +27,20 @@ std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine)
 
 QByteArray readWholeFile(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
+    files::ReadResult read = files::readWholeFile(fileName);
+    if (!read.failure)
+        return std::move(read.content);
+    const int code = read.failure->code;
+    if (code == ENOENT || code == ENOTDIR || code == EISDIR)
         return {};
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    return file.readAll();
+    throw AppError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, read.failure->reason));
 }
 
 QString writeWholeFile(const QString &fileName, const QByteArray &content)
 {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-        return {};
-    return file.errorString();
+    const auto failure = files::replaceFile(fileName, content);
+    return failure ? failure->reason : QString();
 }
 
 bool parseInteger(const QByteArray &textValue, int &value)
@@ -101,11 +101,14 @@ QByteArray storedLine(QByteArrayView trimmedLine)
     return stored;
 }
 
-QByteArray decodeHex(QByteArrayView textValue)
+namespace {
+
+// The byte that every pair of hexadecimal digits spells, indexed by the pair's two bytes, and
+// NotAPair for every other pair: one look-up per decoded byte.
+constexpr quint16 NotAPair = 0x100;
+
+const std::array<quint16, 65536> &hexPairs()
 {
-    // The byte that every pair of hexadecimal digits spells, indexed by the pair's two bytes, and
-    // NotAPair for every other pair: one look-up per decoded byte.
-    static constexpr quint16 NotAPair = 0x100;
     static const auto pairs = [] {
         std::array<int, 256> digit;
         digit.fill(-1);
@@ -122,12 +125,68 @@ QByteArray decodeHex(QByteArrayView textValue)
         }
         return table;
     }();
+    return *pairs;
+}
+
+#if defined(__SSE2__)
+// The value of each of 16 hexadecimal digits; valid gets one bit per byte that is a digit.
+__m128i nibbles(__m128i text, int &valid)
+{
+    const __m128i digit = _mm_sub_epi8(text, _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+    const __m128i letter =
+        _mm_sub_epi8(_mm_or_si128(text, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+    valid = _mm_movemask_epi8(_mm_or_si128(isDigit, isLetter));
+    return _mm_or_si128(_mm_and_si128(digit, isDigit),
+                        _mm_and_si128(_mm_add_epi8(letter, _mm_set1_epi8(10)), isLetter));
+}
+
+// Each pair of nibbles (high first) as one byte in the low half of its 16-bit lane.
+__m128i pairedNibbles(__m128i values)
+{
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(values, _mm_set1_epi16(0x00ff)), 4),
+                        _mm_srli_epi16(values, 8));
+}
+
+// Decodes whole blocks of 32 digits as long as they are all digits; returns the bytes done.
+qsizetype decodeHexBlocks(const uchar *in, uchar *out, qsizetype bytes)
+{
+    qsizetype done = 0;
+    for (; done + 16 <= bytes; done += 16, in += 32) {
+        int validFirst = 0;
+        int validSecond = 0;
+        const __m128i first =
+            nibbles(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in)), validFirst);
+        const __m128i second =
+            nibbles(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 16)), validSecond);
+        if ((validFirst & validSecond) != 0xffff)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done),
+                         _mm_packus_epi16(pairedNibbles(first), pairedNibbles(second)));
+    }
+    return done;
+}
+#else
+qsizetype decodeHexBlocks(const uchar *, uchar *, qsizetype)
+{
+    return 0;
+}
+#endif
+
+} // namespace
+
+QByteArray decodeHex(QByteArrayView textValue)
+{
     QByteArray bytes(textValue.size() / 2, Qt::Uninitialized);
     auto *out = reinterpret_cast<uchar *>(bytes.data());
     const auto *in = reinterpret_cast<const uchar *>(textValue.data());
-    qsizetype decoded = 0;
-    for (; decoded < bytes.size(); ++decoded, in += 2) {
-        const quint16 byte = (*pairs)[in[0] << 8 | in[1]];
+    // Blocks of digits go 16 bytes at a time; the pairs after them, up to the first that is not
+    // two digits, one at a time.
+    qsizetype decoded = decodeHexBlocks(in, out, bytes.size());
+    const std::array<quint16, 65536> &pairs = hexPairs();
+    for (in += 2 * decoded; decoded < bytes.size(); ++decoded, in += 2) {
+        const quint16 byte = pairs[in[0] << 8 | in[1]];
         if (byte == NotAPair)
             break;
         out[decoded] = uchar(byte);

@@ -18,11 +18,12 @@ QByteArray storedLine(QByteArrayView trimmedLine);
 std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine);
 
 // Reads a whole file. A missing file or a folder gives an empty text; a file that exists but
-// cannot be read raises.
+// cannot be read, or a pipe or device in its place, raises.
 QByteArray readWholeFile(const QString &fileName);
 
-// Replaces the file's content at once: the target changes only when the new text is complete.
-// Returns the system's reason when it refuses, an empty text on success.
+// Replaces the file at once (files::replaceFile): the target changes only when the new text is
+// complete and on the disk, and a link at the name is replaced, not written through. Returns the
+// system's reason when it fails, an empty text on success.
 QString writeWholeFile(const QString &fileName, const QByteArray &content);
 
 } // namespace ini

@@ -14,6 +14,7 @@
 #include "listwindow/PhoneIndex.h"
 #include "listwindow/PhotoScreens.h"
 #include "toolkit/Error.h"
+#include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Text.h"
 
@@ -59,19 +60,10 @@ QWidget *newStrip(QWidget *parent, int height)
     return strip;
 }
 
-QVBoxLayout *newColumn(QWidget *page)
-{
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    return column;
-}
-
 // An editable drop-down box that keeps its items as the program sets them.
 QComboBox *newEditableBox(QWidget *parent, const QString &objectName)
 {
-    auto *box = new QComboBox(parent);
-    box->setObjectName(objectName);
+    auto *box = named<QComboBox>(objectName, parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
@@ -113,11 +105,9 @@ TfmList::TfmList(TWindowHost &owner)
     CreateActions();
     CreateToolBar();
 
-    auto *split = new QSplitter(Qt::Horizontal, ClientArea());
-    split->setObjectName(QStringLiteral("Splitter1"));
+    auto *split = named<QSplitter>(QStringLiteral("Splitter1"), ClientArea(), Qt::Horizontal);
     split->setChildrenCollapsible(false);
-    PageControl1 = new QTabWidget(split);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = named<QTabWidget>(QStringLiteral("PageControl1"), split);
     auto *tabStyle = new CompactTabStyle;
     tabStyle->setParent(PageControl1);
     PageControl1->tabBar()->setStyle(tabStyle);
@@ -172,22 +162,18 @@ void TfmList::CreateToolBar()
         ToolBar1->addAction(action);
         ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
     }
-    Image3 = new QLabel(ToolBar1);
-    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3 = named<QLabel>(QStringLiteral("Image3"), ToolBar1);
     Image3->setPixmap(QPixmap::fromImage(NoMark()));
     Image3->hide();
-    Image2 = new QLabel(ToolBar1);
-    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2 = named<QLabel>(QStringLiteral("Image2"), ToolBar1);
     Image2->setPixmap(QPixmap::fromImage(YesMark()));
     Image2->hide();
 }
 
 QWidget *TfmList::CreateListPage()
 {
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    auto *split = new QSplitter(Qt::Vertical, TabSheet1);
-    split->setObjectName(QStringLiteral("Splitter2"));
+    TabSheet1 = named<QWidget>(QStringLiteral("TabSheet1"));
+    auto *split = named<QSplitter>(QStringLiteral("Splitter2"), TabSheet1, Qt::Vertical);
     split->setChildrenCollapsible(false);
 
     auto *strip = new QWidget(split);
@@ -197,13 +183,11 @@ QWidget *TfmList::CreateListPage()
     cbFind->setGeometry(8, 8, 145, 21);
     cbFind->addItems({QStringLiteral("Nokia 3230"), QStringLiteral("Motorola c350")});
     cbFind->setCurrentIndex(-1);
-    edFind = new QLineEdit(QStringLiteral("Поиск"), strip);
-    edFind->setObjectName(QStringLiteral("edFind"));
+    edFind = named<QLineEdit>(QStringLiteral("edFind"), strip, QStringLiteral("Поиск"));
     edFind->setGeometry(8, 8, 127, 21);
     edFind->raise();
 
-    sgList = new TStringGrid(split);
-    sgList->setObjectName(QStringLiteral("sgList"));
+    sgList = named<TStringGrid>(QStringLiteral("sgList"), split);
     sgList->setColCount(2);
     sgList->setRowCount(2);
     sgList->setFixedCols(1);
@@ -224,24 +208,20 @@ QWidget *TfmList::CreateListPage()
 
 QWidget *TfmList::CreateFilterPage()
 {
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    TabSheet2 = named<QWidget>(QStringLiteral("TabSheet2"));
     QVBoxLayout *column = newColumn(TabSheet2);
 
     QWidget *strip = newStrip(TabSheet2, 28);
-    CheckBox2 = new QCheckBox(QStringLiteral("Фильтр телефонов"), strip);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2 =
+        named<QCheckBox>(QStringLiteral("CheckBox2"), strip, QStringLiteral("Фильтр телефонов"));
     CheckBox2->move(8, 8);
     CheckBox2->adjustSize();
     column->addWidget(strip);
 
-    auto *split = new QSplitter(Qt::Vertical, TabSheet2);
-    split->setObjectName(QStringLiteral("Splitter3"));
+    auto *split = named<QSplitter>(QStringLiteral("Splitter3"), TabSheet2, Qt::Vertical);
     split->setChildrenCollapsible(false);
-    clb2 = new TCheckListBox(split);
-    clb2->setObjectName(QStringLiteral("clb2"));
-    Panel9 = new QWidget(split);
-    Panel9->setObjectName(QStringLiteral("Panel9"));
+    clb2 = named<TCheckListBox>(QStringLiteral("clb2"), split);
+    Panel9 = named<QWidget>(QStringLiteral("Panel9"), split);
     newColumn(Panel9);
     split->addWidget(clb2);
     split->addWidget(Panel9);
@@ -254,23 +234,20 @@ QWidget *TfmList::CreateFilterPage()
 
 QWidget *TfmList::CreateFieldPage()
 {
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    TabSheet3 = named<QWidget>(QStringLiteral("TabSheet3"));
     QVBoxLayout *column = newColumn(TabSheet3);
 
     QWidget *strip = newStrip(TabSheet3, 41);
     ComboBox1 = newEditableBox(strip, QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(8, 8, 145, 21);
-    CheckBox1 = new QCheckBox(QStringLiteral("Фильтр полей"), strip);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 =
+        named<QCheckBox>(QStringLiteral("CheckBox1"), strip, QStringLiteral("Фильтр полей"));
     CheckBox1->hide();
     column->addWidget(strip);
 
-    clb1 = new TCheckListBox(TabSheet3);
-    clb1->setObjectName(QStringLiteral("clb1"));
+    clb1 = named<TCheckListBox>(QStringLiteral("clb1"), TabSheet3);
     column->addWidget(clb1, 1);
-    Memo2 = new QPlainTextEdit(TabSheet3);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2 = named<QPlainTextEdit>(QStringLiteral("Memo2"), TabSheet3);
     Memo2->hide();
     return TabSheet3;
 }

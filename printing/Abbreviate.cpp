@@ -79,8 +79,11 @@ QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list)
         if (!replacement.isEmpty())
             result = replacement;
     }
-    for (const auto &[searched, replacement] : AbbreviationTable())
-        result = ReplaceAll(result, searched, replacement);
+    for (const auto &[searched, replacement] : AbbreviationTable()) {
+        // Most rows find nothing in a cell; ReplaceAll would give the same text back.
+        if (result.contains(searched))
+            result = ReplaceAll(result, searched, replacement);
+    }
     result.truncate(MaxPrintedLength);
     return result;
 }

@@ -31,5 +31,5 @@ void JpegToBmp(const QString &fileName)
     TJpegPhoto photo;
     photo.setDecodeForSpeed(true);
     photo.loadFromBytes(catalogue::readFile(fileName));
-    catalogue::overwriteFile(BmpFileName(fileName), WindowsBmp(photo.image()));
+    catalogue::writeScratchFile(BmpFileName(fileName), WindowsBmp(photo.image()));
 }

@@ -100,7 +100,7 @@ void WriteSidePhotos(const QString &appDir, const TPhone &phone)
 {
     const QString jpeg = catalogue::joinPath(appDir, QStringLiteral("temp.jpg"));
     try {
-        catalogue::overwriteFile(jpeg, phone.Photo->bytes());
+        catalogue::writeScratchFile(jpeg, phone.Photo->bytes());
         JpegToBmp(jpeg);
     } catch (const AppError &) {
     }
@@ -137,7 +137,7 @@ void frReport1BeginDoc(TdmData &dm)
         const TPhone *phone = dm.FindPhone(model);
         if (!phone)
             continue;
-        view->setImage(phone->Photo->image());
+        view->setJpeg(phone->Photo->bytes(), phone->Photo->size());
         last = phone;
     }
     if (last)

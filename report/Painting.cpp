@@ -2,13 +2,17 @@
 
 #include "report/TextLayout.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QGlyphRun>
+#include <QHash>
 #include <QLineF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QTextLayout>
 
 namespace report {
 namespace {
@@ -43,6 +47,48 @@ void paintFrames(QPainter &painter, const PreparedDocument &document, const Prep
     }
 }
 
+// The shaped glyphs of a line of text in a font, made once per text and font and kept: the same
+// texts come back on page after page, and shaping them again is the dearest part of painting.
+class ShapedLines {
+public:
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        qreal ascent = 0;
+    };
+
+    const Shaped &of(const QFont &font, const QString &text)
+    {
+        Key key{font.key(), text};
+        if (const auto known = m_shaped.constFind(key); known != m_shaped.constEnd())
+            return *known;
+        if (m_shaped.size() >= MaxRemembered)
+            m_shaped.clear();
+        return *m_shaped.insert(std::move(key), shape(font, text));
+    }
+
+private:
+    static constexpr qsizetype MaxRemembered = 50'000;
+    using Key = std::pair<QString, QString>;
+
+    static Shaped shape(const QFont &font, const QString &text)
+    {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setNumColumns(int(text.size()));
+        layout.endLayout();
+        return {layout.glyphRuns(), line.ascent()};
+    }
+
+    QHash<Key, Shaped> m_shaped;
+};
+
+ShapedLines &shapedLines()
+{
+    static ShapedLines lines;
+    return lines;
+}
+
 void paintTexts(QPainter &painter, const PreparedDocument &document, const PreparedPage &page)
 {
     std::vector<QFont> fonts;
@@ -55,13 +101,17 @@ void paintTexts(QPainter &painter, const PreparedDocument &document, const Prepa
     for (const TextBox &box : page.boxes) {
         if (box.style != currentStyle) {
             currentStyle = box.style;
-            painter.setFont(fonts[currentStyle]);
             painter.setPen(document.styles()[currentStyle].font.color);
         }
         for (int i = box.firstLine; i < box.firstLine + box.lineCount; ++i) {
             const TextLine &line = page.lines[i];
-            if (line.length > 0)
-                painter.drawText(line.baseline * FontScale, page.lineText(line).toString());
+            if (line.length == 0)
+                continue;
+            const ShapedLines::Shaped &shaped =
+                shapedLines().of(fonts[currentStyle], page.lineText(line).toString());
+            const QPointF origin = line.baseline * FontScale - QPointF(0, shaped.ascent);
+            for (const QGlyphRun &run : shaped.runs)
+                painter.drawGlyphRun(origin, run);
         }
     }
     painter.restore();
@@ -90,7 +140,7 @@ void paintPage(QPainter &painter, const PreparedDocument &document, int pageInde
     // Frames thinner than a few pixels look uneven on screen unless they are antialiased.
     painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     for (const ImageBox &image : page.images)
-        painter.drawImage(image.rect, image.image);
+        painter.drawImage(image.rect, image.picture());
     paintFrames(painter, document, page);
     paintTexts(painter, document, page);
     painter.restore();
@@ -121,14 +171,12 @@ void writePdf(const PreparedDocument &document, QIODevice &device)
 
 void writePdf(const PreparedDocument &document, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(
-            QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(fileName)));
-    writePdf(document, file);
-    if (!file.commit())
-        throw AppError(
-            QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(fileName)));
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    writePdf(document, pdf);
+    if (const auto failure = files::replaceFile(fileName, pdf.data()))
+        throw AppError(QStringLiteral("Не удалось записать файл %1. %2")
+                           .arg(QDir::toNativeSeparators(fileName), failure->reason));
 }
 
 } // namespace report

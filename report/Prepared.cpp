@@ -6,6 +6,13 @@
 
 namespace report {
 
+QImage ImageBox::picture() const
+{
+    if (!image.isNull() || jpeg.isEmpty())
+        return image;
+    return QImage::fromData(jpeg, "JPEG");
+}
+
 void PreparedPage::addTextBox(const QRectF &rect, int style, const std::vector<QPointF> &baselines,
                               const std::vector<QString> &lineTexts)
 {

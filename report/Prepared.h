@@ -43,10 +43,17 @@ struct TextBox {
     int lineCount = 0;
 };
 
-// An image drawn into rect, which already keeps the image's aspect ratio.
+// An image drawn into rect, which already keeps the image's aspect ratio. A picture that came
+// from a JPEG file keeps the file's bytes, and a page read back from a stream holds only them:
+// the pixels are decoded when the page is painted and not kept.
 struct ImageBox {
     QRectF rect;
     QImage image;
+    QByteArray jpeg;
+    QSize jpegSize; // the pixels the JPEG bytes hold
+
+    // The pixels: the image, or those decoded from the JPEG bytes (null when they do not decode).
+    QImage picture() const;
 };
 
 struct PreparedPage {

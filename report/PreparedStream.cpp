@@ -1,8 +1,9 @@
 // The saved form of prepared pages: a magic number and a format version, then the style table
-// and the pages, little-endian. A document is packed into memory and written in one piece, and
-// read back from memory: every count and size read is checked against fixed limits and against
-// the bytes that are left, so that a damaged stream can never make the reader allocate more than
-// the stream itself could hold.
+// and the pages, little-endian. Version 2 stores a picture that came from a JPEG file as those
+// bytes; version 1, which stores only pixels, is still read. A document is packed into memory and
+// written in one piece, and read back from memory: every count and size read is checked against
+// fixed limits and against the bytes that are left, so that a damaged stream can never make the
+// reader allocate more than the stream itself could hold.
 
 #include "report/Prepared.h"
 
@@ -18,7 +19,8 @@ namespace report {
 namespace {
 
 constexpr quint32 Magic = 0x44504B52; // "RKPD" read as little-endian bytes
-constexpr quint32 FormatVersion = 1;
+constexpr quint32 FormatVersion = 2;
+constexpr quint32 FirstReadableVersion = 1;
 
 constexpr quint32 MaxStyles = 4096;
 constexpr quint32 MaxFamilyLength = 256;
@@ -27,6 +29,12 @@ constexpr quint32 MaxPageCharacters = 4 * 1024 * 1024;
 constexpr quint32 MaxPageItems = 1024 * 1024;
 constexpr quint32 MaxImageSide = 10'000;
 constexpr qint64 MaxImagePixels = 25'000'000;
+constexpr quint32 MaxJpegBytes = 64 * 1024 * 1024;
+constexpr quint32 MaxPackedBytes = 64 * 1024 * 1024;
+// zlib never packs more than about 1032 bytes into one.
+constexpr qint64 MaxPackingRatio = 1032;
+// Fast packing: a sheet is packed once and unpacked once, so speed matters more than bytes.
+constexpr int PackingLevel = 1;
 constexpr double MaxCoordinate = 1e6;
 constexpr double MaxFontSize = 1000;
 
@@ -38,7 +46,7 @@ constexpr qint64 BoxBytes = 32 + 12;
 constexpr qint64 ImageBytes = 32 + 9;
 
 enum FontFlag : quint8 { Bold = 1, Italic = 2 };
-enum StoredImageFormat : quint8 { Rgb888 = 0, Argb32 = 1 };
+enum StoredImageFormat : quint8 { Rgb888 = 0, Argb32 = 1, Jpeg = 2 };
 
 QString damagedMessage()
 {
@@ -106,6 +114,19 @@ private:
     {
         real(page.size.width());
         real(page.size.height());
+        // The page's texts, lines and boxes repeat a lot and are packed; the pictures are not.
+        Writer texts;
+        texts.writeTexts(page);
+        const QByteArray packed = qCompress(texts.m_bytes, PackingLevel);
+        u32(quint32(packed.size()));
+        m_bytes.append(packed);
+        u32(quint32(page.images.size()));
+        for (const ImageBox &image : page.images)
+            writeImage(image);
+    }
+
+    void writeTexts(const PreparedPage &page)
+    {
         text(page.text);
         u32(quint32(page.lines.size()));
         for (const TextLine &line : page.lines) {
@@ -121,14 +142,19 @@ private:
             u32(quint32(box.firstLine));
             u32(quint32(box.lineCount));
         }
-        u32(quint32(page.images.size()));
-        for (const ImageBox &image : page.images)
-            writeImage(image);
     }
 
     void writeImage(const ImageBox &box)
     {
         rect(box.rect);
+        if (!box.jpeg.isEmpty()) {
+            u32(quint32(box.jpegSize.width()));
+            u32(quint32(box.jpegSize.height()));
+            u8(Jpeg);
+            u32(quint32(box.jpeg.size()));
+            m_bytes.append(box.jpeg);
+            return;
+        }
         const bool alpha = box.image.hasAlphaChannel();
         const QImage image =
             box.image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB888);
@@ -154,7 +180,7 @@ public:
         if (u32() != Magic)
             fail();
         const quint32 version = u32();
-        if (version != FormatVersion)
+        if (version < FirstReadableVersion || version > FormatVersion)
             throw AppError(QStringLiteral("Подготовленный отчёт записан в неизвестной версии "
                                           "формата (%1).")
                                .arg(version));
@@ -165,6 +191,8 @@ public:
             document.styleIndex(style);
         if (int(document.styles().size()) != int(m_styles.size()))
             fail(); // the same style twice: not written by us
+        m_styleCount = qsizetype(m_styles.size());
+        m_version = version;
         for (quint32 n = count(MaxPages, PageBytes); n > 0; --n)
             readPage(document);
         return document;
@@ -252,6 +280,34 @@ private:
         const double width = real(1, MaxCoordinate);
         const double height = real(1, MaxCoordinate);
         PreparedPage &page = document.addPage(QSizeF(width, height));
+        if (m_version >= 2)
+            readPackedTexts(page);
+        else
+            readTexts(page);
+        for (quint32 n = count(MaxPageItems, ImageBytes); n > 0; --n)
+            page.images.push_back(readImage());
+    }
+
+    void readPackedTexts(PreparedPage &page)
+    {
+        const quint32 packedSize = count(MaxPackedBytes, 1);
+        const char *packed = take(packedSize);
+        // qCompress writes the unpacked size first, big-endian: bound it before unpacking.
+        if (packedSize < 4 ||
+            qint64(qFromBigEndian<quint32>(packed)) > qint64(packedSize) * MaxPackingRatio)
+            fail();
+        const QByteArray texts =
+            qUncompress(reinterpret_cast<const uchar *>(packed), qsizetype(packedSize));
+        Reader inner(texts);
+        inner.m_styleCount = m_styleCount;
+        inner.m_version = m_version;
+        inner.readTexts(page);
+        if (inner.left() != 0)
+            fail();
+    }
+
+    void readTexts(PreparedPage &page)
+    {
         page.text = text(MaxPageCharacters);
         page.lines.resize(count(MaxPageItems, LineBytes));
         for (TextLine &line : page.lines)
@@ -259,8 +315,6 @@ private:
         page.boxes.resize(count(MaxPageItems, BoxBytes));
         for (TextBox &box : page.boxes)
             box = readBox(page.lines.size());
-        for (quint32 n = count(MaxPageItems, ImageBytes); n > 0; --n)
-            page.images.push_back(readImage());
     }
 
     TextLine readLine(qint64 textLength)
@@ -285,7 +339,7 @@ private:
         const quint32 style = u32();
         const quint32 firstLine = u32();
         const quint32 lines = u32();
-        if (style >= m_styles.size() || qint64(firstLine) + lines > lineCount)
+        if (qint64(style) >= m_styleCount || qint64(firstLine) + lines > lineCount)
             fail();
         box.style = int(style);
         box.firstLine = int(firstLine);
@@ -300,9 +354,18 @@ private:
         const quint32 width = u32();
         const quint32 height = u32();
         const quint8 format = u8();
+        const quint8 lastFormat = m_version >= 2 ? Jpeg : Argb32;
         if (width == 0 || height == 0 || width > MaxImageSide || height > MaxImageSide ||
-            qint64(width) * height > MaxImagePixels || format > Argb32)
+            qint64(width) * height > MaxImagePixels || format > lastFormat)
             fail();
+        if (format == Jpeg) {
+            const quint32 length = count(MaxJpegBytes, 1);
+            if (length == 0)
+                fail();
+            box.jpeg = QByteArray(take(length), length);
+            box.jpegSize = QSize(int(width), int(height));
+            return box;
+        }
         const qint64 rowBytes = qint64(width) * (format == Argb32 ? 4 : 3);
         const char *pixels = take(rowBytes * height);
         QImage image(int(width), int(height),
@@ -317,6 +380,8 @@ private:
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
+    quint32 m_version = FormatVersion;
+    qsizetype m_styleCount = 0;
     std::vector<BoxStyle> m_styles;
 };
 

@@ -105,15 +105,7 @@ private:
                 m_document.styleIndex(style)};
     }
 
-    const TextLayouter &layouterFor(const Font &font)
-    {
-        for (const auto &[known, layouter] : m_layouters) {
-            if (known == font)
-                return *layouter;
-        }
-        m_layouters.emplace_back(font, std::make_unique<TextLayouter>(font));
-        return *m_layouters.back().second;
-    }
+    const TextLayouter &layouterFor(const Font &font) { return TextLayouter::forFont(font); }
 
     void printRecords(const BandPlan &plan, UserDataset &dataset)
     {
@@ -198,11 +190,11 @@ private:
 
     void placePicture(const PictureView &picture)
     {
-        if (picture.image().isNull())
+        if (!picture.hasPicture())
             return;
         const QRectF box = pageRect(picture.geometry);
-        m_current->images.push_back(
-            {fittedImageRect(picture.image().size(), box), picture.image()});
+        m_current->images.push_back({fittedImageRect(picture.pictureSize(), box), picture.image(),
+                                     picture.jpeg(), picture.pictureSize()});
     }
 
     void placeMemo(const Band &band, const MemoPlan &plan, const CellText &cell, qreal bandHeight)
@@ -247,7 +239,6 @@ private:
     qreal m_left = 0;
     qreal m_top = 0;
     qreal m_bottom = 0;
-    std::vector<std::pair<Font, std::unique_ptr<TextLayouter>>> m_layouters;
     PreparedPage *m_current = nullptr;
     qreal m_y = 0;
     bool m_pageHasBand = false;

@@ -113,12 +113,31 @@ class PictureView final : public View {
 public:
     using View::View;
 
-    void setImage(const QImage &image) { m_image = image; }
-    void clearImage() { m_image = QImage(); }
+    void setImage(const QImage &image)
+    {
+        m_image = image;
+        m_jpeg.clear();
+        m_size = image.size();
+    }
+    // A JPEG file's picture of the given size, decoded only when a page that shows it is
+    // painted; prepared pages keep and write the bytes, not pixels. An empty size is no picture.
+    void setJpeg(const QByteArray &jpeg, const QSize &size)
+    {
+        m_image = QImage();
+        m_jpeg = size.isEmpty() ? QByteArray() : jpeg;
+        m_size = m_jpeg.isEmpty() ? QSize() : size;
+    }
+    void clearImage() { setImage(QImage()); }
+    bool hasPicture() const { return !m_size.isEmpty(); }
+    // The picture's size in pixels, whichever way it was given.
+    QSize pictureSize() const { return m_size; }
     const QImage &image() const { return m_image; }
+    const QByteArray &jpeg() const { return m_jpeg; }
 
 private:
     QImage m_image;
+    QByteArray m_jpeg;
+    QSize m_size;
 };
 
 // A counted data source driven by the run: the first record is number 0 and the range ends when

@@ -174,7 +174,25 @@ TextLayouter::TextLayouter(const Font &font)
 
 qreal TextLayouter::width(QStringView text) const
 {
-    return m_metrics.horizontalAdvance(text.toString()) / FontScale;
+    QString key = text.toString();
+    if (const auto known = m_widths.constFind(key); known != m_widths.constEnd())
+        return *known;
+    if (m_widths.size() >= MaxRememberedWidths)
+        m_widths.clear();
+    const qreal measured = m_metrics.horizontalAdvance(key) / FontScale;
+    m_widths.insert(std::move(key), measured);
+    return measured;
+}
+
+const TextLayouter &TextLayouter::forFont(const Font &font)
+{
+    static std::vector<std::pair<Font, std::unique_ptr<TextLayouter>>> layouters;
+    for (const auto &[known, layouter] : layouters) {
+        if (known == font)
+            return *layouter;
+    }
+    layouters.emplace_back(font, std::make_unique<TextLayouter>(font));
+    return *layouters.back().second;
 }
 
 std::vector<LineOfText> TextLayouter::layout(const QString &text, qreal width, bool wordWrap,

@@ -8,8 +8,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -37,10 +39,18 @@ public:
 
     qreal lineSpacing() const { return m_lineSpacing; }
     qreal ascent() const { return m_ascent; }
+    // Widths are measured once per text and remembered: the same words come back in cell after
+    // cell and sheet after sheet, and shaping them is the dearest part of a run.
     qreal width(QStringView text) const;
 
+    // The layouter of the font, made on first use and kept for the program's run.
+    static const TextLayouter &forFont(const Font &font);
+
 private:
+    static constexpr qsizetype MaxRememberedWidths = 100'000;
+
     QFontMetricsF m_metrics;
+    mutable QHash<QString, qreal> m_widths;
     qreal m_lineSpacing;
     qreal m_ascent;
 };

@@ -2,12 +2,13 @@
 
 #include "catalogue/udmData.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <set>
+#include <sys/stat.h>
 
 namespace filetools {
 
@@ -80,26 +81,24 @@ QByteArray readWholeFile(const QString &fileName)
 {
     if (fileName.isEmpty())
         raiseOpenError(fileName, QStringLiteral("No file name specified"));
-    // A device or a pipe would never end or never answer.
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile() && !info.isDir())
-        raiseOpenError(fileName, QStringLiteral("Not a regular file"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        raiseOpenError(fileName, file.errorString());
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        raiseOpenError(fileName, file.errorString());
-    return content;
+    files::ReadResult read = files::readWholeFile(fileName);
+    if (read.failure)
+        raiseOpenError(fileName, read.failure->reason);
+    return std::move(read.content);
 }
 
 void writeWholeFile(const QString &fileName, const QByteArray &content)
 {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-        return;
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
-                       .arg(fullPath(fileName), file.errorString()));
+    if (const auto failure = files::replaceFile(fileName, content))
+        throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
+                           .arg(fullPath(fileName), failure->reason));
+}
+
+// Whether anything, even a dangling link, has the name: then the copy of an earlier run stays.
+bool nameTaken(const QString &fileName)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(fileName).constData(), &info) == 0;
 }
 
 } // namespace
@@ -133,7 +132,7 @@ void ReplaceInFile(const QString &fileName, const QByteArray &searched,
                    const QByteArray &replacement)
 {
     const QByteArray content = readWholeFile(fileName);
-    // Replaced before anything is renamed: a replacement that would not end leaves the file
+    // Replaced before anything is written: a replacement that would not end leaves the file
     // as it was.
     QByteArray replaced;
     try {
@@ -142,8 +141,11 @@ void ReplaceInFile(const QString &fileName, const QByteArray &searched,
         throw AppError(
             QStringLiteral("Файл \"%1\" не изменен. %2").arg(fullPath(fileName), error.message()));
     }
-    // A name taken already keeps the copy of an earlier run: this file is then overwritten.
-    QFile::rename(fileName, fileName + QStringLiteral(".tmp"));
+    // The previous text is copied before the file is replaced, each step all or nothing, so at
+    // every moment the file holds its old or its new text and the copy is absent or complete.
+    const QString copy = fileName + QStringLiteral(".tmp");
+    if (!nameTaken(copy))
+        writeWholeFile(copy, content);
     writeWholeFile(fileName, replaced);
 }
 

@@ -33,10 +33,12 @@ QString JoinPath(const QString &folder, const QString &name);
 QStringList FindFiles(const QString &folder, const QString &mask);
 
 // Rewrites one file with every occurrence of searched replaced (ReplaceAll of the catalogue).
-// The previous content stays in fileName + ".tmp" unless that name is taken already; the new
-// content replaces the file only once it is completely written. Raises AppError
+// The previous content is first copied to fileName + ".tmp" unless that name is taken already
+// (the copy of an earlier run stays); then the new content replaces the file. Both are written
+// whole before they replace anything and never through a link, so a failure or a kill at any
+// moment leaves the file with its old or its new text. Raises AppError
 // "Cannot open file "<path>". <reason>" when the file cannot be read, and
-// "Cannot create file "<path>". <reason>" when it cannot be written.
+// "Cannot create file "<path>". <reason>" naming the copy or the file that cannot be written.
 void ReplaceInFile(const QString &fileName, const QByteArray &searched,
                    const QByteArray &replacement);
 

@@ -1,6 +1,7 @@
 #include "settings/fConfig.h"
 
 #include "app/Actions.h"
+#include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"
 
@@ -57,13 +58,6 @@ private:
     int m_height;
 };
 
-QFrame *newPanel(const QString &name, QWidget *parent)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(name);
-    return panel;
-}
-
 // A bar across the top of a page, its controls in a row from the left.
 QHBoxLayout *newBar(QFrame *panel)
 {
@@ -73,56 +67,24 @@ QHBoxLayout *newBar(QFrame *panel)
     return row;
 }
 
-QPushButton *newButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-QPushButton *newActionButton(const QString &name, QAction *action, QWidget *parent)
-{
-    auto *button = new TActionButton(action, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-QLineEdit *newEdit(const QString &name, const QString &initial, QWidget *parent)
-{
-    auto *edit = new QLineEdit(initial, parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
 TSpinEdit *newSpinEdit(const QString &name, int minimum, int maximum, int initial, QWidget *parent)
 {
-    auto *spin = new TSpinEdit(minimum, maximum, initial, parent);
-    spin->setObjectName(name);
+    auto *spin = named<TSpinEdit>(name, parent, minimum, maximum, initial);
     spin->setMinimumWidth(70);
     return spin;
 }
 
 QWidget *newPage(QTabWidget *pages, const QString &name, const QString &caption)
 {
-    auto *page = new QWidget(pages);
-    page->setObjectName(name);
+    auto *page = named<QWidget>(name, pages);
     pages->addTab(page, caption);
     return page;
-}
-
-QVBoxLayout *newColumn(QWidget *parent, int margin = 0)
-{
-    auto *column = new QVBoxLayout(parent);
-    column->setContentsMargins(margin, margin, margin, margin);
-    column->setSpacing(margin);
-    return column;
 }
 
 // A grid whose row 0 is a fixed header; column widths from the left.
 TStringGrid *newGrid(const QString &name, const QList<int> &widths, int fixedCols, QWidget *parent)
 {
-    auto *grid = new TStringGrid(parent);
-    grid->setObjectName(name);
+    auto *grid = named<TStringGrid>(name, parent);
     grid->setColCount(int(widths.size()));
     grid->setFixedCols(fixedCols);
     grid->setDefaultRowHeight(EntryRowHeight);
@@ -145,8 +107,7 @@ TfmConfig::TfmConfig(TWindowHost &owner)
     resize(840, 560);
     ToolBar1->hide();
 
-    PageControl1 = new QTabWidget(ClientArea());
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = named<QTabWidget>(QStringLiteral("PageControl1"), ClientArea());
     newColumn(ClientArea())->addWidget(PageControl1);
     TabSheet1 = newPage(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("Общие"));
     TabSheet2 = newPage(PageControl1, QStringLiteral("TabSheet2"),
@@ -187,10 +148,10 @@ void TfmConfig::CreateActions()
 void TfmConfig::CreateGeneralPage()
 {
     QVBoxLayout *page = newColumn(TabSheet1);
-    Panel1 = newPanel(QStringLiteral("Panel1"), TabSheet1);
+    Panel1 = named<QFrame>(QStringLiteral("Panel1"), TabSheet1);
     QHBoxLayout *bar = newBar(Panel1);
-    Button1 = newActionButton(QStringLiteral("Button1"), acRefresh_1, Panel1);
-    Button2 = newActionButton(QStringLiteral("Button2"), acSave_1, Panel1);
+    Button1 = named<TActionButton>(QStringLiteral("Button1"), Panel1, acRefresh_1);
+    Button2 = named<TActionButton>(QStringLiteral("Button2"), Panel1, acSave_1);
     bar->addWidget(Button1);
     bar->addWidget(Button2);
     bar->addStretch();
@@ -204,11 +165,11 @@ void TfmConfig::CreateGeneralPage()
     auto *row = new QHBoxLayout(area);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
-    RadioGroup1 = new TRadioGroup(QStringLiteral("Используемый INI-файл "), area);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1 = named<TRadioGroup>(QStringLiteral("RadioGroup1"), area,
+                                     QStringLiteral("Используемый INI-файл "));
     RadioGroup1->setMinimumWidth(260);
-    GroupBox2 = new QGroupBox(QStringLiteral("Макс. смещение по вертикали"), area);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2 = named<QGroupBox>(QStringLiteral("GroupBox2"), area,
+                                 QStringLiteral("Макс. смещение по вертикали"));
     SpinEdit1 = newSpinEdit(QStringLiteral("SpinEdit1"), 0, 25, 0, GroupBox2);
     newColumn(GroupBox2, 8)->addWidget(SpinEdit1);
     row->addWidget(RadioGroup1, 0, Qt::AlignTop);
@@ -220,17 +181,16 @@ void TfmConfig::CreateGeneralPage()
 
 void TfmConfig::CreateKnownFieldsPage()
 {
-    Panel9 = newPanel(QStringLiteral("Panel9"), TabSheet2);
+    Panel9 = named<QFrame>(QStringLiteral("Panel9"), TabSheet2);
     newColumn(TabSheet2)->addWidget(Panel9);
     QVBoxLayout *panel = newColumn(Panel9);
 
-    Panel10 = newPanel(QStringLiteral("Panel10"), Panel9);
+    Panel10 = named<QFrame>(QStringLiteral("Panel10"), Panel9);
     QHBoxLayout *bar = newBar(Panel10);
-    Label1 = new QLabel(QStringLiteral("Кол-во"), Panel10);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = named<QLabel>(QStringLiteral("Label1"), Panel10, QStringLiteral("Кол-во"));
     SpinEdit2 = newSpinEdit(QStringLiteral("SpinEdit2"), 2, 10000, 2, Panel10);
-    Button6 = newActionButton(QStringLiteral("Button6"), acRefresh_2, Panel10);
-    Button7 = newActionButton(QStringLiteral("Button7"), acSave_2, Panel10);
+    Button6 = named<TActionButton>(QStringLiteral("Button6"), Panel10, acRefresh_2);
+    Button7 = named<TActionButton>(QStringLiteral("Button7"), Panel10, acSave_2);
     for (QWidget *control : std::initializer_list<QWidget *>{Label1, SpinEdit2, Button6, Button7})
         bar->addWidget(control);
     bar->addStretch();
@@ -246,15 +206,14 @@ void TfmConfig::CreateKnownFieldsPage()
 void TfmConfig::CreateTabFilePage()
 {
     QVBoxLayout *page = newColumn(TabSheet3);
-    Panel8 = newPanel(QStringLiteral("Panel8"), TabSheet3);
+    Panel8 = named<QFrame>(QStringLiteral("Panel8"), TabSheet3);
     Panel8->setFixedHeight(TabFileBarHeight);
     QHBoxLayout *bar = newBar(Panel8);
-    Label2 = new QLabel(QStringLiteral("Кол-во"), Panel8);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = named<QLabel>(QStringLiteral("Label2"), Panel8, QStringLiteral("Кол-во"));
     SpinEdit3 = newSpinEdit(QStringLiteral("SpinEdit3"), 2, 1000, 2, Panel8);
-    Button3 = newActionButton(QStringLiteral("Button3"), acRefresh_3, Panel8);
-    Button4 = newActionButton(QStringLiteral("Button4"), acSave_3, Panel8);
-    Button5 = newActionButton(QStringLiteral("Button5"), acopen_3, Panel8);
+    Button3 = named<TActionButton>(QStringLiteral("Button3"), Panel8, acRefresh_3);
+    Button4 = named<TActionButton>(QStringLiteral("Button4"), Panel8, acSave_3);
+    Button5 = named<TActionButton>(QStringLiteral("Button5"), Panel8, acopen_3);
     for (QWidget *control :
          std::initializer_list<QWidget *>{Label2, SpinEdit3, Button3, Button4, Button5})
         bar->addWidget(control);
@@ -269,8 +228,7 @@ void TfmConfig::CreateTabFilePage()
     page->addWidget(sg2, 1);
 
     // Lies over the grid, outside the page's layout, above the grid's cells.
-    ComboBox1 = new QComboBox(TabSheet3);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = named<QComboBox>(QStringLiteral("ComboBox1"), TabSheet3);
     ComboBox1->setFont(fixedPitchFont());
     ComboBox1->setMaxVisibleItems(ChoiceBoxShownItems);
     // Styles that open the list as a popup over the box show every item and ignore the count.
@@ -289,11 +247,13 @@ void TfmConfig::CreateTabFilePage()
 void TfmConfig::CreateFileToolsPage()
 {
     QVBoxLayout *page = newColumn(TabSheet4, 8);
-    Edit1 = newEdit(QStringLiteral("Edit1"), QStringLiteral("Edit1"), TabSheet4);
-    Edit2 = newEdit(QStringLiteral("Edit2"), QStringLiteral("*.txt"), TabSheet4);
+    Edit1 = named<QLineEdit>(QStringLiteral("Edit1"), TabSheet4, QStringLiteral("Edit1"));
+    Edit2 = named<QLineEdit>(QStringLiteral("Edit2"), TabSheet4, QStringLiteral("*.txt"));
     Edit2->setMaximumWidth(200);
-    Button10 = newButton(QStringLiteral("Button10"), QStringLiteral("Взять тек папку"), TabSheet4);
-    Button9 = newButton(QStringLiteral("Button9"), QStringLiteral("Найти файлы"), TabSheet4);
+    Button10 = named<QPushButton>(QStringLiteral("Button10"), TabSheet4,
+                                  QStringLiteral("Взять тек папку"));
+    Button9 =
+        named<QPushButton>(QStringLiteral("Button9"), TabSheet4, QStringLiteral("Найти файлы"));
     page->addWidget(Edit1);
     page->addWidget(Edit2);
     auto *buttons = new QHBoxLayout;
@@ -302,12 +262,12 @@ void TfmConfig::CreateFileToolsPage()
     buttons->addStretch();
     page->addLayout(buttons);
 
-    Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), TabSheet4);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = named<QPlainTextEdit>(QStringLiteral("Memo1"), TabSheet4, QStringLiteral("Memo1"));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Edit3 = newEdit(QStringLiteral("Edit3"), QStringLiteral("Edit3"), TabSheet4);
-    Edit4 = newEdit(QStringLiteral("Edit4"), QStringLiteral("Edit4"), TabSheet4);
-    Button8 = newButton(QStringLiteral("Button8"), QStringLiteral("Заменить строки"), TabSheet4);
+    Edit3 = named<QLineEdit>(QStringLiteral("Edit3"), TabSheet4, QStringLiteral("Edit3"));
+    Edit4 = named<QLineEdit>(QStringLiteral("Edit4"), TabSheet4, QStringLiteral("Edit4"));
+    Button8 =
+        named<QPushButton>(QStringLiteral("Button8"), TabSheet4, QStringLiteral("Заменить строки"));
     auto *replacement = new QVBoxLayout;
     replacement->addWidget(Edit3);
     replacement->addWidget(Edit4);
@@ -322,17 +282,17 @@ void TfmConfig::CreateFileToolsPage()
 void TfmConfig::CreateReplacementListPage()
 {
     auto *page = new QHBoxLayout(TabSheet5);
-    Panel2 = newPanel(QStringLiteral("Panel2"), TabSheet5);
+    Panel2 = named<QFrame>(QStringLiteral("Panel2"), TabSheet5);
     vle1 = newGrid(QStringLiteral("vle1"), {269, 279, 87, 87}, 0, Panel2);
     vle1->setRowCount(5);
     vle1->selectCell(0, 1);
     newColumn(Panel2)->addWidget(vle1);
     page->addWidget(Panel2, 1);
 
-    Button11 = newButton(QStringLiteral("Button11"), QStringLiteral("Load"), TabSheet5);
-    Button12 = newButton(QStringLiteral("Button12"), QStringLiteral("Save"), TabSheet5);
-    Button13 = newButton(QStringLiteral("Button13"), QStringLiteral("/\\"), TabSheet5);
-    Button14 = newButton(QStringLiteral("Button14"), QStringLiteral("V"), TabSheet5);
+    Button11 = named<QPushButton>(QStringLiteral("Button11"), TabSheet5, QStringLiteral("Load"));
+    Button12 = named<QPushButton>(QStringLiteral("Button12"), TabSheet5, QStringLiteral("Save"));
+    Button13 = named<QPushButton>(QStringLiteral("Button13"), TabSheet5, QStringLiteral("/\\"));
+    Button14 = named<QPushButton>(QStringLiteral("Button14"), TabSheet5, QStringLiteral("V"));
     auto *buttons = new QVBoxLayout;
     for (QPushButton *button : {Button11, Button12, Button13, Button14})
         buttons->addWidget(button);

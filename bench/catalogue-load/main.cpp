@@ -23,8 +23,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <string>
 #include <strings.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -166,13 +168,30 @@ std::unique_ptr<TdmData> loadCatalogue(const QString &appDir, int threads = 0)
     return module;
 }
 
-template <class Work> double milliseconds(Work &&work)
+double threadCpuMs()
 {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+// The wall-clock times of every run and the processor times of the calling thread. A crowded
+// machine stretches the wall-clock time of work on one thread by the time it waits for a core;
+// its processor time leaves that out.
+struct Runs {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    template <class Work> void measure(Work &&work)
+    {
+        QElapsedTimer timer;
+        const double cpuStart = threadCpuMs();
+        timer.start();
+        work();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadCpuMs() - cpuStart);
+    }
+};
 
 // Child process: loads the catalogue of appDir and prints its peak memory and what it holds.
 int reportMemory(const QString &appDir)
@@ -239,29 +258,39 @@ int bench(const QCommandLineParser &parser)
 
     ReadFloor floor;
     floor.run(full); // warms the file cache for all of them
-    std::vector<double> floorTimes;
-    std::vector<double> oneThreadTimes;
-    std::vector<double> poolTimes;
+    Runs floorRuns;
+    Runs oneThreadRuns;
+    Runs poolRuns;
     for (int run = 0; run < runs; ++run) {
-        floorTimes.push_back(milliseconds([&] { floor.run(full); }));
+        floorRuns.measure([&] { floor.run(full); });
         for (const int threads : {1, 0}) {
             std::unique_ptr<TdmData> module;
-            const double ms = milliseconds([&] { module = loadCatalogue(full, threads); });
-            (threads == 1 ? oneThreadTimes : poolTimes).push_back(ms);
+            (threads == 1 ? oneThreadRuns : poolRuns).measure([&] {
+                module = loadCatalogue(full, threads);
+            });
             if (module->Phones.size() != std::size_t(options.phones))
                 throw AppError(
                     u"Loaded %1 phones of %2"_s.arg(module->Phones.size()).arg(options.phones));
+            module.reset();
+            // The program loads into a fresh heap. Freeing a catalogue leaves hundreds of
+            // thousands of small free blocks that malloc gathers at its next large request,
+            // which would land inside the next timing; gathered here, it stays outside.
+            malloc_trim(0);
         }
     }
-    const Timing floorMs = timingOf(floorTimes);
-    const Timing oneThreadMs = timingOf(oneThreadTimes);
-    const Timing poolMs = timingOf(poolTimes);
+    const Timing floorMs = timingOf(floorRuns.wall);
+    const Timing floorCpuMs = timingOf(floorRuns.cpu);
+    const Timing oneThreadMs = timingOf(oneThreadRuns.wall);
+    const Timing oneThreadCpuMs = timingOf(oneThreadRuns.cpu);
+    const Timing poolMs = timingOf(poolRuns.wall);
     const auto print = [runs](const char *what, Timing timing) {
         std::printf("%s: %.1f ms best, %.1f ms median of %d\n", what, timing.best, timing.median,
                     runs);
     };
     print("floor", floorMs);
+    print("floor, processor time", floorCpuMs);
     print("load on one thread", oneThreadMs);
+    print("load on one thread, processor time", oneThreadCpuMs);
     std::printf("pool of %d threads\n", QThread::idealThreadCount());
     print("load on the pool", poolMs);
 
@@ -274,11 +303,12 @@ int bench(const QCommandLineParser &parser)
     std::printf("memory added by loading: %.1f MB for %.1f MB held (photos %.1f MB, "
                 "characteristics %.1f MB): %.2f times\n",
                 added, held, loaded.photoMb, loaded.textMb, held > 0 ? added / held : 0.0);
-    const auto ratio = [&](Timing load) {
-        return floorMs.best > 0 ? load.best / floorMs.best : 0.0;
+    const auto ratio = [](Timing load, Timing base) {
+        return base.best > 0 ? load.best / base.best : 0.0;
     };
-    std::printf("ratio on one thread: %.2f (best against best)\n", ratio(oneThreadMs));
-    std::printf("ratio on the pool: %.2f (best against best)\n", ratio(poolMs));
+    std::printf("ratio on one thread: %.2f; in processor time %.2f (best against best)\n",
+                ratio(oneThreadMs, floorMs), ratio(oneThreadCpuMs, floorCpuMs));
+    std::printf("ratio on the pool: %.2f (best against best)\n", ratio(poolMs, floorMs));
     return 0;
 }
 

@@ -1,23 +1,20 @@
 #include "report/preview/PreviewWindow.h"
 
 #include "report/Painting.h"
+#include "report/preview/PageView.h"
 #include "report/preview/Printing.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Seams.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QGraphicsRectItem>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QSaveFile>
+#include <QPrinter>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -37,46 +34,19 @@ seams::FileFilter pdfFilter()
     return {QStringLiteral("Документ PDF (*.pdf)"), {QStringLiteral("*.pdf")}};
 }
 
-QString fileError(const QString &message, const QString &fileName)
+QString fileError(const QString &message, const QString &fileName, const files::Failure &failure)
 {
-    return message.arg(QDir::toNativeSeparators(fileName));
+    return message.arg(QDir::toNativeSeparators(fileName), failure.reason);
 }
 
 void savePrepared(const PreparedDocument &document, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
-    document.save(file);
-    if (!file.commit())
-        throw AppError(fileError(QStringLiteral("Не удалось записать файл %1."), fileName));
-}
-
-const QColor HighlightColor(255, 215, 0, 110);
-constexpr int HighlightMark = 1; // the item data key that marks a match's highlight
-
-// The preview's pages as the scene of its page view holds them, from the first page on.
-QList<QGraphicsItem *> pageItems(const QGraphicsView &view)
-{
-    QList<QGraphicsItem *> pages;
-    for (QGraphicsItem *item : view.scene()->items()) {
-        if (!item->parentItem())
-            pages.push_back(item);
-    }
-    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
-        return std::pair(a->pos().y(), a->pos().x()) < std::pair(b->pos().y(), b->pos().x());
-    });
-    return pages;
-}
-
-void removeHighlights(const QList<QGraphicsItem *> &pages)
-{
-    for (QGraphicsItem *page : pages) {
-        for (QGraphicsItem *child : page->childItems()) {
-            if (child->data(HighlightMark).toBool())
-                delete child;
-        }
-    }
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    document.save(stream);
+    if (const auto failure = files::replaceFile(fileName, stream.data()))
+        throw AppError(
+            fileError(QStringLiteral("Не удалось записать файл %1. %2"), fileName, *failure));
 }
 
 } // namespace
@@ -84,14 +54,10 @@ void removeHighlights(const QList<QGraphicsItem *> &pages)
 PreviewWindow::PreviewWindow(PreparedDocument &document, QWidget *parent)
     : QDialog(parent)
     , m_document(document)
-    , m_printer(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(QStringLiteral("Предварительный просмотр"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    m_printer.setFullPage(true);
-    if (!m_document.isEmpty())
-        m_printer.setPageLayout(pageLayoutFor(m_document.pages().front().size));
 
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -117,11 +83,9 @@ PreviewWindow::PreviewWindow(PreparedDocument &document, QWidget *parent)
     addKey(QKeySequence(Qt::Key_Home), &PreviewWindow::firstPage);
     addKey(QKeySequence(Qt::Key_End), &PreviewWindow::lastPage);
 
-    m_view = new QPrintPreviewWidget(&m_printer, this);
+    m_view = new PageView(m_document, this);
     m_view->setObjectName(QStringLiteral("pageView"));
-    m_view->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::paintPages);
-    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageLabel);
+    connect(m_view, &PageView::currentPageChanged, this, &PreviewWindow::updatePageLabel);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
 
@@ -174,40 +138,25 @@ QString PreviewWindow::helpText()
 
 int PreviewWindow::currentPage() const
 {
-    return m_view->currentPage() - 1;
-}
-
-void PreviewWindow::paintPages(QPrinter *printer)
-{
-    QPainter painter(printer);
-    if (!painter.isActive())
-        return;
-    const qreal scale = printer->resolution() / PointsPerInch;
-    for (int i = 0; i < m_document.pageCount(); ++i) {
-        if (i > 0)
-            printer->newPage();
-        painter.resetTransform();
-        painter.scale(scale, scale);
-        paintPage(painter, m_document, i);
-    }
+    return m_view->currentPage();
 }
 
 void PreviewWindow::refreshPages()
 {
-    m_view->updatePreview();
+    m_view->documentChanged();
     updatePageLabel();
 }
 
 void PreviewWindow::updatePageLabel()
 {
     m_pageLabel->setText(QStringLiteral("Страница %1 из %2")
-                             .arg(m_document.isEmpty() ? 0 : m_view->currentPage())
+                             .arg(m_document.isEmpty() ? 0 : m_view->currentPage() + 1)
                              .arg(m_document.pageCount()));
 }
 
 void PreviewWindow::goToPage(int page)
 {
-    m_view->setCurrentPage(std::clamp(page, 0, std::max(0, m_document.pageCount() - 1)) + 1);
+    m_view->setCurrentPage(std::clamp(page, 0, std::max(0, m_document.pageCount() - 1)));
     updatePageLabel();
 }
 
@@ -254,13 +203,14 @@ void PreviewWindow::load()
     if (!chosen)
         return;
     const QString &fileName = chosen->fileName;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(fileError(QStringLiteral("Не удалось открыть файл %1."), fileName));
-    m_document.load(file);
+    files::ReadResult read = files::readWholeFile(fileName);
+    if (read.failure)
+        throw AppError(
+            fileError(QStringLiteral("Не удалось открыть файл %1. %2"), fileName, *read.failure));
+    QBuffer stream(&read.content);
+    stream.open(QIODevice::ReadOnly);
+    m_document.load(stream);
     m_match = {};
-    if (!m_document.isEmpty())
-        m_printer.setPageLayout(pageLayoutFor(m_document.pages().front().size));
     refreshPages();
     goToPage(0);
 }
@@ -318,26 +268,12 @@ void PreviewWindow::find()
     showMatch();
 }
 
-// The match is marked over its page in the page view, so that finding does not paint all pages
-// again; the mark goes with the pages when they are made anew.
+// The match is marked over its page and brought into view.
 void PreviewWindow::showMatch()
 {
     goToPage(m_match.page);
-    auto *view = m_view->findChild<QGraphicsView *>();
-    if (!view || !view->scene())
-        return;
-    const QList<QGraphicsItem *> pages = pageItems(*view);
-    removeHighlights(pages);
-    if (m_match.page >= pages.size())
-        return;
-    const qreal scale = m_printer.resolution() / PointsPerInch;
-    const QRectF rect = m_document.matchRect(m_match);
-    auto *mark = new QGraphicsRectItem(QRectF(rect.topLeft() * scale, rect.size() * scale),
-                                       pages[m_match.page]);
-    mark->setData(HighlightMark, true);
-    mark->setPen(Qt::NoPen);
-    mark->setBrush(HighlightColor);
-    view->centerOn(mark);
+    m_view->setHighlight(m_match.page, m_document.matchRect(m_match));
+    updatePageLabel();
 }
 
 void PreviewWindow::help()

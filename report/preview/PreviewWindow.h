@@ -6,13 +6,13 @@
 #include "report/Prepared.h"
 
 #include <QDialog>
-#include <QPrinter>
 
 class QAction;
 class QLabel;
-class QPrintPreviewWidget;
 
 namespace report {
+
+class PageView;
 
 class PreviewWindow : public QDialog {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     // 0-based, as the document counts pages.
     int currentPage() const;
     const TextMatch &highlightedMatch() const { return m_match; }
-    QPrintPreviewWidget *pageView() const { return m_view; }
+    PageView *pageView() const { return m_view; }
 
     static QString helpText();
 
@@ -33,7 +33,6 @@ private:
                        void (PreviewWindow::*handler)());
     void addKey(const QKeySequence &key, void (PreviewWindow::*handler)());
 
-    void paintPages(QPrinter *printer);
     void refreshPages();
     void updatePageLabel();
     void goToPage(int page);
@@ -55,8 +54,7 @@ private:
     void showMatch();
 
     PreparedDocument &m_document;
-    QPrinter m_printer;
-    QPrintPreviewWidget *m_view;
+    PageView *m_view;
     QLabel *m_pageLabel;
     QString m_findText;
     TextMatch m_match;

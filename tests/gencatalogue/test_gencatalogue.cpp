@@ -172,7 +172,7 @@ private Q_SLOTS:
         }
     }
 
-    void demoIsTheSameEveryTime() { QVERIFY(catalogueFiles(makeDemoCatalogue()) == m_demo); }
+    void demoIsTheSameEveryTime() { QCOMPARE(catalogueFiles(makeDemoCatalogue()), m_demo); }
 
     void keepingExistingFilesLaysOnlyWhatIsMissing_data()
     {

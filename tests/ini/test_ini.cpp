@@ -176,6 +176,33 @@ private Q_SLOTS:
                  QByteArray());
     }
 
+    // Long runs of digits are decoded in blocks: a byte next to the digits in the code table,
+    // put at every place of a text longer than a few blocks, still ends the bytes before its pair.
+    void hexStopsBeforeTheFirstBadPairAnywhere_data()
+    {
+        QTest::addColumn<char>("bad");
+        for (const char bad : {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x80', '\xff', '\xc6'})
+            QTest::addRow("byte %d", int(uchar(bad))) << bad;
+    }
+
+    void hexStopsBeforeTheFirstBadPairAnywhere()
+    {
+        QFETCH(char, bad);
+        const QByteArray digits = "0123456789abcdefABCDEF";
+        QByteArray text;
+        for (int i = 0; i < 150; ++i)
+            text += digits[(i * 7) % digits.size()];
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            QByteArray spoilt = text;
+            spoilt[at] = bad;
+            const QByteArray expected = QByteArray::fromHex(text.left(at / 2 * 2));
+            QCOMPARE(ini::decodeHex(spoilt), expected);
+            QCOMPARE(ini::decodeHex(spoilt.left(at + 1)), expected);
+        }
+        QCOMPARE(ini::decodeHex(text), QByteArray::fromHex(text));
+        QCOMPARE(ini::decodeHex(text.chopped(1)), QByteArray::fromHex(text.chopped(2)));
+    }
+
     void memSectionValuesAndWrites()
     {
         const QString name = m_dir.filePath(QStringLiteral("mem.ini"));

@@ -20,7 +20,7 @@ void TestListParts::fieldCatalogueDefaults()
                                              "[AA3]\r\nname=beyond the count\r\n");
     const FieldList fields = fieldcatalogue::Read(*file);
     const FieldList expected{{"A", {"ERROR!!!!", "x"}}, {"ERROR!!!", {""}}, {"ERROR!!!", {}}};
-    QVERIFY(fields == expected);
+    QCOMPARE(fields, expected);
     QVERIFY(fieldcatalogue::Read(*TMemIniFile::fromBytes("[AA0]\r\nname=A\r\n")).empty());
 }
 

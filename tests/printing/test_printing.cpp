@@ -6,6 +6,7 @@
 
 #include "printing/PrintActions.h"
 #include "printing/fSplashRest.h"
+#include "tests/support/FolderSnapshot.h"
 #include "tests/support/ReportDoubles.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/Error.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
+#include <cerrno>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -311,8 +313,14 @@ private slots:
         const qreal unitX = 72.0 * 1.022 / 93.0;
         QCOMPARE(page.images.at(0).rect.center().x(), (153 + 47) * unitX);
         QCOMPARE(page.images.at(1).rect.center().x(), (343 + 47) * unitX);
-        QCOMPARE(page.images.at(0).image.pixelColor(20, 30).rgb(),
-                 solidDecoded(program, 1).pixelColor(20, 30).rgb());
+        // The sheet keeps the photo's own JPEG bytes, not a bitmap.
+        const TPhone *first = program.data().FindPhone(text::fromScreen(phoneName(1)));
+        QCOMPARE(page.images.at(0).jpeg, first->Photo->bytes());
+        const QColor printed = page.images.at(0).picture().pixelColor(20, 30);
+        const QColor shown = first->Photo->image().pixelColor(20, 30);
+        QVERIFY(qAbs(printed.red() - shown.red()) + qAbs(printed.green() - shown.green()) +
+                    qAbs(printed.blue() - shown.blue()) <
+                12);
         // The side files hold the sheet's last phone: phone 4, which has no photo.
         QCOMPARE(program.read(u"temp.jpg"_s), QByteArray());
         QVERIFY(QImage(program.appDir() + u"temp.bmp"_s).isNull());
@@ -343,6 +351,59 @@ private slots:
         QVERIFY(!QFileInfo::exists(program.appDir() + u"temp.bmp"_s));
     }
 
+    void sideFilesAreReplacedNeverWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("temp.jpg a link") << u"temp.jpg"_s;
+        QTest::newRow("temp.bmp a link") << u"temp.bmp"_s;
+    }
+
+    void sideFilesAreReplacedNeverWrittenThrough()
+    {
+        QFETCH(QString, linked);
+        ListHarness program(phones(2));
+        program.write(u"outside"_s, "precious");
+        QVERIFY(QFile::link(program.appDir() + u"outside"_s, program.appDir() + linked));
+        TfmList &window = start(program);
+        choose(window, range(1, 2));
+        report::CapturingPreview preview;
+        action(window, "acPrint")->trigger();
+        QCOMPARE(program.read(u"outside"_s), QByteArray("precious"));
+        QVERIFY(!QFileInfo(program.appDir() + linked).isSymLink());
+        QCOMPARE(program.read(u"temp.jpg"_s),
+                 program.data().FindPhone(text::fromScreen(phoneName(2)))->Photo->bytes());
+    }
+
+    // A full disk at any step of the side files' writes: the earlier side files stay as they
+    // were with nothing left beside them, and the photos still print without a word.
+    void failedSideFileWriteKeepsTheEarlierOnes_data()
+    {
+        QTest::addColumn<files::Step>("step");
+        using enum files::Step;
+        for (const files::Step step : {Create, Write, Close, Rename})
+            QTest::addRow("%s", files::stepName(step)) << step;
+    }
+
+    void failedSideFileWriteKeepsTheEarlierOnes()
+    {
+        QFETCH(files::Step, step);
+        ListHarness program(phones(2));
+        program.write(u"temp.jpg"_s, "old jpg");
+        program.write(u"temp.bmp"_s, "old bmp");
+        TfmList &window = start(program);
+        choose(window, range(1, 2));
+        report::CapturingPreview preview;
+        const testfiles::FolderSnapshot before = testfiles::snapshotOf(program.appDir());
+        {
+            const files::InjectedFault full(step, 1, ENOSPC);
+            action(window, "acPrint")->trigger();
+            QVERIFY(full.failures() > 0);
+        }
+        QCOMPARE(testfiles::snapshotOf(program.appDir()), before);
+        QCOMPARE(program.errors.messages, QStringList());
+        QCOMPARE(preview.shown.front().pages().front().images.size(), size_t(2));
+    }
+
     void replacementListIsReadForEveryPrint()
     {
         ListHarness program(phones(2));
@@ -363,12 +424,6 @@ private slots:
         QVERIFY(second.contains(phoneName(2)));
         // The fixed abbreviations work on every value as well.
         QVERIFY(second.contains(u"64Кб"_s));
-    }
-
-private:
-    static QImage solidDecoded(ListHarness &program, int n)
-    {
-        return program.data().FindPhone(text::fromScreen(phoneName(n)))->Photo->image();
     }
 };
 

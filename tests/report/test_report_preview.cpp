@@ -1,18 +1,17 @@
 #include "SheetFixture.h"
 
+#include "report/preview/PageView.h"
 #include "report/preview/PreviewWindow.h"
 #include "tests/support/ReportDoubles.h"
 #include "tests/support/SeamDoubles.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
-#include <QGraphicsRectItem>
-#include <QGraphicsScene>
-#include <QGraphicsView>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,17 +20,6 @@
 using namespace report;
 
 namespace {
-
-// The marks the page view lays over found text.
-QList<QGraphicsRectItem *> highlightMarks(const PreviewWindow &window)
-{
-    QList<QGraphicsRectItem *> marks;
-    for (QGraphicsItem *item : window.pageView()->findChild<QGraphicsView *>()->scene()->items()) {
-        if (auto *mark = qgraphicsitem_cast<QGraphicsRectItem *>(item))
-            marks << mark;
-    }
-    return marks;
-}
 
 QString pdfText(const QString &fileName)
 {
@@ -125,7 +113,7 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
             QCOMPARE(window.highlightedMatch().page, page);
             QCOMPARE(window.currentPage(), page);
-            QCOMPARE(highlightMarks(window).size(), 1); // the previous mark is gone
+            QCOMPARE(window.pageView()->highlightedPage(), page); // one mark, on the match's page
         }
         const TextMatch match = window.highlightedMatch();
         const PreparedPage &found = document.pages()[match.page];
@@ -144,19 +132,57 @@ private Q_SLOTS:
         PreviewWindow window(document);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QPrintPreviewWidget &view = *window.pageView();
-        QCOMPARE(view.zoomMode(), QPrintPreviewWidget::FitToWidth);
+        PageView &view = *window.pageView();
+        QCOMPARE(view.zoomMode(), PageView::ZoomMode::FitToWidth);
         const qreal start = view.zoomFactor();
+        QVERIFY(view.pageRect(0).width() <= view.viewport()->width());
+        QVERIFY(view.pageRect(0).width() > view.viewport()->width() * 0.8);
         trigger(window, "acZoomIn");
-        QCOMPARE(view.zoomMode(), QPrintPreviewWidget::CustomZoom);
+        QCOMPARE(view.zoomMode(), PageView::ZoomMode::Custom);
         QVERIFY(view.zoomFactor() > start);
         trigger(window, "acZoomOut");
         trigger(window, "acZoomOut");
         QVERIFY(view.zoomFactor() < start);
         trigger(window, "acWholePage");
-        QCOMPARE(view.zoomMode(), QPrintPreviewWidget::FitInView);
+        QCOMPARE(view.zoomMode(), PageView::ZoomMode::FitInView);
+        QVERIFY(view.pageRect(0).height() <= view.viewport()->height());
         trigger(window, "acPageWidth");
-        QCOMPARE(view.zoomMode(), QPrintPreviewWidget::FitToWidth);
+        QCOMPARE(view.zoomMode(), PageView::ZoomMode::FitToWidth);
+        QCOMPARE(view.zoomFactor(), start);
+    }
+
+    void aLongDocumentPaintsOnlyThePagesInView()
+    {
+        PreparedDocument document;
+        QByteArray one;
+        QBuffer buffer(&one);
+        buffer.open(QIODevice::WriteOnly);
+        m_document.save(buffer);
+        for (int i = 0; i < 1000; ++i) {
+            buffer.seek(0);
+            buffer.close();
+            buffer.open(QIODevice::ReadOnly);
+            document.append(buffer);
+        }
+        QCOMPARE(document.pageCount(), 3000);
+        PreviewWindow window(document);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PageView &view = *window.pageView();
+        QCOMPARE(view.pageCount(), 3000);
+        trigger(window, "acPageWidth");
+        QTest::keyClick(&view, Qt::Key_End);
+        QCOMPARE(window.currentPage(), 2999);
+        QImage shot(view.viewport()->size(), QImage::Format_RGB32);
+        view.viewport()->render(&shot);
+        // The last page stands in view, painted white with its frames.
+        const QRectF last = view.pageRect(2999).translated(-view.horizontalScrollBar()->value(),
+                                                           -view.verticalScrollBar()->value());
+        QVERIFY(last.intersects(QRectF(QPointF(), QSizeF(view.viewport()->size()))));
+        const QPoint inside =
+            QRectF(last).intersected(QRectF(shot.rect())).center().toPoint() + QPoint(0, 0);
+        QCOMPARE(shot.pixelColor(inside.x(), int(last.top()) + 2), QColor(Qt::white));
     }
 
     void saveAndLoadPreparedDocument()

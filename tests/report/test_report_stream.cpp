@@ -86,6 +86,27 @@ private Q_SLOTS:
         QCOMPARE(read.pages().front().images.front().image.size(), QSize(100, 130));
     }
 
+    void pictureFromJpegKeepsItsBytes()
+    {
+        SheetFixture sheet;
+        sheet.addNumberedRows(3);
+        QImage photo = SheetFixture::photo(QSize(100, 130));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(photo.save(&buffer, "JPG", 90));
+        sheet.report.findObject<PictureView>("Picture1")->setJpeg(jpeg, photo.size());
+        const QByteArray bytes = saved(sheet.prepare());
+        QVERIFY(bytes.size() < jpeg.size() + 4096);
+        PreparedDocument read;
+        appendBytes(read, bytes);
+        const ImageBox &image = read.pages().front().images.front();
+        QCOMPARE(image.jpeg, jpeg);
+        QCOMPARE(image.rect, sheet.report.preparedPages().pages().front().images.front().rect);
+        QCOMPARE(image.picture().size(), QSize(100, 130));
+        QCOMPARE(saved(read), bytes);
+    }
+
     void appendAddsPagesInStreamOrderAndClearsNothing()
     {
         const QByteArray first = preparedSheet(70, "Первый");
@@ -140,7 +161,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("foreign") << QByteArray("%PDF-1.4 not a prepared report at all");
         QByteArray futureVersion = good;
-        qToLittleEndian<quint32>(2, futureVersion.data() + 4);
+        qToLittleEndian<quint32>(3, futureVersion.data() + 4);
         QTest::newRow("future version") << futureVersion;
         for (int cut : {6, 12, 40, 200, int(good.size()) / 2, int(good.size()) - 1})
             QTest::addRow("cut at %d", cut) << good.left(cut);

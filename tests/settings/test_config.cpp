@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -150,6 +151,8 @@ private Q_SLOTS:
     void knownFieldsSaveByTheNumbersInColumn1();
     void rowsDroppedByTheCountComeBackUntilARefresh();
     void choiceListLinesHaveFixedColumns();
+    void gridColumnFitsByADoubleClick_data();
+    void gridColumnFitsByADoubleClick();
     void padToWidth_data();
     void padToWidth();
 
@@ -1028,6 +1031,34 @@ void TestConfig::replacementListWithoutEntries()
     QCOMPARE(grid->fixedRows(), 1);
     QVERIFY(grid->testOption(TStringGrid::Option::Editing));
     QCOMPARE(entryRows(*grid, 0, 1), QStringList{u"k|v"_s});
+}
+
+void TestConfig::gridColumnFitsByADoubleClick_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("known fields") << u"sg1"_s;
+    QTest::newRow("tab files") << u"sg2"_s;
+    QTest::newRow("replacements") << u"vle1"_s;
+}
+
+void TestConfig::gridColumnFitsByADoubleClick()
+{
+    QFETCH(QString, grid);
+    Program program;
+    program.write(ParserFile, u"[Pole]\nCount=2\nKey_1=a\nTxt_1=A\n"_s);
+    TfmConfig *window = program.openShown();
+    auto *sheet = window->findChild<TStringGrid *>(grid);
+    QVERIFY(sheet);
+    for (int page = 0; page < window->PageControl1->count() && !sheet->isVisible(); ++page)
+        window->PageControl1->setCurrentIndex(page);
+    QVERIFY(sheet->isVisible());
+    const QString longText = u"a text much wider than any column of the settings grids is"_s;
+    sheet->setCell(1, sheet->rowCount() - 1, cp(longText));
+    const QRect header = sheet->cellRect(1, 0);
+    const QPoint line(header.right() + 1, header.center().y());
+    QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, line);
+    QTest::mouseDClick(sheet->viewport(), Qt::LeftButton, {}, line);
+    QCOMPARE(sheet->colWidth(1), QFontMetrics(sheet->font()).horizontalAdvance(longText) + 4);
 }
 
 QTEST_MAIN(TestConfig)

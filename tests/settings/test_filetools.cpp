@@ -2,6 +2,7 @@
 // a file, on trees built in temporary folders.
 
 #include "settings/FileTools.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/Error.h"
 
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +40,12 @@ QString raisedMessage(const std::function<void()> &action)
     return {};
 }
 
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 } // namespace
 
 class TestFileTools : public QObject {
@@ -56,6 +66,11 @@ private Q_SLOTS:
     void replacementThatWouldNotEndLeavesTheFileAlone();
     void fileThatCannotBeOpenedIsNotTouched_data();
     void fileThatCannotBeOpenedIsNotTouched();
+    void replacementKeepsTheTextAtEveryMoment_data();
+    void replacementKeepsTheTextAtEveryMoment();
+    void failedStepKeepsBothTexts_data();
+    void failedStepKeepsBothTexts();
+    void replacementNeverWritesThroughALink();
 };
 
 void TestFileTools::maskMatchesLikeTheSystemSearch_data()
@@ -117,7 +132,7 @@ void TestFileTools::searchListsMatchesOfEveryKindDepthFirst()
         QVERIFY(at(top) < at(u"sub/s.txt"));
     }
     QVERIFY(at(u"sub/s.txt") < at(u"sub/deep/d.txt"));
-    QVERIFY(std::abs(at(u"sub/s.txt") - at(u"sub/deep/d.txt")) == 1);
+    QCOMPARE(std::abs(at(u"sub/s.txt") - at(u"sub/deep/d.txt")), 1);
 }
 
 void TestFileTools::searchSkipsHiddenFoldersButListsHiddenMatches()
@@ -268,10 +283,11 @@ void TestFileTools::fileThatCannotBeOpenedIsNotTouched_data()
 
     QTest::newRow("missing file")
         << u"missing.txt"_s << u"Cannot open file \"%1/missing.txt\". No such file or directory"_s;
-    QTest::newRow("folder") << u"folder"_s
-                            << u"Cannot open file \"%1/folder\". file to open is a directory"_s;
-    QTest::newRow("dot entry") << u"."_s
-                               << u"Cannot open file \"%1\". file to open is a directory"_s;
+    QTest::newRow("folder") << u"folder"_s << u"Cannot open file \"%1/folder\". Is a directory"_s;
+    QTest::newRow("dot entry") << u"."_s << u"Cannot open file \"%1\". Is a directory"_s;
+    QTest::newRow("pipe") << u"pipe"_s << u"Cannot open file \"%1/pipe\". Not a regular file"_s;
+    QTest::newRow("link to a device")
+        << u"zero"_s << u"Cannot open file \"%1/zero\". Not a regular file"_s;
     QTest::newRow("empty line") << QString() << u"Cannot open file \"\". No file name specified"_s;
 }
 
@@ -281,13 +297,118 @@ void TestFileTools::fileThatCannotBeOpenedIsNotTouched()
     QFETCH(QString, message);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"pipe"_s)).constData(), 0600), 0);
+    QVERIFY(QFile::link(u"/dev/zero"_s, dir.filePath(u"zero"_s)));
+    const QStringList before = entriesOf(dir.path());
     const QString path = name.isEmpty() ? name : dir.filePath(name);
 
     const QString raised = raisedMessage([&] { filetools::ReplaceInFile(path, "a", "b"); });
 
     QCOMPARE(raised, message.replace(u"%1"_s, QDir::toNativeSeparators(dir.path())));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{u"folder"_s});
+    QCOMPARE(entriesOf(dir.path()), before);
+}
+
+void TestFileTools::replacementKeepsTheTextAtEveryMoment_data()
+{
+    QTest::addColumn<bool>("earlierCopy");
+    QTest::newRow("first run") << false;
+    QTest::newRow("copy of an earlier run") << true;
+}
+
+// Before every step of the writes, as a kill at that moment would leave them: the file holds its
+// old or its new text, the copy is absent or holds the text it had or the file's old text.
+void TestFileTools::replacementKeepsTheTextAtEveryMoment()
+{
+    QFETCH(bool, earlierCopy);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.txt"_s);
+    const QString copy = path + u".tmp"_s;
+    writeFile(path, "old text");
+    if (earlierCopy)
+        writeFile(copy, "earliest text");
+    const QByteArray copyBefore = earlierCopy ? QByteArray("earliest text") : QByteArray();
+    const QList<QByteArray> fileTexts{"old text", "new text"};
+    const QList<QByteArray> copyTexts{"<missing>", copyBefore.isEmpty() ? "old text" : copyBefore};
+    int moments = 0;
+    {
+        const files::WatchedSteps watched([&](files::Step, const QString &) {
+            ++moments;
+            QVERIFY2(fileTexts.contains(readFile(path)), readFile(path).constData());
+            QVERIFY2(copyTexts.contains(readFile(copy)), readFile(copy).constData());
+        });
+        filetools::ReplaceInFile(path, "old", "new");
+    }
+    QVERIFY(moments > 0);
+    QCOMPARE(readFile(path), QByteArray("new text"));
+    QCOMPARE(readFile(copy), earlierCopy ? copyBefore : QByteArray("old text"));
+}
+
+// A full disk at each step of the writes in turn: the file and its copy keep their texts, no
+// temporary file stays, and the error names the file that could not be written.
+void TestFileTools::failedStepKeepsBothTexts_data()
+{
+    QTest::addColumn<bool>("earlierCopy");
+    QTest::addColumn<files::Step>("step");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<QString>("failing");
+    using enum files::Step;
+    for (const files::Step step : {Create, Write, Flush, Close, Rename}) {
+        QTest::addRow("copy, %s", files::stepName(step)) << false << step << 1 << u".tmp"_s;
+        QTest::addRow("file after its copy, %s", files::stepName(step))
+            << false << step << 2 << QString();
+        QTest::addRow("file beside an earlier copy, %s", files::stepName(step))
+            << true << step << 1 << QString();
+    }
+}
+
+void TestFileTools::failedStepKeepsBothTexts()
+{
+    QFETCH(bool, earlierCopy);
+    QFETCH(files::Step, step);
+    QFETCH(int, occurrence);
+    QFETCH(QString, failing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.txt"_s);
+    const QString copy = path + u".tmp"_s;
+    writeFile(path, "old text");
+    if (earlierCopy)
+        writeFile(copy, "earliest text");
+    const QByteArray copyBefore = readFile(copy);
+    const QStringList before = entriesOf(dir.path());
+
+    QString raised;
+    {
+        const files::InjectedFault full(step, occurrence, ENOSPC);
+        raised = raisedMessage([&] { filetools::ReplaceInFile(path, "old", "new"); });
+        QCOMPARE(full.failures(), 1);
+    }
+
+    QCOMPARE(raised, u"Cannot create file \"%1\". %2"_s.arg(
+                         QDir::toNativeSeparators(path + failing), qt_error_string(ENOSPC)));
+    QCOMPARE(readFile(path), QByteArray("old text"));
+    if (occurrence == 1) {
+        QCOMPARE(readFile(copy), copyBefore);
+        QCOMPARE(entriesOf(dir.path()), before);
+    } else {
+        QCOMPARE(readFile(copy), QByteArray("old text"));
+        QCOMPARE(entriesOf(dir.path()), before + QStringList{u"a.txt.tmp"_s});
+    }
+}
+
+void TestFileTools::replacementNeverWritesThroughALink()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.txt"_s);
+    const QString outside = dir.filePath(u"outside"_s);
+    writeFile(outside, "outside text");
+    writeFile(path, "old text");
+    QVERIFY(QFile::link(outside, path + u".tmp"_s));
+
+    filetools::ReplaceInFile(path, "old", "new");
+
+    QCOMPARE(readFile(path), QByteArray("new text"));
+    QCOMPARE(readFile(outside), QByteArray("outside text"));
+    QVERIFY(QFileInfo(path + u".tmp"_s).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestFileTools)

@@ -1,13 +1,13 @@
 #include "tools/gencatalogue/GeneratedCatalogue.h"
 
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Text.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -96,9 +96,9 @@ bool holdsDataFile(const QString &dataFolder)
 void writeFile(const QString &fileName, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(u"Cannot write %1: %2"_s.arg(fileName, file.errorString()));
+    // Generated files can be made again, so they do not wait for the disk.
+    if (const auto failure = files::replaceFile(fileName, bytes, files::Durability::Scratch))
+        throw AppError(u"Cannot write %1: %2"_s.arg(fileName, failure->reason));
 }
 
 } // namespace

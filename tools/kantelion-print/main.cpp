@@ -15,12 +15,12 @@
 #include "report/Painting.h"
 #include "report/PreviewSeam.h"
 #include "toolkit/Error.h"
+#include "toolkit/Files.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Seams.h"
 #include "toolkit/Text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
@@ -84,11 +84,11 @@ QString refusal(const Request &request)
 // The chosen models as the comparison table takes them: 1251 names, one a line.
 QByteArray chosenModels(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+    const files::ReadResult read = files::readWholeFile(fileName);
+    if (read.failure)
+        throw AppError(QStringLiteral("cannot read %1: %2").arg(fileName, read.failure->reason));
     QByteArrayList names;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    for (const QString &line : QString::fromUtf8(read.content).split(u'\n')) {
         const QByteArray name = text::trimmed(text::fromScreen(line));
         if (!name.isEmpty())
             names.append(name);
@@ -173,10 +173,19 @@ int print(const Request &request)
     return 0;
 }
 
+// Qt's own notes (no runtime folder, what the offscreen platform cannot do) are not the tool's
+// messages; its errors still are.
+void keepQtNotesOut(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printError(message);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(keepQtNotesOut);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);

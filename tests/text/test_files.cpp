@@ -1,0 +1,311 @@
+#include "tests/support/FileFaults.h"
+#include "tests/support/TestFiles.h"
+#include "toolkit/Files.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using testfiles::readFile;
+using testfiles::writeFile;
+
+Q_DECLARE_METATYPE(files::Durability)
+
+namespace {
+
+// Puts something at the path: each row of a table names one way.
+using Maker = std::function<void(const QString &path)>;
+
+QByteArray nativeName(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+void makeFifo(const QString &path)
+{
+    QCOMPARE(::mkfifo(nativeName(path).constData(), 0600), 0);
+}
+
+void makeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = nativeName(path);
+    QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    ::close(fd);
+    QCOMPARE(bound, 0);
+}
+
+Maker linkTo(const QString &target)
+{
+    return [target](const QString &path) {
+        QVERIFY(QFile::link(target, path));
+    };
+}
+
+// Every name in the folder, hidden ones included.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool isSymLink(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(nativeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+} // namespace
+
+class TestFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readRefusesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<int>("code");
+        QTest::newRow("pipe without a writer") << Maker(makeFifo) << files::NotRegularFile;
+        QTest::newRow("socket") << Maker(makeSocket) << files::NotRegularFile;
+        QTest::newRow("link to /dev/zero") << linkTo(u"/dev/zero"_s) << files::NotRegularFile;
+        QTest::newRow("link to /dev/null") << linkTo(u"/dev/null"_s) << files::NotRegularFile;
+        QTest::newRow("folder") << Maker([](const QString &path) { QVERIFY(QDir().mkdir(path)); })
+                                << EISDIR;
+        QTest::newRow("missing") << Maker([](const QString &) {}) << ENOENT;
+        QTest::newRow("dangling link") << linkTo(u"/nonexistent/x"_s) << ENOENT;
+    }
+
+    void readRefusesWhatIsNoRegularFile()
+    {
+        QFETCH(Maker, make);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Price.csv"_s);
+        make(path);
+        const files::ReadResult result = files::readWholeFile(path);
+        QVERIFY(result.failure);
+        QCOMPARE(result.failure->code, code);
+        QCOMPARE(result.failure->reason, files::failureOf(code).reason);
+        QVERIFY(result.content.isEmpty());
+    }
+
+    void notRegularFileHasItsOwnWords()
+    {
+        QCOMPARE(files::failureOf(files::NotRegularFile).reason, u"Not a regular file"_s);
+        QCOMPARE(files::failureOf(ENOSPC).reason, qt_error_string(ENOSPC));
+    }
+
+    void readGivesTheWholeContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary") << QByteArray("a\0b\r\n\xff", 6);
+        QByteArray large(3 * files::WritePiece + 17, Qt::Uninitialized);
+        for (qsizetype i = 0; i < large.size(); ++i)
+            large[i] = char(i * 7 % 251);
+        QTest::newRow("larger than a write piece") << large;
+    }
+
+    void readGivesTheWholeContent()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"a.txt"_s);
+        writeFile(path, content);
+        const QString link = dir.filePath(u"link.txt"_s);
+        QVERIFY(QFile::link(path, link));
+        for (const QString &name : {path, link}) {
+            const files::ReadResult result = files::readWholeFile(name);
+            QVERIFY(!result.failure);
+            QCOMPARE(result.content, content);
+            // One buffer of the file's size, never a doubling one.
+            QVERIFY(result.content.capacity() <= content.size() + 64);
+        }
+    }
+
+    void readGoesOnPastTheSizeAFileReports()
+    {
+        const files::ReadResult result = files::readWholeFile(u"/proc/self/status"_s);
+        QVERIFY(!result.failure);
+        QVERIFY(result.content.contains("VmRSS"));
+    }
+
+    void replaceWritesTheNameNeverThroughIt_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::newRow("missing") << Maker([](const QString &) {});
+        QTest::newRow("regular file")
+            << Maker([](const QString &path) { writeFile(path, "old text"); });
+        QTest::newRow("link to a file") << Maker([](const QString &path) {
+            writeFile(path + u".target"_s, "precious");
+            QVERIFY(QFile::link(path + u".target"_s, path));
+        });
+        QTest::newRow("dangling link")
+            << Maker([](const QString &path) { QVERIFY(QFile::link(path + u".target"_s, path)); });
+        QTest::newRow("link to /dev/null") << linkTo(u"/dev/null"_s);
+        QTest::newRow("pipe") << Maker(makeFifo);
+        QTest::newRow("hard link") << Maker([](const QString &path) {
+            writeFile(path + u".target"_s, "precious");
+            QVERIFY(::link(nativeName(path + u".target"_s).constData(),
+                           nativeName(path).constData()) == 0);
+        });
+    }
+
+    // Both ways of putting the file in place: a rename, and for scratch files an exchange of
+    // names after which the old file goes.
+    void replaceWritesTheNameNeverThroughIt()
+    {
+        QFETCH(Maker, make);
+        for (const auto durability : {files::Durability::Synced, files::Durability::Scratch}) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(u"temp.jpg"_s);
+            make(path);
+            const QString target = path + u".target"_s;
+            const bool hasTarget = QFileInfo::exists(target);
+            QVERIFY(!files::replaceFile(path, "new bytes", durability));
+            QVERIFY(!isSymLink(path));
+            QVERIFY(QFileInfo(path).isFile());
+            QCOMPARE(readFile(path), QByteArray("new bytes"));
+            if (hasTarget)
+                QCOMPARE(readFile(target), QByteArray("precious"));
+            QCOMPARE(entriesOf(dir.path()).size(), hasTarget ? 2 : 1);
+        }
+    }
+
+    void replaceKeepsThePermissionBits()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"parser_2.ini"_s);
+        writeFile(path, "old");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther |
+                                                QFile::ExeOwner));
+        const QFile::Permissions before = QFile::permissions(path);
+        QVERIFY(!files::replaceFile(path, "new"));
+        QCOMPARE(QFile::permissions(path), before);
+    }
+
+    void replaceRefusesWhereNoFileCanStand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("code");
+        QTest::newRow("folder in the way") << u"folder"_s << EISDIR;
+        QTest::newRow("missing parent folder") << u"none/a.ini"_s << ENOENT;
+        QTest::newRow("file as parent folder") << u"file/a.ini"_s << ENOTDIR;
+    }
+
+    void replaceRefusesWhereNoFileCanStand()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+        writeFile(dir.filePath(u"file"_s), "x");
+        const QStringList before = entriesOf(dir.path());
+        const auto failure = files::replaceFile(dir.filePath(name), "text");
+        QVERIFY(failure);
+        QCOMPARE(failure->code, code);
+        QCOMPARE(failure->reason, qt_error_string(code));
+        QCOMPARE(entriesOf(dir.path()), before);
+    }
+
+    void replaceRefusesAReadOnlyFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes read-only files");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Price_new.csv"_s);
+        writeFile(path, "old");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        const auto failure = files::replaceFile(path, "new");
+        QVERIFY(failure);
+        QCOMPARE(failure->code, EACCES);
+        QCOMPARE(readFile(path), QByteArray("old"));
+    }
+
+    // Each step fails in turn, on an existing file and on a new one.
+    void failedStepLeavesTheOldFile_data()
+    {
+        QTest::addColumn<files::Step>("step");
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("existing");
+        for (const bool existing : {true, false}) {
+            const char *what = existing ? "replacing" : "creating";
+            const auto row = [&](const char *name, files::Step step, int occurrence, int code) {
+                QTest::addRow("%s, %s", what, name) << step << occurrence << code << existing;
+            };
+            row("create", files::Step::Create, 1, EMFILE);
+            row("first write", files::Step::Write, 1, ENOSPC);
+            row("last write", files::Step::Write, 3, ENOSPC);
+            row("flush", files::Step::Flush, 1, EIO);
+            row("close", files::Step::Close, 1, EDQUOT);
+            row("rename", files::Step::Rename, 1, EXDEV);
+        }
+    }
+
+    void failedStepLeavesTheOldFile()
+    {
+        QFETCH(files::Step, step);
+        QFETCH(int, occurrence);
+        QFETCH(int, code);
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"config_all.ini"_s);
+        const QByteArray old = "[Main]\r\nkey=1\r\n";
+        if (existing)
+            writeFile(path, old);
+        const QStringList before = entriesOf(dir.path());
+        const QByteArray content(2 * files::WritePiece + 1, 'n'); // three writes
+        const files::InjectedFault fault(step, occurrence, code);
+        const auto failure = files::replaceFile(path, content);
+        QCOMPARE(fault.failures(), 1);
+        QVERIFY(failure);
+        QCOMPARE(failure->code, code);
+        QCOMPARE(failure->reason, qt_error_string(code));
+        QCOMPARE(entriesOf(dir.path()), before);
+        if (existing)
+            QCOMPARE(readFile(path), old);
+    }
+
+    void scratchFilesSkipTheFlush_data()
+    {
+        QTest::addColumn<files::Durability>("durability");
+        QTest::addColumn<QList<files::Step>>("steps");
+        using enum files::Step;
+        QTest::newRow("synced") << files::Durability::Synced
+                                << QList<files::Step>{Create, Write, Flush, Close, Rename};
+        QTest::newRow("scratch") << files::Durability::Scratch
+                                 << QList<files::Step>{Create, Write, Close, Rename};
+    }
+
+    void scratchFilesSkipTheFlush()
+    {
+        QFETCH(files::Durability, durability);
+        QFETCH(QList<files::Step>, steps);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"temp.bmp"_s);
+        const files::RecordedSteps recorded;
+        QVERIFY(!files::replaceFile(path, "BM", durability));
+        QList<files::Step> taken;
+        for (const auto &step : recorded.steps) {
+            taken.append(step.step);
+            QCOMPARE(step.path, path);
+        }
+        QCOMPARE(taken, steps);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "test_files.moc"

@@ -1,0 +1,275 @@
+#include "toolkit/Files.h"
+
+#include "toolkit/Slot.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace files {
+namespace {
+
+class NoFaults : public StepFaults {
+public:
+    int failure(Step, const QString &) override { return 0; }
+};
+
+seams::Slot<StepFaults, NoFaults> faultSlot;
+
+StepFaults &stepFaults()
+{
+    return faultSlot.get();
+}
+
+// Owns a descriptor; closing it early reports the error of close.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+Failure lastFailure()
+{
+    return failureOf(errno);
+}
+
+// Reads until the end of the file into content, which has the size the file said it has. The
+// buffer grows only when the file holds more than that (it grew meanwhile, or reports no size).
+std::optional<Failure> readToEnd(int fd, QByteArray &content)
+{
+    qsizetype offset = 0;
+    for (;;) {
+        char probe[4096];
+        const bool full = offset == content.size();
+        char *into = full ? probe : content.data() + offset;
+        const size_t room = full ? sizeof probe : size_t(content.size() - offset);
+        const ssize_t got = ::read(fd, into, room);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return lastFailure();
+        if (got == 0)
+            break;
+        if (full)
+            content.append(probe, got);
+        offset += got;
+    }
+    content.truncate(offset);
+    return std::nullopt;
+}
+
+ReadResult readFailure(Failure failure)
+{
+    return ReadResult{{}, std::move(failure)};
+}
+
+// A name beside the target that no other file has: the target's name hidden behind a dot,
+// followed by random letters, so that it matches no mask the target's name matches.
+QByteArray temporaryNameFor(const QByteArray &target)
+{
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr qsizetype MaxBaseLength = 200; // leaves room below the system's 255-byte names
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray name = target.first(slash + 1);
+    name += '.';
+    name += target.sliced(slash + 1).first(std::min(target.size() - slash - 1, MaxBaseLength));
+    name += '.';
+    for (int i = 0; i < 6; ++i)
+        name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    return name;
+}
+
+// One replaceFile call: the temporary file it made is removed unless it was renamed.
+class Replacement {
+public:
+    Replacement(QString path, Durability durability)
+        : m_path(std::move(path))
+        , m_target(QFile::encodeName(m_path))
+        , m_durability(durability)
+    {}
+    ~Replacement()
+    {
+        if (!m_temporary.isEmpty())
+            ::unlink(m_temporary.constData());
+    }
+    Replacement(const Replacement &) = delete;
+    Replacement &operator=(const Replacement &) = delete;
+
+    std::optional<Failure> run(QByteArrayView content)
+    {
+        struct stat old {};
+        const bool exists = ::lstat(m_target.constData(), &old) == 0;
+        if (exists && S_ISDIR(old.st_mode))
+            return failureOf(EISDIR);
+        // Root may replace anything; everyone else keeps the refusal a read-only file gives.
+        if (exists && S_ISREG(old.st_mode) && ::access(m_target.constData(), W_OK) != 0)
+            return lastFailure();
+        Descriptor file(-1);
+        if (const auto failure = create(file))
+            return failure;
+        if (exists && S_ISREG(old.st_mode))
+            ::fchmod(file.get(), old.st_mode & 07777);
+        if (const auto failure = write(file.get(), content))
+            return failure;
+        if (m_durability == Durability::Synced) {
+            if (const auto failure = step(Step::Flush, [&] { return ::fsync(file.get()) == 0; }))
+                return failure;
+        }
+        if (const auto failure = step(Step::Close, [&] { return file.close(); }))
+            return failure;
+        if (const auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
+            return failure;
+        return std::nullopt;
+    }
+
+private:
+    // Puts the new file at the name. ext4 writes a file out at once when it is renamed over
+    // another (its guard against empty files after a crash), which made every scratch write wait
+    // for the disk; exchanging the two names does not, and the old file, now under the temporary
+    // name, is removed as the temporary file would be. Where the name is free, or the file system
+    // cannot exchange, a rename.
+    bool moveIntoPlace()
+    {
+        if (m_durability == Durability::Scratch &&
+            ::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, m_target.constData(),
+                        RENAME_EXCHANGE) == 0)
+            return true;
+        if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+            return false;
+        m_temporary.clear();
+        return true;
+    }
+
+    template <class Action> std::optional<Failure> step(Step which, Action &&action)
+    {
+        if (const int injected = stepFaults().failure(which, m_path))
+            return failureOf(injected);
+        if (!action())
+            return lastFailure();
+        return std::nullopt;
+    }
+
+    std::optional<Failure> create(Descriptor &file)
+    {
+        if (const int injected = stepFaults().failure(Step::Create, m_path))
+            return failureOf(injected);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray name = temporaryNameFor(m_target);
+            const int fd = ::open(name.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                m_temporary = std::move(name);
+                file.reset(fd);
+                return std::nullopt;
+            }
+            if (errno != EEXIST)
+                return lastFailure();
+        }
+        return failureOf(EEXIST);
+    }
+
+    std::optional<Failure> write(int fd, QByteArrayView content)
+    {
+        for (qsizetype done = 0; done < content.size();) {
+            const qsizetype piece = std::min(content.size() - done, WritePiece);
+            if (const int injected = stepFaults().failure(Step::Write, m_path))
+                return failureOf(injected);
+            const ssize_t written = ::write(fd, content.data() + done, size_t(piece));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return lastFailure();
+            if (written == 0)
+                return failureOf(ENOSPC);
+            done += written;
+        }
+        return std::nullopt;
+    }
+
+    QString m_path;
+    QByteArray m_target;
+    Durability m_durability;
+    QByteArray m_temporary; // the temporary file's name while it exists
+};
+
+} // namespace
+
+Failure failureOf(int code)
+{
+    if (code == NotRegularFile)
+        return Failure{code, QStringLiteral("Not a regular file")};
+    return Failure{code, qt_error_string(code)};
+}
+
+ReadResult readWholeFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    // Checked before opening as well: opening some devices has effects of its own.
+    if (::stat(name.constData(), &info) != 0)
+        return readFailure(lastFailure());
+    if (S_ISDIR(info.st_mode))
+        return readFailure(failureOf(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        return readFailure(failureOf(NotRegularFile));
+    Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        return readFailure(lastFailure());
+    // The name may have been replaced between the two looks.
+    if (::fstat(file.get(), &info) != 0)
+        return readFailure(lastFailure());
+    if (!S_ISREG(info.st_mode))
+        return readFailure(failureOf(S_ISDIR(info.st_mode) ? EISDIR : NotRegularFile));
+    ReadResult result;
+    result.content = QByteArray(qsizetype(info.st_size), Qt::Uninitialized);
+    if (auto failure = readToEnd(file.get(), result.content))
+        return readFailure(std::move(*failure));
+    return result;
+}
+
+std::optional<Failure> replaceFile(const QString &path, QByteArrayView content,
+                                   Durability durability)
+{
+    if (path.isEmpty())
+        return failureOf(ENOENT);
+    return Replacement(path, durability).run(content);
+}
+
+StepFaults *setStepFaults(StepFaults *replacement)
+{
+    return faultSlot.set(replacement);
+}
+
+} // namespace files

@@ -1,0 +1,80 @@
+#pragma once
+
+// The one way the program reads and writes whole files.
+//
+// Reading: readWholeFile takes what a name refers to (a link is followed) only when it is a
+// regular file. A pipe, a device or a socket is refused before anything is read, and opening
+// never waits: a pipe without a writer or a device that blocks on open cannot hang the program,
+// and /dev/zero cannot fill the memory. The content is read into one buffer of the size the
+// file has, so a file costs its own size in memory and no more.
+//
+// Writing: replaceFile writes the new content to a temporary file in the target's folder and
+// then renames it over the target (a scratch file exchanges names with the old one, which is then
+// removed: on ext4 that spares a wait for the disk). Every write, the flush to the disk and the
+// closing are checked, so a full disk is reported (the buffered write of Qt 6.4's QSaveFile was
+// not); on any failure the temporary file is removed and the target keeps its old bytes. The rename
+// replaces the name itself: a symbolic link, a pipe or a device standing at the name is replaced by
+// the new file, never written through. An existing file keeps its permission bits; a read-only one
+// is refused, as writing it in place would be.
+//
+// Failures carry the system's error number and its words, for the callers' own messages.
+//
+// Tests make any step of a write fail through the StepFaults seam below (its doubles are in
+// tests/support/FileFaults.h).
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace files {
+
+// The error number of a refused pipe, device or socket; the system has none of its own.
+inline constexpr int NotRegularFile = -1;
+
+// Why a read or a write failed.
+struct Failure {
+    int code = 0;   // errno, or NotRegularFile
+    QString reason; // the system's words for it ("No space left on device")
+};
+
+Failure failureOf(int code);
+
+struct ReadResult {
+    QByteArray content;
+    std::optional<Failure> failure;
+};
+
+// The whole content of the regular file at path; a folder fails with EISDIR, anything else that
+// is not a regular file with NotRegularFile.
+ReadResult readWholeFile(const QString &path);
+
+// How much a written file is worth: Synced files reach the disk before they replace the old one
+// (settings, lists, documents); Scratch files (a photo handed on and read straight back) skip
+// that wait.
+enum class Durability { Synced, Scratch };
+
+// Replaces the file at path with content, all or nothing (see the opening comment). Nothing on
+// success.
+std::optional<Failure> replaceFile(const QString &path, QByteArrayView content,
+                                   Durability durability = Durability::Synced);
+
+// The steps of replaceFile, in their order. Write is taken once per write call (a large content
+// is written in pieces of WritePiece bytes); Flush only for Synced files.
+enum class Step { Create, Write, Flush, Close, Rename };
+inline constexpr qsizetype WritePiece = qsizetype(1) << 20;
+
+// Decides before each step of a write whether it fails. The default lets every step run.
+class StepFaults {
+public:
+    virtual ~StepFaults() = default;
+    // The error number the step fails with instead of running, or 0 to run it.
+    virtual int failure(Step step, const QString &path) = 0;
+};
+
+// Replaces the seam; null puts the default back. Returns the one replaced; the caller keeps
+// ownership and restores the previous seam before the replacement dies (the doubles do both).
+StepFaults *setStepFaults(StepFaults *replacement);
+
+} // namespace files

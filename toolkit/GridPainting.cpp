@@ -1,0 +1,206 @@
+// Painting the grid: the cells in view with their backgrounds, texts and raised fixed edges, the
+// grid lines, the focus frame and the drop mark of a row or column being dragged.
+
+#include "toolkit/GridPrivate.h"
+#include "toolkit/Text.h"
+
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+using grid::Axis;
+using grid::Drag;
+
+// ---- the private part: painting ----
+
+void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
+{
+    const QSize view = viewSize();
+    const std::vector<int> shownCols = shown(cols, view.width(), exposed.left(), exposed.right());
+    const std::vector<int> shownRows = shown(rows, view.height(), exposed.top(), exposed.bottom());
+    const QPalette &pal = q->palette();
+    const bool focused = hasFocusWithin();
+    const Range sel = selection();
+    const bool focusSelected =
+        options.testFlag(Option::DrawFocusSelected) || options.testFlag(Option::RowSelect);
+    const int ascent = q->fontMetrics().ascent();
+    for (const int row : shownRows) {
+        for (const int col : shownCols) {
+            const QRect rect(cols.position(col), rows.position(row), cols.size(col),
+                             rows.size(row));
+            const bool fixed = !isSelectable(col, row);
+            CellState state;
+            if (fixed)
+                state |= CellStateFlag::Fixed;
+            else if (sel.contains(col, row))
+                state |= CellStateFlag::Selected;
+            if (focused && current == Coord{col, row})
+                state |= CellStateFlag::Focused;
+            const bool highlighted = state.testFlag(CellStateFlag::Selected) &&
+                                     (!state.testFlag(CellStateFlag::Focused) || focusSelected);
+            const QColor background = fixed         ? pal.color(QPalette::Button)
+                                      : highlighted ? pal.color(QPalette::Highlight)
+                                                    : pal.color(QPalette::Base);
+            const QColor foreground = fixed         ? pal.color(QPalette::ButtonText)
+                                      : highlighted ? pal.color(QPalette::HighlightedText)
+                                                    : pal.color(QPalette::Text);
+            painter.fillRect(rect, background);
+            if (fixed)
+                paintRaisedEdge(painter, rect, pal);
+            const QByteArray &text = cells[col][row].text;
+            if (!text.isEmpty() && !options.testFlag(Option::OwnerDrawsText)) {
+                painter.setPen(foreground);
+                drawText(painter, rect, text::toScreen(text), ascent);
+            }
+            if (q->onDrawCell) {
+                painter.save();
+                painter.setClipRect(rect, Qt::IntersectClip);
+                painter.setBrush(background);
+                painter.setPen(foreground);
+                q->onDrawCell(painter, col, row, rect, state);
+                painter.restore();
+            }
+        }
+    }
+    paintOutside(painter, view, pal);
+    paintLines(painter, shownCols, shownRows, view, pal);
+    if (focused && !(editing.isValid() && editor->isVisible()))
+        paintFocus(painter);
+    if (drag == Drag::MovingCol || drag == Drag::MovingRow)
+        paintDropMark(painter, view, pal);
+}
+
+void TStringGrid::Private::drawText(QPainter &painter, const QRect &rect, const QString &text,
+                                    int ascent)
+{
+    painter.drawText(rect.left() + grid::textMargin, rect.top() + grid::textMargin + ascent, text);
+}
+
+std::vector<int> TStringGrid::Private::shown(const Axis &axis, int extent, int low, int high)
+{
+    std::vector<int> items;
+    const auto take = [&](int i) {
+        if (axis.isHidden(i))
+            return;
+        const int p = axis.position(i);
+        if (p + axis.size(i) + axis.lineWidth() > low && p <= high)
+            items.push_back(i);
+    };
+    for (int i = 0; i < axis.fixed() && axis.start(i) < extent; ++i)
+        take(i);
+    if (axis.fixedExtent() < extent) {
+        const int last = axis.lastShown(extent);
+        for (int i = axis.first(); i <= last; ++i)
+            take(i);
+    }
+    return items;
+}
+
+void TStringGrid::Private::paintRaisedEdge(QPainter &painter, const QRect &rect,
+                                           const QPalette &pal)
+{
+    painter.setPen(pal.color(QPalette::Light));
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+}
+
+int TStringGrid::Private::gridRight() const
+{
+    return cols.position(cols.count() - 1) + cols.size(cols.count() - 1) + cols.lineWidth();
+}
+
+int TStringGrid::Private::gridBottom() const
+{
+    return rows.position(rows.count() - 1) + rows.size(rows.count() - 1) + rows.lineWidth();
+}
+
+void TStringGrid::Private::paintOutside(QPainter &painter, const QSize &view,
+                                        const QPalette &pal) const
+{
+    const QColor base = pal.color(QPalette::Base);
+    const int right = gridRight(), bottom = gridBottom();
+    if (right < view.width())
+        painter.fillRect(QRect(right, 0, view.width() - right, view.height()), base);
+    if (bottom < view.height())
+        painter.fillRect(QRect(0, bottom, std::min(right, view.width()), view.height() - bottom),
+                         base);
+}
+
+void TStringGrid::Private::paintLines(QPainter &painter, const std::vector<int> &shownCols,
+                                      const std::vector<int> &shownRows, const QSize &view,
+                                      const QPalette &pal)
+{
+    const int line = cols.lineWidth();
+    if (line == 0)
+        return;
+    const QColor fixedColor = pal.color(QPalette::Dark);
+    const int right = std::min(gridRight(), view.width());
+    const int bottom = std::min(gridBottom(), view.height());
+    const int fixedRight = std::min(cols.fixedExtent(), right);
+    const int fixedBottom = std::min(rows.fixedExtent(), bottom);
+    for (const int col : shownCols) {
+        const int x = cols.position(col) + cols.size(col);
+        const bool fixedCol = col < cols.fixed();
+        painter.fillRect(QRect(x, 0, line, fixedBottom), fixedColor);
+        painter.fillRect(QRect(x, fixedBottom, line, bottom - fixedBottom),
+                         fixedCol ? fixedColor : lineColor);
+    }
+    for (const int row : shownRows) {
+        const int y = rows.position(row) + rows.size(row);
+        const bool fixedRow = row < rows.fixed();
+        painter.fillRect(QRect(0, y, fixedRight, line), fixedColor);
+        painter.fillRect(QRect(fixedRight, y, right - fixedRight, line),
+                         fixedRow ? fixedColor : lineColor);
+    }
+}
+
+void TStringGrid::Private::paintFocus(QPainter &painter) const
+{
+    QRect rect = rectOf(current.col, current.row);
+    if (options.testFlag(Option::RowSelect) && !rect.isEmpty()) {
+        const int right = std::min(gridRight(), viewSize().width());
+        rect.setLeft(cols.fixedExtent());
+        rect.setRight(right - cols.lineWidth() - 1);
+    }
+    if (rect.isEmpty())
+        return;
+    QStyleOptionFocusRect option;
+    option.initFrom(q);
+    option.rect = rect;
+    q->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, q);
+}
+
+void TStringGrid::Private::paintDropMark(QPainter &painter, const QSize &view,
+                                         const QPalette &pal) const
+{
+    if (dragTarget < 0)
+        return;
+    const QColor mark = pal.color(QPalette::Highlight);
+    if (drag == Drag::MovingCol) {
+        const int x =
+            cols.position(dragTarget) + (dragTarget > dragIndex ? cols.size(dragTarget) : 0);
+        painter.fillRect(QRect(x - 1, 0, 3, view.height()), mark);
+    } else {
+        const int y =
+            rows.position(dragTarget) + (dragTarget > dragIndex ? rows.size(dragTarget) : 0);
+        painter.fillRect(QRect(0, y - 1, view.width(), 3), mark);
+    }
+}
+
+// ---- events ----
+
+void TStringGrid::paintEvent(QPaintEvent *event)
+{
+    d->revealPending = false;
+    d->ensureLayout();
+    QPainter painter(viewport());
+    painter.setFont(font());
+    d->paint(painter, event->rect());
+}
+
+void TStringGrid::drawCellText(QPainter &painter, const QRect &rect, const QString &text)
+{
+    Private::drawText(painter, rect, text, painter.fontMetrics().ascent());
+}
