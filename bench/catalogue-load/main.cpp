@@ -5,6 +5,7 @@
 // Memory is measured in child processes, one loading the catalogue and one loading an empty
 // data folder, so that the generator's own memory does not count.
 
+#include "bench/Measure.h"
 #include "catalogue/udmData.h"
 #include "toolkit/Error.h"
 #include "tools/gencatalogue/SyntheticCatalogue.h"
@@ -33,6 +34,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using benchtime::threadCpuMs;
 
 struct Memory {
     double peakMb = 0;
@@ -166,13 +169,6 @@ std::unique_ptr<TdmData> loadCatalogue(const QString &appDir, int threads = 0)
     module->LoadThreads = threads;
     module->DataModuleCreate();
     return module;
-}
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The wall-clock times of every run and the processor times of the calling thread. A crowded

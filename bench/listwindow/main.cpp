@@ -13,6 +13,7 @@
 // The main window is 1280 x 1024 with its list window maximized, as on a common desktop.
 
 #include "app/MAIN.h"
+#include "bench/Measure.h"
 #include "catalogue/udmData.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/flist.h"
@@ -39,46 +40,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using benchtime::measure;
+using benchtime::Timing;
+
 constexpr double FrameMs = 1000.0 / 60;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Medians of the elapsed time, which the targets are about, and of the time this thread spent
-// on the processor, which shows how much of the elapsed time went to other programs on a busy
-// machine.
-struct Timing {
-    double ms = 0;
-    double cpuMs = 0;
-};
-
-// The medians over runs of work, each run after its own preparation.
-template <class Prepare, class Work> Timing measure(int runs, Prepare &&prepare, Work &&work)
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int run = 0; run < runs; ++run) {
-        prepare();
-        QElapsedTimer timer;
-        const double cpuStart = threadCpuMs();
-        timer.start();
-        work();
-        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpu.push_back(threadCpuMs() - cpuStart);
-    }
-    return {median(wall), median(cpu)};
-}
 
 template <class Prepare, class Work> double medianMs(int runs, Prepare &&prepare, Work &&work)
 {

@@ -11,6 +11,7 @@
 //     the first.
 
 #include "app/MAIN.h"
+#include "bench/Measure.h"
 #include "catalogue/udmData.h"
 #include "listwindow/flist.h"
 #include "printing/PrintActions.h"
@@ -42,12 +43,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using benchtime::median;
+using benchtime::threadCpuMs;
 
 double loadAverage()
 {
@@ -78,13 +75,6 @@ double childrenCpuSeconds()
     getrusage(RUSAGE_CHILDREN, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Seconds of one run of a program, or a negative number when it fails; cpuSeconds gets the

@@ -8,6 +8,7 @@
 // Both run at half, once, twice and four times the given size, to show how they grow.
 
 #include "app/MAIN.h"
+#include "bench/Measure.h"
 #include "settings/Controls.h"
 #include "settings/fConfig.h"
 #include "toolkit/Error.h"
@@ -33,42 +34,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Medians of the elapsed time, which the targets are about, and of the time this thread spent
-// on the processor, which shows how much of the elapsed time went to other programs.
-struct Timing {
-    double ms = 0;
-    double cpuMs = 0;
-};
-
-template <class Prepare, class Work> Timing measure(int runs, Prepare &&prepare, Work &&work)
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int run = 0; run < runs; ++run) {
-        prepare();
-        QElapsedTimer timer;
-        const double cpuStart = threadCpuMs();
-        timer.start();
-        work();
-        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpu.push_back(threadCpuMs() - cpuStart);
-    }
-    return {median(wall), median(cpu)};
-}
+using benchtime::measure;
+using benchtime::median;
+using benchtime::Timing;
 
 struct Sizes {
     int fields = 0;

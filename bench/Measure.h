@@ -1,0 +1,52 @@
+#pragma once
+
+// What every benchmark measures with: medians over runs, and the processor time of the calling
+// thread beside the elapsed time, which shows how much of the elapsed time went to other programs
+// on a busy machine.
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace benchtime {
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Medians of the elapsed time, which the targets are about, and of this thread's processor time.
+struct Timing {
+    double ms = 0;
+    double cpuMs = 0;
+};
+
+// The medians over runs of work, each run after its own preparation.
+template <class Prepare, class Work> Timing measure(int runs, Prepare &&prepare, Work &&work)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int run = 0; run < runs; ++run) {
+        prepare();
+        QElapsedTimer timer;
+        const double cpuStart = threadCpuMs();
+        timer.start();
+        work();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadCpuMs() - cpuStart);
+    }
+    return {median(wall), median(cpu)};
+}
+
+} // namespace benchtime
