@@ -47,18 +47,26 @@ void PhotoCache::work()
         const Request request = std::move(m_queue.begin()->second);
         m_queue.erase(m_queue.begin());
         const auto it = m_entries.find(request.id);
-        // Taken by the drawing thread, or forgotten, meanwhile: nothing to do.
-        if (it == m_entries.end() || it->second.state != State::Queued)
+        // Taken by the drawing thread, or forgotten, meanwhile: nothing to do, but the queue may
+        // have run empty, which a waiter for the prefetch must hear of.
+        if (it == m_entries.end() || it->second.state != State::Queued) {
+            notifyIfIdle();
             continue;
+        }
         it->second.state = State::Decoding;
         ++m_busy;
         lock.unlock();
         store(request.id, decodeJpeg(request.jpeg, request.fast));
         lock.lock();
         --m_busy;
-        if (m_queue.empty() && m_busy == 0)
-            m_decoded.notify_all();
+        notifyIfIdle();
     }
+}
+
+void PhotoCache::notifyIfIdle()
+{
+    if (m_queue.empty() && m_busy == 0)
+        m_decoded.notify_all();
 }
 
 quint64 PhotoCache::newId()

@@ -67,6 +67,8 @@ private:
 
     void startWorkers();
     void work();
+    // Wakes the waiters for the prefetch when nothing is queued or decoding; m_mutex is held.
+    void notifyIfIdle();
     QImage store(quint64 id, QImage image);
     void evictOverCapacity();
 
