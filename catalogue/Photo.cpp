@@ -3,11 +3,18 @@
 #include "catalogue/Files.h"
 #include "catalogue/PhotoCache.h"
 
+#include <QSysInfo>
+
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
 
 namespace {
+
+// libjpeg-turbo's colour space whose bytes lie in memory as those of QImage::Format_RGB32
+// (0xffRRGGBB in the machine's byte order); it sets the fourth byte to 0xff.
+constexpr J_COLOR_SPACE ScreenPixels =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 // libjpeg reports a fatal error through error_exit, which must not return. It jumps back to the
 // setjmp of the JpegReader call that is running, so a bad stream never ends the program.
@@ -61,7 +68,7 @@ public:
             return {};
         chooseOutput(fast);
         jpeg_start_decompress(&m_info);
-        m_image = QImage(int(m_info.output_width), int(m_info.output_height), m_format);
+        m_image = QImage(int(m_info.output_width), int(m_info.output_height), QImage::Format_RGB32);
         if (m_image.isNull())
             return {};
         if (m_info.out_color_space == JCS_CMYK)
@@ -79,19 +86,15 @@ private:
     void chooseOutput(bool fast)
     {
         switch (m_info.jpeg_color_space) {
-        case JCS_GRAYSCALE:
-            m_info.out_color_space = JCS_GRAYSCALE;
-            m_format = QImage::Format_Grayscale8;
-            break;
         case JCS_CMYK:
         case JCS_YCCK:
             // libjpeg does not turn CMYK into RGB; rows are read as CMYK and converted here.
             m_info.out_color_space = JCS_CMYK;
-            m_format = QImage::Format_RGB888;
             break;
         default:
-            m_info.out_color_space = JCS_RGB;
-            m_format = QImage::Format_RGB888;
+            // Grey and colour alike come out as the screen's 32-bit pixels (the grey ones with
+            // equal channels), which the painter copies as they are.
+            m_info.out_color_space = ScreenPixels;
             break;
         }
         // Output stays full colour: the screen and the report draw true colour, so the colours
@@ -115,28 +118,26 @@ private:
         if (jpeg_read_scanlines(&m_info, &row, 1) != 1)
             return false;
         if (m_cmykRow)
-            cmykToRgb(row, target, int(m_info.output_width), m_info.saw_Adobe_marker);
+            cmykToRgb(row, reinterpret_cast<QRgb *>(target), int(m_info.output_width),
+                      m_info.saw_Adobe_marker);
         return true;
     }
 
-    static void cmykToRgb(const JSAMPLE *cmyk, uchar *rgb, int width, bool inverted)
+    static void cmykToRgb(const JSAMPLE *cmyk, QRgb *rgb, int width, bool inverted)
     {
-        for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        for (int x = 0; x < width; ++x, cmyk += 4, ++rgb) {
             // Adobe writes CMYK inverted: 255 means no ink.
             const int c = inverted ? cmyk[0] : 255 - cmyk[0];
             const int m = inverted ? cmyk[1] : 255 - cmyk[1];
             const int y = inverted ? cmyk[2] : 255 - cmyk[2];
             const int k = inverted ? cmyk[3] : 255 - cmyk[3];
-            rgb[0] = uchar(c * k / 255);
-            rgb[1] = uchar(m * k / 255);
-            rgb[2] = uchar(y * k / 255);
+            *rgb = qRgb(c * k / 255, m * k / 255, y * k / 255);
         }
     }
 
     jpeg_decompress_struct m_info{};
     ErrorManager m_error{};
     bool m_created = false;
-    QImage::Format m_format = QImage::Format_RGB888;
     QImage m_image;
     JSAMPARRAY m_cmykRow = nullptr;
 };

@@ -37,9 +37,9 @@ public:
     int height() const { return m_size.height(); }
     const QByteArray &bytes() const { return m_bytes; }
 
-    // The decoded pixels (RGB888 or Grayscale8), from the cache or decoded now, and counted as
-    // drawn now. A stream cut short gives what libjpeg makes of it, the missing part grey; a
-    // stream that libjpeg gives up on, and an empty photo, give a null image.
+    // The decoded pixels (RGB32, the form the screen draws), from the cache or decoded now, and
+    // counted as drawn now. A stream cut short gives what libjpeg makes of it, the missing part
+    // grey; a stream that libjpeg gives up on, and an empty photo, give a null image.
     QImage image() const;
     // Whether the cache holds the decoded pixels now.
     bool isDecoded() const;

@@ -86,5 +86,6 @@ private:
     std::vector<std::thread> m_workers; // started with the first prefetch
 };
 
-// Decodes JPEG bytes into RGB888 or Grayscale8 pixels; a null image when libjpeg gives up.
+// Decodes JPEG bytes into RGB32 pixels (grey ones with equal channels); a null image when libjpeg
+// gives up.
 QImage decodeJpeg(const QByteArray &jpeg, bool fast);

@@ -3,6 +3,7 @@
 // Test pictures made at run time with libjpeg's encoder, so no binary fixture is needed.
 
 #include <QByteArray>
+#include <QImage>
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -13,3 +14,7 @@ QByteArray makeJpeg(int width, int height, JpegKind kind = JpegKind::Rgb);
 
 // The bytes with the size in the frame header replaced.
 QByteArray withDeclaredSize(QByteArray jpeg, int width, int height);
+
+// The picture as libjpeg decodes it in its plain way, RGB888 (Grayscale8 for grey), without the
+// photo class; fast as TJpegPhoto::setDecodeForSpeed.
+QImage plainDecode(const QByteArray &jpeg, bool fast);

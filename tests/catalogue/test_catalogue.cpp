@@ -515,6 +515,38 @@ private Q_SLOTS:
         QCOMPARE(photo.image().cacheKey(), image.cacheKey());
     }
 
+    // The pixels come decoded in the form the screen draws, the same as libjpeg's plain output
+    // converted to it, and opaque in every byte (the screen copies them as they are).
+    void photoDecodesIntoScreenPixels_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("fast");
+        for (const bool fast : {false, true}) {
+            const char *mode = fast ? " fast" : "";
+            QTest::addRow("rgb%s", mode) << int(JpegKind::Rgb) << fast;
+            QTest::addRow("progressive%s", mode) << int(JpegKind::Progressive) << fast;
+            QTest::addRow("grayscale%s", mode) << int(JpegKind::Grayscale) << fast;
+        }
+    }
+
+    void photoDecodesIntoScreenPixels()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, fast);
+        const QByteArray jpeg = makeJpeg(45, 27, JpegKind(kind));
+        TJpegPhoto photo;
+        QVERIFY(photo.loadFromBytes(jpeg));
+        photo.setDecodeForSpeed(fast);
+        const QImage image = photo.image();
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        QCOMPARE(image, plainDecode(jpeg, fast).convertToFormat(QImage::Format_RGB32));
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(qAlpha(line[x]), 255);
+        }
+    }
+
     void photoRejectsBadData_data()
     {
         QTest::addColumn<QByteArray>("bytes");

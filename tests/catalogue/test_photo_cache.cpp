@@ -30,9 +30,10 @@ std::vector<std::unique_ptr<TJpegPhoto>> largeDeclaredPhotos(int count, int side
     return photos;
 }
 
+// The bytes of a decoded square photo: four to a pixel.
 qint64 decodedBytes(int side)
 {
-    return qint64(side) * ((side * 3 + 3) / 4 * 4);
+    return qint64(side) * side * 4;
 }
 
 } // namespace
