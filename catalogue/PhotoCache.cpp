@@ -110,19 +110,27 @@ QImage PhotoCache::image(const Request &request)
 
 void PhotoCache::prefetch(const std::vector<Request> &requests, int priority)
 {
+    size_t queued = 0;
     {
         const std::lock_guard lock(m_mutex);
         if (m_workers.empty())
             startWorkers();
         for (const Request &request : requests) {
             const auto [it, added] = m_entries.try_emplace(request.id);
-            if (added)
+            if (added) {
                 m_queue.emplace(priority, request);
-            else if (it->second.state == State::Ready)
+                ++queued;
+            } else if (it->second.state == State::Ready) {
                 m_recent.splice(m_recent.begin(), m_recent, it->second.recent);
+            }
         }
     }
-    m_queued.notify_all();
+    // Waking a thread costs the caller a system call: as many as there is new work for.
+    if (queued >= m_workers.size())
+        m_queued.notify_all();
+    else
+        for (size_t i = 0; i < queued; ++i)
+            m_queued.notify_one();
 }
 
 QImage PhotoCache::store(quint64 id, QImage image)

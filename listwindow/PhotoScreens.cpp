@@ -1,6 +1,7 @@
 #include "listwindow/PhotoScreens.h"
 
 #include "catalogue/Photo.h"
+#include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"
 
 namespace {
@@ -13,7 +14,11 @@ enum Priority { ScreenBefore = 0, ScreenAfter = 1, InView = 2 };
 PhotoScreens::PhotoScreens(const TStringGrid &grid, PhotoAt photoAt)
     : m_grid(grid)
     , m_photoAt(std::move(photoAt))
-{}
+{
+    m_neighbours.setSingleShot(true);
+    m_neighbours.setInterval(0);
+    guard::connect(&m_neighbours, &QTimer::timeout, &m_neighbours, [this] { queueNeighbours(); });
+}
 
 PhotoScreens::View PhotoScreens::currentView() const
 {
@@ -48,9 +53,16 @@ void PhotoScreens::beforeDraw(const TJpegPhoto &photo)
     if (view == m_queued && photo.isDecodedOrQueued())
         return;
     m_queued = view;
+    TJpegPhoto::prefetch(
+        photosOf(view.top, view.top + view.rows - 1, view.left, view.left + view.cols - 1), InView);
+    m_neighbours.start();
+}
+
+void PhotoScreens::queueNeighbours()
+{
+    const View view = currentView();
     const int bottom = view.top + view.rows - 1;
     const int right = view.left + view.cols - 1;
-    TJpegPhoto::prefetch(photosOf(view.top, bottom, view.left, right), InView);
     TJpegPhoto::prefetch(photosOf(bottom + 1, bottom + view.rows, view.left, right), ScreenAfter);
     TJpegPhoto::prefetch(photosOf(view.top, bottom, right + 1, right + view.cols), ScreenAfter);
     TJpegPhoto::prefetch(photosOf(view.top - view.rows, view.top - 1, view.left, right),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTimer>
+
 #include <functional>
 #include <vector>
 
@@ -8,9 +10,10 @@ class TStringGrid;
 
 // Keeps the photos of a grid decoding ahead of its painting. Before a photo is drawn, when the
 // view moved since the last time or the photo is neither decoded nor queued, the photos of every
-// cell in view are queued on the photo cache's threads, then those of the screen after and of the
-// screen before, so that the painting finds them decoded, or decoding on the other cores, and takes
-// each one as soon as it is ready. What is drawn does not change, only when it is decoded.
+// cell in view are queued on the photo cache's threads, so that the painting finds them decoded,
+// or decoding on the other cores, and takes each one as soon as it is ready. Once the paint is
+// over (from the event loop), those of the screen after and of the screen before follow, ready for
+// the user's next scroll. What is drawn does not change, only when it is decoded.
 class PhotoScreens {
 public:
     // The photo a cell shows, or none.
@@ -30,10 +33,12 @@ private:
     };
 
     View currentView() const;
+    void queueNeighbours();
     // The photos of the rows first..last and the columns left..right, with the fixed ones.
     std::vector<const TJpegPhoto *> photosOf(int first, int last, int left, int right) const;
 
     const TStringGrid &m_grid;
     PhotoAt m_photoAt;
     View m_queued;
+    QTimer m_neighbours; // single shot, at once: queues the screens around the view
 };
