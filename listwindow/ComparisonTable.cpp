@@ -33,14 +33,6 @@ constexpr int PhotoViewTextHeight = 19; // a photo-view photo starts below its n
 constexpr int DifferenceTextShift = 3;  // a marked text clears the bar at the cell's left edge
 const QColor Aqua(0, 255, 255);
 
-// The lighter top and left lines of a fixed cell, which filling the cell covered.
-void drawRaisedEdge(QPainter &painter, const QRect &rect, const QPalette &palette)
-{
-    painter.setPen(palette.color(QPalette::Light));
-    painter.drawLine(rect.topLeft(), rect.topRight());
-    painter.drawLine(rect.topLeft(), rect.bottomLeft());
-}
-
 // A panel whose widgets lie on top of each other, each filling it whether shown or hidden, so
 // that the photo view has its size the moment it is shown (a layout would give it later).
 class OverlaidPanel : public QWidget {
@@ -124,6 +116,16 @@ QImage TfmList::NoMark(qreal ratio)
         return NoMark();
     return sharpMark(12, ratio, QColor(255, 0, 0),
                      {QPolygonF({{4, 3.5}, {8, 8.5}}), QPolygonF({{8, 3.5}, {4, 8.5}})});
+}
+
+const QImage &TfmList::MarkPicture(bool yes, qreal ratio)
+{
+    static QImage yesPicture, noPicture;
+    if (yesPicture.isNull() || yesPicture.devicePixelRatioF() != ratio) {
+        yesPicture = YesMark(ratio);
+        noPicture = NoMark(ratio);
+    }
+    return yes ? yesPicture : noPicture;
 }
 
 QWidget *TfmList::CreateTableSide()
@@ -326,47 +328,39 @@ void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QP
     if (!photo)
         return;
     screens.beforeDraw(*photo);
+    // Decoded in the screen's pixel format, so that the painter only copies it.
     const QImage image = photo->image();
-    // Drawn as decoded, the painter converts the pixels by a way several times slower.
     if (!image.isNull())
-        painter.drawImage(topLeft, image.convertToFormat(QImage::Format_RGB32));
+        painter.drawImage(topLeft, image);
 }
 
 void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
                               TStringGrid::CellState state)
 {
     const listtext::Texts &words = listtext::texts();
+    // The grid has filled the cell with the painter's brush and raised a fixed one; only the
+    // aqua stripes, never fixed, take another fill.
     const bool aqua = row >= 2 && row % 2 == 0 && col >= 1;
-    const QColor fill = aqua ? Aqua : painter.brush().color();
-    painter.fillRect(rect, fill);
+    if (aqua)
+        painter.fillRect(rect, Aqua);
     const bool selectedAqua = aqua && (state.testFlag(TStringGrid::CellStateFlag::Selected) ||
                                        state.testFlag(TStringGrid::CellStateFlag::Focused));
     if (selectedAqua)
         painter.setPen(stripe::selectedTextColour(sgPhone->palette(), Aqua));
-    if (state.testFlag(TStringGrid::CellStateFlag::Fixed)) {
-        const QPen textPen = painter.pen();
-        drawRaisedEdge(painter, rect, sgPhone->palette());
-        painter.setPen(textPen);
-    }
 
     QByteArray value = sgPhone->cell(col, row);
     QRect area = rect;
-    const auto drawMark = [&](const QByteArray &mark, const QImage &picture) {
+    const auto drawMark = [&](const QByteArray &mark, bool yes) {
         if (!value.contains(mark))
             return false;
-        painter.drawImage(area.topLeft() + QPoint(MarkOffset, MarkOffset), picture);
+        painter.drawImage(area.topLeft() + QPoint(MarkOffset, MarkOffset),
+                          MarkPicture(yes, painter.device()->devicePixelRatioF()));
         area.adjust(MarkSpace, 0, -MarkSpace, 0);
         return true;
     };
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    static QImage yes, no;
-    if (yes.isNull() || yes.devicePixelRatioF() != ratio) {
-        yes = YesMark(ratio);
-        no = NoMark(ratio);
-    }
     const bool marked = MarksDifference(col, row);
-    const bool yesShown = drawMark(words.yesMark, yes);
-    const bool noShown = drawMark(words.noMark, no);
+    const bool yesShown = drawMark(words.yesMark, true);
+    const bool noShown = drawMark(words.noMark, false);
     // The removal runs only where there is something to remove: most values hold no mark.
     if (yesShown || noShown) {
         value = ReplaceAll(value, words.yesMark, {});
@@ -379,7 +373,7 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         bold.setBold(true);
         painter.setFont(bold);
     }
-    (marked ? m_boldCellText : m_cellText)->draw(painter, area, text::toScreen(value));
+    (marked ? m_boldCellText : m_cellText)->draw(painter, area, value);
     if (selectedAqua)
         stripe::drawSelectionFrame(painter, rect,
                                    stripe::selectionFrameColour(sgPhone->palette(), Aqua));

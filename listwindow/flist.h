@@ -202,6 +202,8 @@ private:
     const TJpegPhoto *TablePhotoAt(int col, int row) const;
     void DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft,
                    PhotoScreens &screens) const;
+    // YesMark or NoMark for the ratio, made once for each ratio the screen has.
+    static const QImage &MarkPicture(bool yes, qreal ratio);
     void DrawDifferenceBar(QPainter &painter, const QRect &rect) const;
     bool RowDiffers(int row) const;
     bool IsPhotoRow(int row) const;

@@ -101,9 +101,11 @@ std::vector<int> TStringGrid::Private::shown(const Axis &axis, int extent, int l
 void TStringGrid::Private::paintRaisedEdge(QPainter &painter, const QRect &rect,
                                            const QPalette &pal)
 {
-    painter.setPen(pal.color(QPalette::Light));
-    painter.drawLine(rect.topLeft(), rect.topRight());
-    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    // The top and left lines, one pixel wide: filled, which takes the painter far less than
+    // stroking them.
+    const QColor light = pal.color(QPalette::Light);
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), light);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), light);
 }
 
 int TStringGrid::Private::gridRight() const

@@ -205,6 +205,8 @@ private Q_SLOTS:
     void contrastRatio_data();
     void contrastRatio();
     void marksAndWrappedText();
+    void repaintShowsWhatChanged_data();
+    void repaintShowsWhatChanged();
     void photoRow();
     void photoViewGeometry_data();
     void photoViewGeometry();
@@ -576,6 +578,53 @@ void TestListWindow::marksAndWrappedText()
 
     // The hint keeps the marks.
     QCOMPARE(window.sgPhone->cell(2, 2), cp("#Да# слово"));
+}
+
+// Whatever the painting keeps from one paint to the next, a table changed after it was painted
+// shows the same as one painted first in its changed state.
+void TestListWindow::repaintShowsWhatChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("cell text") << u"text"_s;
+    QTest::newRow("grid font") << u"font"_s;
+    QTest::newRow("text colour") << u"colour"_s;
+    QTest::newRow("differences in bold") << u"bold"_s;
+}
+
+void TestListWindow::repaintShowsWhatChanged()
+{
+    QFETCH(QString, change);
+    const auto changeTable = [&change](TfmList &window) {
+        TStringGrid &table = *window.sgPhone;
+        if (change == u"text"_s) {
+            table.setCell(2, 1, cp("иное слово"));
+        } else if (change == u"font"_s) {
+            QFont font(u"DejaVu Serif"_s);
+            font.setPixelSize(15);
+            table.setFont(font);
+        } else if (change == u"colour"_s) {
+            QPalette palette = table.palette();
+            palette.setColor(QPalette::Text, QColor(200, 0, 0));
+            table.setPalette(palette);
+        } else {
+            window.acDifferences->setChecked(true);
+        }
+    };
+    // The table before and after the change, painted before it or only after it.
+    const auto paintTable = [&changeTable](bool paintedBefore) {
+        ListHarness program({{u"Alpha"_s, {u"Один=слово"_s, u"Два=длинное значение"_s}, {}},
+                             {u"Beta"_s, {u"Один=другое"_s, u"Два=длинное значение"_s}, {}}});
+        program.writeFieldCatalogue({{u"Один"_s, {}}, {u"Два"_s, {}}});
+        TfmList &window = program.start();
+        window.AddChosenModels("Beta");
+        const QImage before = paintedBefore ? grabGrid(*window.sgPhone) : QImage();
+        changeTable(window);
+        return std::pair(before, grabGrid(*window.sgPhone));
+    };
+    const QImage fresh = paintTable(false).second;
+    const auto [before, repainted] = paintTable(true);
+    QVERIFY(repainted != before);
+    QCOMPARE(repainted, fresh);
 }
 
 void TestListWindow::photoRow()
