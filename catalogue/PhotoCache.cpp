@@ -46,6 +46,8 @@ void PhotoCache::work()
             return;
         const Request request = std::move(m_queue.begin()->second);
         m_queue.erase(m_queue.begin());
+        if (!m_queue.empty())
+            m_queued.notify_one();
         const auto it = m_entries.find(request.id);
         // Taken by the drawing thread, or forgotten, meanwhile: nothing to do, but the queue may
         // have run empty, which a waiter for the prefetch must hear of.
@@ -125,12 +127,10 @@ void PhotoCache::prefetch(const std::vector<Request> &requests, int priority)
             }
         }
     }
-    // Waking a thread costs the caller a system call: as many as there is new work for.
-    if (queued >= m_workers.size())
-        m_queued.notify_all();
-    else
-        for (size_t i = 0; i < queued; ++i)
-            m_queued.notify_one();
+    // Waking threads costs the waker a system call for each: the caller (the painting, mostly)
+    // wakes one, and each thread that takes a photo wakes the next while photos are left.
+    if (queued > 0)
+        m_queued.notify_one();
 }
 
 QImage PhotoCache::store(quint64 id, QImage image)
