@@ -26,6 +26,7 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
     const bool focusSelected =
         options.testFlag(Option::DrawFocusSelected) || options.testFlag(Option::RowSelect);
     const int ascent = q->fontMetrics().ascent();
+    const bool coversSpills = paintsOpaque(pal);
     for (const int row : shownRows) {
         for (const int col : shownCols) {
             const QRect rect(cols.position(col), rows.position(row), cols.size(col),
@@ -56,7 +57,8 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
             }
             if (q->onDrawCell) {
                 painter.save();
-                painter.setClipRect(rect, Qt::IntersectClip);
+                painter.setClipRect(coversSpills ? handlerClip(rect, view) : rect,
+                                    Qt::IntersectClip);
                 painter.setBrush(background);
                 painter.setPen(foreground);
                 q->onDrawCell(painter, col, row, rect, state);
@@ -70,6 +72,29 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
         paintFocus(painter);
     if (drag == Drag::MovingCol || drag == Drag::MovingRow)
         paintDropMark(painter, view, pal);
+}
+
+bool TStringGrid::Private::paintsOpaque(const QPalette &pal) const
+{
+    for (const QPalette::ColorRole role :
+         {QPalette::Base, QPalette::Button, QPalette::Highlight, QPalette::Dark}) {
+        if (pal.color(role).alpha() != 255)
+            return false;
+    }
+    return lineColor.alpha() == 255;
+}
+
+QRect TStringGrid::Private::handlerClip(const QRect &cell, const QSize &view) const
+{
+    // The grid lines around the cell and everything below it are painted after the cell, and
+    // opaquely: the lines, the rows below, the area below the last row. What a handler draws
+    // there is painted over, or lies outside the region being painted, so this clip shows what
+    // the cell's own would. Text that crosses the edge of a clip costs the painter far more than
+    // text inside it, and a line of text often runs over the bottom of its cell.
+    const int colLine = cols.lineWidth();
+    const int top = cell.top() - rows.lineWidth();
+    return QRect(cell.left() - colLine, top, cell.width() + 2 * colLine,
+                 std::max(view.height(), cell.bottom() + 1) - top);
 }
 
 void TStringGrid::Private::drawText(QPainter &painter, const QRect &rect, const QString &text,

@@ -159,6 +159,10 @@ struct TStringGrid::Private {
     // ---- painting ----
 
     void paint(QPainter &painter, const QRect &exposed);
+    // Whether everything the grid paints after a cell (fills, lines) covers what lies under it.
+    bool paintsOpaque(const QPalette &pal) const;
+    // The clip of the draw-cell handler: the cell, as far as the picture can tell.
+    QRect handlerClip(const QRect &cell, const QSize &view) const;
     static void drawText(QPainter &painter, const QRect &rect, const QString &text, int ascent);
 
     // The items in view whose span meets the exposed stretch [low, high].

@@ -91,10 +91,12 @@ public:
     };
     Q_DECLARE_FLAGS(CellState, CellStateFlag)
 
-    // Runs for every cell painted, after the grid has painted the cell. The painter is clipped to
-    // the cell; its brush holds the cell's background colour (the highlight colour for a
-    // selected cell, the button colour for a fixed one, the base colour otherwise), its pen the
-    // text colour and its font the grid's font. Changes to the painter do not outlive the call.
+    // Runs for every cell painted, after the grid has painted the cell. What the handler draws
+    // shows inside the cell only (the painter's clip may reach over the grid lines around it and
+    // the rows below, which the grid paints over afterwards); the painter's brush holds the cell's
+    // background colour (the highlight colour for a selected cell, the button colour for a fixed
+    // one, the base colour otherwise), its pen the text colour and its font the grid's font.
+    // Changes to the painter do not outlive the call.
     using DrawCellHandler = std::function<void(QPainter &painter, int col, int row,
                                                const QRect &rect, CellState state)>;
     // Runs before the current cell moves to (col, row), by the user or by the program; setting

@@ -551,6 +551,56 @@ private Q_SLOTS:
         QCOMPARE(states[qMakePair(3, 3)], TStringGrid::CellState());
     }
 
+    // Whatever clip the grid gives its draw-cell handler, what the handler draws beyond its cell
+    // shows nowhere: the picture is that of handlers that clip themselves to their cells, for a
+    // whole paint and for one that repaints two cells alone.
+    void drawingBeyondTheCellShowsNowhere_data()
+    {
+        QTest::addColumn<int>("lineWidth");
+        QTest::addColumn<int>("baseAlpha");
+        QTest::addColumn<int>("topRow");
+        QTest::addColumn<bool>("twoCells");
+        QTest::newRow("whole grid") << 1 << 255 << 1 << false;
+        QTest::newRow("scrolled") << 1 << 255 << 7 << false;
+        QTest::newRow("wide lines") << 3 << 255 << 1 << false;
+        QTest::newRow("no lines") << 0 << 255 << 1 << false;
+        QTest::newRow("translucent base") << 1 << 128 << 1 << false;
+        QTest::newRow("two cells repainted") << 1 << 255 << 1 << true;
+    }
+
+    void drawingBeyondTheCellShowsNowhere()
+    {
+        QFETCH(int, lineWidth);
+        QFETCH(int, baseAlpha);
+        QFETCH(int, topRow);
+        QFETCH(bool, twoCells);
+        const auto picture = [&](bool selfClipped) {
+            auto grid = makeGrid(6, 30);
+            grid->setGridLineWidth(lineWidth);
+            QPalette palette = grid->palette();
+            QColor base = palette.color(QPalette::Base);
+            base.setAlpha(baseAlpha);
+            palette.setColor(QPalette::Base, base);
+            grid->setPalette(palette);
+            grid->setTopRow(topRow);
+            grid->setCell(2, 4, "text of the grid");
+            grid->onDrawCell = [selfClipped](QPainter &painter, int col, int row, const QRect &rect,
+                                             TStringGrid::CellState) {
+                if (selfClipped)
+                    painter.setClipRect(rect, Qt::IntersectClip);
+                painter.fillRect(rect.adjusted(-6, -6, 6, 50), QColor(40 * col, 8 * row, 200, 160));
+                painter.drawText(rect.left() - 3, rect.bottom() + 6, QStringLiteral("Wy Wy Wy"));
+            };
+            QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            const QRegion region = twoCells ? QRegion(grid->cellRect(2, 4)) + grid->cellRect(3, 9)
+                                            : QRegion(grid->viewport()->rect());
+            grid->viewport()->render(&image, QPoint(), region);
+            return image;
+        };
+        QCOMPARE(picture(false), picture(true));
+    }
+
     void focusedCellIsHighlightedOnlyWithDrawFocusSelected_data()
     {
         QTest::addColumn<bool>("drawFocusSelected");
