@@ -82,6 +82,8 @@ void WrappedText::useFont(const QFont &font)
             int count = 1;
             if (m_raw.glyphIndexesForChars(character.constData(), 1, &glyph, &count) && count == 1)
                 m_glyphOf[size_t(byte)] = glyph;
+            // A pixel of margin against the rounding of the glyph's outline into its picture.
+            m_glyphTop[size_t(byte)] = int(std::floor(m_raw.boundingRect(glyph).top())) - 1;
         }
     }
     m_advances.assign(256 * (NoNext + 1), std::numeric_limits<float>::quiet_NaN());
@@ -144,12 +146,15 @@ void WrappedText::draw(QPainter &painter, const QRect &area, const QByteArray &t
     // Every line in one run, each below the one before.
     m_runGlyphs.clear();
     m_positions.clear();
+    const int baseline = area.top() + m_ascent;
     int lineTop = 0;
     for (const Line &line : breakLines(text, area.width(), maxLines, measure)) {
         // The glyphs that start inside the painter's clip; a too-wide word runs out of it.
         const qreal origin = m_offsets[size_t(line.start)];
         for (qsizetype i = line.start;
              i < line.end && m_offsets[size_t(i)] - origin <= area.width(); ++i) {
+            if (baseline + lineTop + m_glyphTop[bytes[i]] > area.bottom())
+                continue;
             m_runGlyphs.push_back(m_glyphs[size_t(i)]);
             m_positions.emplace_back(m_offsets[size_t(i)] - origin, lineTop);
         }
@@ -158,5 +163,5 @@ void WrappedText::draw(QPainter &painter, const QRect &area, const QByteArray &t
     if (m_positions.empty())
         return;
     m_run.setRawData(m_runGlyphs.data(), m_positions.data(), int(m_positions.size()));
-    painter.drawGlyphRun(QPointF(area.left(), area.top() + m_ascent), m_run);
+    painter.drawGlyphRun(QPointF(area.left(), baseline), m_run);
 }

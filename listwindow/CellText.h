@@ -27,7 +27,9 @@ class WrappedText {
 public:
     // Draws text (Windows-1251) from the top-left corner of area: each line as many whole words
     // as fit the area's width (the first line keeps the blanks the text starts with), a word
-    // wider than the area on a line of its own, and no line that starts below the area.
+    // wider than the area on a line of its own, and no line that starts below the area. The
+    // painter's clip cuts the text at the area's edges; glyphs that lie wholly below the area are
+    // left out.
     void draw(QPainter &painter, const QRect &area, const QByteArray &text);
 
 private:
@@ -47,6 +49,8 @@ private:
     int m_ascent = 0;
     int m_lineHeight = 1;
     std::array<quint32, 256> m_glyphOf{}; // 0 where the font has none
+    // The topmost pixel row each glyph can colour, from its baseline (negative above it).
+    std::array<int, 256> m_glyphTop{};
     // [current * 257 + next]; not yet looked up while NaN. A float holds the font's advances,
     // whole 64ths of a pixel, exactly.
     std::vector<float> m_advances;
