@@ -351,7 +351,8 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
     QByteArray value = sgPhone->cell(col, row);
     QRect area = rect;
     const auto drawMark = [&](const QByteArray &mark, bool yes) {
-        if (!value.contains(mark))
+        // Most values do not even hold the mark's first sign, which is a quick look.
+        if (!value.contains(mark.front()) || !value.contains(mark))
             return false;
         painter.drawImage(area.topLeft() + QPoint(MarkOffset, MarkOffset),
                           MarkPicture(yes, painter.device()->devicePixelRatioF()));

@@ -77,7 +77,12 @@ template <class Receiver, class Method> auto bindMethod(Receiver *receiver, Meth
 template <class Handler> auto wrap(Handler handler, Show when = Show::AtOnce)
 {
     return [handler = std::move(handler), when](auto &&...args) mutable {
-        run([&] { detail::invokeLeading<sizeof...(args)>(handler, args...); }, when);
+        const auto call = [&] {
+            detail::invokeLeading<sizeof...(args)>(handler, args...);
+        };
+        // Passed by reference, which std::function keeps without allocating: a grid calls its
+        // draw-cell handler for every cell it paints.
+        run(std::cref(call), when);
     };
 }
 
