@@ -6,6 +6,7 @@
 #include "toolkit/Text.h"
 
 #include <QFile>
+#include <array>
 #include <sys/stat.h>
 
 namespace {
@@ -63,6 +64,40 @@ std::vector<std::pair<QByteArray, QByteArray>> makeTable()
     };
 }
 
+using RowsByFirstByte = std::array<std::vector<size_t>, 256>;
+
+// The rows of AbbreviationTable by the first byte of their searched text, in table order.
+const RowsByFirstByte &rowsByFirstByte()
+{
+    static const RowsByFirstByte rows = [] {
+        RowsByFirstByte made;
+        const auto &table = AbbreviationTable();
+        for (size_t row = 0; row < table.size(); ++row)
+            made[uchar(table[row].first.front())].push_back(row);
+        return made;
+    }();
+    return rows;
+}
+
+// The first row from the given one on whose searched text occurs in text, or the table's size.
+// One pass over the text finds it, where a search per row would take one pass a row: most
+// texts hold none of them.
+size_t firstRowFound(QByteArrayView text, size_t from)
+{
+    const auto &table = AbbreviationTable();
+    const RowsByFirstByte &rows = rowsByFirstByte();
+    size_t first = table.size();
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        for (const size_t row : rows[uchar(text[at])]) {
+            if (row >= first)
+                break;
+            if (row >= from && text.sliced(at).startsWith(table[row].first))
+                first = row;
+        }
+    }
+    return first;
+}
+
 } // namespace
 
 const std::vector<std::pair<QByteArray, QByteArray>> &AbbreviationTable()
@@ -79,11 +114,11 @@ QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list)
         if (!replacement.isEmpty())
             result = replacement;
     }
-    for (const auto &[searched, replacement] : AbbreviationTable()) {
-        // Most rows find nothing in a cell; ReplaceAll would give the same text back.
-        if (result.contains(searched))
-            result = ReplaceAll(result, searched, replacement);
-    }
+    // The rows that find nothing give the same text back and are passed over.
+    const auto &table = AbbreviationTable();
+    for (size_t row = firstRowFound(result, 0); row < table.size();
+         row = firstRowFound(result, row + 1))
+        result = ReplaceAll(result, table[row].first, table[row].second);
     result.truncate(MaxPrintedLength);
     return result;
 }
