@@ -87,18 +87,14 @@ void appendHex4(QByteArray &out, quint16 value)
 // A glyph number as the two bytes of a literal string, escaped where PDF needs it.
 void appendGlyph(QByteArray &out, quint16 glyph)
 {
+    char text[4];
+    int length = 0;
     for (const char byte : {char(glyph >> 8), char(glyph & 0xff)}) {
-        if (byte == '(' || byte == ')' || byte == '\\') {
-            out += '\\';
-            out += byte;
-        } else if (byte == '\r') {
-            out += "\\r";
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else {
-            out += byte;
-        }
+        if (byte == '(' || byte == ')' || byte == '\\' || byte == '\r' || byte == '\n')
+            text[length++] = '\\';
+        text[length++] = byte == '\r' ? 'r' : byte == '\n' ? 'n' : byte;
     }
+    out.append(text, length);
 }
 
 QByteArray deflated(QByteArrayView data)
@@ -844,6 +840,17 @@ private:
 
     void addFrameLines(const QRectF &r, FrameSides sides)
     {
+        // A whole frame is a rectangle: its mitred corners fill the same squares as the
+        // square caps of four lines.
+        if (sides == AllFrameSides) {
+            appendPoint(r.bottomLeft());
+            m_content += ' ';
+            appendNumber(m_content, r.width());
+            m_content += ' ';
+            appendNumber(m_content, r.height());
+            m_content += " re\n";
+            return;
+        }
         if (sides & FrameSide::Left)
             addLine(r.topLeft(), r.bottomLeft());
         if (sides & FrameSide::Top)
@@ -872,14 +879,18 @@ private:
     void addTexts(const PreparedPage &page)
     {
         m_content += "BT\n";
+        m_textColor = QColor(); // none yet on this page
         m_currentFace = -1;
         m_currentSize = -1;
         int currentStyle = -1;
         for (const TextBox &box : page.boxes) {
             if (box.style != currentStyle) {
                 currentStyle = box.style;
-                m_textColor = m_document.styles()[currentStyle].font.color;
-                appendColor(m_content, m_textColor, " rg\n");
+                const QColor &color = m_document.styles()[currentStyle].font.color;
+                if (color != m_textColor) {
+                    m_textColor = color;
+                    appendColor(m_content, m_textColor, " rg\n");
+                }
             }
             for (int i = box.firstLine; i < box.firstLine + box.lineCount; ++i) {
                 const TextLine &line = page.lines[i];
@@ -928,7 +939,7 @@ private:
             const quint32 glyph = glyphs[i];
             const double target = (origin.x() + positions[i].x()) / FontScale;
             const double shift = std::round((pen - target) * 1000 / size * 10) / 10;
-            if (std::abs(shift) >= 0.5) {
+            if (std::abs(shift) >= 1) {
                 m_content += ')';
                 appendNumber(m_content, shift, 1);
                 m_content += '(';
