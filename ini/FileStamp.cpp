@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace ini {
 namespace {
@@ -17,12 +18,14 @@ qint64 nanoseconds(const timespec &time)
     return qint64(time.tv_sec) * NsPerSecond + time.tv_nsec;
 }
 
-qint64 nowNs()
+qint64 systemNowNs()
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return nanoseconds(now);
 }
+
+ReadClock readClock = systemNowNs;
 
 // Files are stamped from the system's coarse clock, which lags the real time by up to one of its
 // ticks; two ticks, and never less than 10 ms, leave room for both.
@@ -96,7 +99,7 @@ std::optional<FileStamp> stampOf(const QByteArray &systemName)
 
 StampedContent readStamped(const QByteArray &systemName)
 {
-    const qint64 readStart = nowNs();
+    const qint64 readStart = readClock();
     // Not blocking on open: a pipe put in the file's place would wait for a writer for ever.
     const Descriptor fd(::open(systemName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
@@ -110,6 +113,11 @@ StampedContent readStamped(const QByteArray &systemName)
     stamp.settled = stamp.changedNs < settledBefore;
     content.stamp = stamp;
     return content;
+}
+
+ReadClock setReadClock(ReadClock replacement)
+{
+    return std::exchange(readClock, replacement ? replacement : systemNowNs);
 }
 
 } // namespace ini

@@ -42,4 +42,12 @@ struct StampedContent {
 // Reads a regular file whole, without blocking on what is not one; anything else reads as empty.
 StampedContent readStamped(const QByteArray &systemName);
 
+// The clock that dates each read, in nanoseconds since 1970 (the system's real-time clock by
+// default). A fuzzer that writes a file and reads it back thousands of times a second sets one
+// running ahead, so that the stamps it reads count as settled, as those of a file written a while
+// before; nothing else may then change its files behind its back. Returns the one replaced; null
+// puts the default back.
+using ReadClock = qint64 (*)();
+ReadClock setReadClock(ReadClock replacement);
+
 } // namespace ini
