@@ -50,6 +50,16 @@ struct ReadResult {
 // is not a regular file with NotRegularFile.
 ReadResult readWholeFile(const QString &path);
 
+// What the caller knows of a name before it is read: a listing of its folder said it is a regular
+// file (the look before opening is then spared; the look at the opened file still refuses
+// anything else), or nothing.
+enum class Known { Nothing, RegularFile };
+
+// The same read into buffer, whose memory is kept for the next file: a reader of many files of
+// similar size allocates once. On failure buffer is empty.
+std::optional<Failure> readWholeFile(const QString &path, QByteArray &buffer,
+                                     Known known = Known::Nothing);
+
 // How much a written file is worth: Synced files reach the disk before they replace the old one
 // (settings, lists, documents); Scratch files (a photo handed on and read straight back) skip
 // that wait.

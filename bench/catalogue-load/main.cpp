@@ -254,6 +254,9 @@ int bench(const QCommandLineParser &parser)
 
     ReadFloor floor;
     floor.run(full); // warms the file cache for all of them
+    // The generator's freed memory would serve the first load without a page fault; the program
+    // loads into fresh memory, and so does every timed load here.
+    malloc_trim(0);
     Runs floorRuns;
     Runs oneThreadRuns;
     Runs poolRuns;
