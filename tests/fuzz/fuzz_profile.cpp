@@ -119,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             sampled.append(candidate);
     }
 
-    const Snapshot before = readChecked(ini, sampled);
+    // The first reads go together against one look at the file, the later ones each on its own.
+    Snapshot before;
+    ini.ReadTogether([&] { before = readChecked(ini, sampled); });
     const QByteArray value = oneLine(content.right(40));
     ini.WriteString(section, key, value);
     FUZZ_EXPECT(ini.ReadString(section, key, "\x01") == readForm(value));
