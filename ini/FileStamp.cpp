@@ -49,8 +49,9 @@ StampedContent readStamped(const QString &fileName)
     const qint64 readStart = readClock();
     StampedContent content;
     files::FileStatus opened;
-    if (files::readWholeFile(fileName, content.bytes, files::Known::Nothing, &opened))
-        return {};
+    content.failure = files::readWholeFile(fileName, content.bytes, files::Known::Nothing, &opened);
+    if (content.failure)
+        return content;
     content.stamp = FileStamp{opened, opened.changedNs < readStart - unsettledSpanNs()};
     return content;
 }

@@ -31,11 +31,12 @@ std::optional<FileStamp> stampOf(const QByteArray &systemName);
 
 struct StampedContent {
     QByteArray bytes;
-    std::optional<FileStamp> stamp; // none when there was no regular file to read
+    std::optional<FileStamp> stamp;        // none when there was no regular file to read
+    std::optional<files::Failure> failure; // why not
 };
 
 // Reads a regular file whole, without blocking on what is not one; anything else, or a file that
-// cannot be read, reads as empty.
+// cannot be read, reads as empty, with the reason.
 StampedContent readStamped(const QString &fileName);
 
 // The clock that dates each read, in nanoseconds since 1970 (the system's real-time clock by
