@@ -2,12 +2,13 @@
 
 #include "catalogue/Files.h"
 #include "catalogue/udmData.h"
+#include "ini/FileStamp.h"
 #include "ini/IniFiles.h"
+#include "ini/IniText.h"
 #include "toolkit/Text.h"
 
 #include <QFile>
 #include <array>
-#include <sys/stat.h>
 
 namespace {
 
@@ -123,56 +124,38 @@ QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list)
     return result;
 }
 
-struct PrintReplacementList::Identity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static Identity of(const QString &path)
-    {
-        Identity identity;
-        struct stat status {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-            return identity;
-        identity.exists = true;
-        identity.device = status.st_dev;
-        identity.inode = status.st_ino;
-        identity.size = status.st_size;
-        identity.modified = status.st_mtim;
-        identity.changed = status.st_ctim;
-        return identity;
-    }
-
-    bool operator==(const Identity &other) const
-    {
-        return exists == other.exists && device == other.device && inode == other.inode &&
-               size == other.size && same(modified, other.modified) && same(changed, other.changed);
-    }
-
-private:
-    static bool same(const timespec &a, const timespec &b)
-    {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    }
+// The list's file as last read: its bytes and the stamp of the very file they came from.
+struct PrintReplacementList::Reading {
+    QByteArray bytes;
+    std::optional<ini::FileStamp> stamp;
 };
 
 PrintReplacementList::PrintReplacementList(QString appDir)
     : m_path(catalogue::joinPath(appDir, FileName()))
+    , m_systemName(QFile::encodeName(m_path))
+    , m_reading(std::make_unique<Reading>())
 {}
 
 PrintReplacementList::~PrintReplacementList() = default;
 
+// A settled stamp that the file still has vouches for the list; otherwise the file is read again
+// (a change within the same tick of the system's clock can leave size and times as they were),
+// and parsed again when its bytes differ.
 const TMemIniFile &PrintReplacementList::Current()
 {
-    Identity now = Identity::of(m_path);
-    if (!m_list || !m_identity || !(*m_identity == now)) {
-        m_list.reset();
-        m_list = std::make_unique<TMemIniFile>(m_path);
-        ++m_readings;
-        m_identity = std::make_unique<Identity>(now);
+    if (m_list && m_reading->stamp && m_reading->stamp->settled) {
+        const std::optional<ini::FileStamp> now = ini::stampOf(m_systemName);
+        if (now && now->sameFile(*m_reading->stamp))
+            return *m_list;
     }
+    ini::StampedContent read = ini::readStamped(m_path);
+    if (read.failure)
+        ini::raiseUnlessAbsent(m_path, *read.failure);
+    if (!m_list || read.bytes != m_reading->bytes) {
+        m_list = TMemIniFile::fromBytes(read.bytes, m_path);
+        m_reading->bytes = std::move(read.bytes);
+        ++m_readings;
+    }
+    m_reading->stamp = read.stamp;
     return *m_list;
 }
