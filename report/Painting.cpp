@@ -42,14 +42,10 @@ void paintFrames(QPainter &painter, const PreparedDocument &document, const Prep
 
 void paintTexts(QPainter &painter, const PreparedDocument &document, const PreparedPage &page)
 {
-    std::vector<QFont> fonts;
-    std::vector<QString> fontKeys;
-    fonts.reserve(document.styles().size());
-    fontKeys.reserve(document.styles().size());
-    for (const BoxStyle &style : document.styles()) {
-        fonts.push_back(scaledFont(style.font));
-        fontKeys.push_back(fonts.back().key());
-    }
+    std::vector<ShapedLines::OfFont *> shapedLines;
+    shapedLines.reserve(document.styles().size());
+    for (const BoxStyle &style : document.styles())
+        shapedLines.push_back(&ShapedLines::forFont(scaledFont(style.font)));
     painter.save();
     painter.scale(1.0 / FontScale, 1.0 / FontScale);
     int currentStyle = -1;
@@ -62,8 +58,8 @@ void paintTexts(QPainter &painter, const PreparedDocument &document, const Prepa
             const TextLine &line = page.lines[i];
             if (line.length == 0)
                 continue;
-            const ShapedLines::Shaped &shaped = ShapedLines::shared().of(
-                fonts[currentStyle], fontKeys[currentStyle], page.lineText(line).toString());
+            const ShapedLines::Shaped &shaped =
+                shapedLines[currentStyle]->of(page.lineText(line).toString());
             const QPointF origin = line.baseline * FontScale - QPointF(0, shaped.ascent);
             for (const QGlyphRun &run : shaped.runs)
                 painter.drawGlyphRun(origin, run);

@@ -692,8 +692,7 @@ public:
         , m_info(m_file.reserve())
     {
         for (const BoxStyle &style : document.styles()) {
-            m_fonts.push_back(scaledFont(style.font));
-            m_fontKeys.push_back(m_fonts.back().key());
+            m_shapedLines.push_back(&ShapedLines::forFont(scaledFont(style.font)));
         }
     }
 
@@ -897,8 +896,7 @@ private:
                 if (line.length == 0)
                     continue;
                 const QString text = page.lineText(line).toString();
-                const ShapedLines::Shaped &shaped =
-                    ShapedLines::shared().of(m_fonts[currentStyle], m_fontKeys[currentStyle], text);
+                const ShapedLines::Shaped &shaped = m_shapedLines[currentStyle]->of(text);
                 const QPointF origin = line.baseline * FontScale - QPointF(0, shaped.ascent);
                 for (const QGlyphRun &run : shaped.runs)
                     addRun(run, origin, text, shaped.runs.size() == 1);
@@ -1094,8 +1092,7 @@ private:
     const int m_pageTree;
     const int m_resources;
     const int m_info;
-    std::vector<QFont> m_fonts; // of the styles
-    std::vector<QString> m_fontKeys;
+    std::vector<ShapedLines::OfFont *> m_shapedLines; // of the styles
     std::vector<Face> m_faces;
     QStringList m_faceKeys;
     QHash<QRawFont, int> m_faceOfFont;

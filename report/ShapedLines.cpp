@@ -17,21 +17,22 @@ ShapedLines::Shaped shape(const QFont &font, const QString &text)
 
 } // namespace
 
-const ShapedLines::Shaped &ShapedLines::of(const QFont &font, const QString &fontKey,
-                                           const QString &text)
+const ShapedLines::Shaped &ShapedLines::OfFont::of(const QString &text)
 {
-    Key key{fontKey, text};
-    if (const auto known = m_shaped.constFind(key); known != m_shaped.constEnd())
+    if (const auto known = m_shaped.constFind(text); known != m_shaped.constEnd())
         return *known;
     if (m_shaped.size() >= MaxRemembered)
         m_shaped.clear();
-    return *m_shaped.insert(std::move(key), shape(font, text));
+    return *m_shaped.insert(text, shape(m_font, text));
 }
 
-ShapedLines &ShapedLines::shared()
+ShapedLines::OfFont &ShapedLines::forFont(const QFont &font)
 {
-    static ShapedLines lines;
-    return lines;
+    static QHash<QString, std::shared_ptr<OfFont>> fonts;
+    std::shared_ptr<OfFont> &lines = fonts[font.key()];
+    if (!lines)
+        lines = std::make_shared<OfFont>(font);
+    return *lines;
 }
 
 } // namespace report

@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <utility>
+#include <memory>
 
 namespace report {
 
@@ -21,18 +21,24 @@ public:
         qreal ascent = 0;
     };
 
-    // The shaped text in the font; fontKey is the font's QFont::key(), which is dear to make
-    // and so is made once per font by the caller.
-    const Shaped &of(const QFont &font, const QString &fontKey, const QString &text);
+    // The lines of one font.
+    class OfFont {
+    public:
+        explicit OfFont(const QFont &font)
+            : m_font(font)
+        {}
+        const Shaped &of(const QString &text);
 
-    // The lines shaped so far in the program's run.
-    static ShapedLines &shared();
+    private:
+        static constexpr qsizetype MaxRemembered = 50'000;
 
-private:
-    static constexpr qsizetype MaxRemembered = 50'000;
-    using Key = std::pair<QString, QString>;
+        QFont m_font;
+        QHash<QString, Shaped> m_shaped;
+    };
 
-    QHash<Key, Shaped> m_shaped;
+    // The lines of the font shaped so far in the program's run. Looking the font up once per
+    // page spares making and hashing its key for every line.
+    static OfFont &forFont(const QFont &font);
 };
 
 } // namespace report
