@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <array>
+#include <bitset>
 
 namespace {
 
@@ -65,31 +66,46 @@ std::vector<std::pair<QByteArray, QByteArray>> makeTable()
     };
 }
 
-using RowsByFirstByte = std::array<std::vector<size_t>, 256>;
+// The rows of AbbreviationTable by the first byte of their searched text, in table order, and
+// the pairs of bytes a searched text can begin with, so that most places of a text are passed
+// over after one look.
+struct TableStarts {
+    std::array<std::vector<size_t>, 256> rowsByFirstByte;
+    std::bitset<0x10000> firstPairs;
 
-// The rows of AbbreviationTable by the first byte of their searched text, in table order.
-const RowsByFirstByte &rowsByFirstByte()
-{
-    static const RowsByFirstByte rows = [] {
-        RowsByFirstByte made;
+    static quint16 pair(uchar first, uchar second) { return quint16(first << 8 | second); }
+
+    TableStarts()
+    {
         const auto &table = AbbreviationTable();
-        for (size_t row = 0; row < table.size(); ++row)
-            made[uchar(table[row].first.front())].push_back(row);
-        return made;
-    }();
-    return rows;
-}
+        for (size_t row = 0; row < table.size(); ++row) {
+            const QByteArray &searched = table[row].first;
+            const uchar first = uchar(searched.front());
+            rowsByFirstByte[first].push_back(row);
+            if (searched.size() > 1) {
+                firstPairs.set(pair(first, uchar(searched[1])));
+                continue;
+            }
+            for (int second = 0; second < 256; ++second) // one byte: anything may follow
+                firstPairs.set(pair(first, uchar(second)));
+        }
+    }
+};
 
 // The first row from the given one on whose searched text occurs in text, or the table's size.
 // One pass over the text finds it, where a search per row would take one pass a row: most
 // texts hold none of them.
 size_t firstRowFound(QByteArrayView text, size_t from)
 {
+    static const TableStarts starts;
     const auto &table = AbbreviationTable();
-    const RowsByFirstByte &rows = rowsByFirstByte();
     size_t first = table.size();
     for (qsizetype at = 0; at < text.size(); ++at) {
-        for (const size_t row : rows[uchar(text[at])]) {
+        const uchar byte = uchar(text[at]);
+        const uchar next = at + 1 < text.size() ? uchar(text[at + 1]) : 0;
+        if (!starts.firstPairs.test(TableStarts::pair(byte, next)))
+            continue;
+        for (const size_t row : starts.rowsByFirstByte[byte]) {
             if (row >= first)
                 break;
             if (row >= from && text.sliced(at).startsWith(table[row].first))
