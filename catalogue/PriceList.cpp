@@ -78,8 +78,13 @@ QByteArray PriceList::price(const QByteArray &modelName, int column) const
 
 QByteArray PriceList::column(qsizetype lineIndex, int column) const
 {
+    return columnView(lineIndex, column).toByteArray();
+}
+
+QByteArrayView PriceList::columnView(qsizetype lineIndex, int column) const
+{
     if (lineIndex < 0)
-        return QByteArrayLiteral("____");
+        return "____";
     if (column < 0)
         return {};
     // The text between the column-th ";" and the next one.
@@ -92,7 +97,7 @@ QByteArray PriceList::column(qsizetype lineIndex, int column) const
     if (begin < 0)
         return {};
     const qsizetype end = text.indexOf(';', begin);
-    return text.sliced(begin, (end < 0 ? text.size() : end) - begin).toByteArray();
+    return text.sliced(begin, (end < 0 ? text.size() : end) - begin);
 }
 
 qsizetype PriceList::findLine(const QByteArray &modelName) const
