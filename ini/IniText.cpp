@@ -34,13 +34,16 @@ QByteArray readWholeFile(const QString &fileName)
 
 void readWholeFile(const QString &fileName, QByteArray &buffer, files::Known known)
 {
-    const auto failure = files::readWholeFile(fileName, buffer, known);
-    if (!failure)
-        return;
-    const int code = failure->code;
+    if (const auto failure = files::readWholeFile(fileName, buffer, known))
+        raiseUnlessAbsent(fileName, *failure);
+}
+
+void raiseUnlessAbsent(const QString &fileName, const files::Failure &failure)
+{
+    const int code = failure.code;
     if (code == ENOENT || code == ENOTDIR || code == EISDIR)
         return;
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, failure->reason));
+    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, failure.reason));
 }
 
 QString writeWholeFile(const QString &fileName, const QByteArray &content)

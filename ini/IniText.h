@@ -26,6 +26,9 @@ std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine);
 QByteArray readWholeFile(const QString &fileName);
 // The same into buffer, whose memory serves the next file too (files::readWholeFile).
 void readWholeFile(const QString &fileName, QByteArray &buffer, files::Known known);
+// What those reads make of a failed read: nothing for a missing file or a folder (an empty text),
+// AppError "Cannot open file ..." for anything else.
+void raiseUnlessAbsent(const QString &fileName, const files::Failure &failure);
 
 // Replaces the file at once (files::replaceFile): the target changes only when the new text is
 // complete and on the disk, and a link at the name is replaced, not written through. Returns the

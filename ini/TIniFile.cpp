@@ -91,7 +91,7 @@ public:
         if (!matchesDisk()) {
             // Another program changed the file during the batch: the batch's edits apply to the
             // file as it is now.
-            m_text = ini::ProfileText(ini::readStamped(m_systemName).bytes);
+            m_text = ini::ProfileText(ini::readStamped(m_fileName).bytes);
             for (const Edit &edit : edits)
                 edit(m_text);
         }
@@ -121,7 +121,7 @@ private:
             return m_absent;
         if (m_stamp && m_stamp->settled && now->sameFile(*m_stamp))
             return true;
-        ini::StampedContent read = ini::readStamped(m_systemName);
+        ini::StampedContent read = ini::readStamped(m_fileName);
         if (read.bytes != m_known)
             return false;
         m_stamp = read.stamp;
@@ -140,7 +140,7 @@ private:
         }
         if (m_stamp && m_stamp->settled && now->sameFile(*m_stamp))
             return;
-        ini::StampedContent read = ini::readStamped(m_systemName);
+        ini::StampedContent read = ini::readStamped(m_fileName);
         load(std::move(read.bytes), read.stamp);
         m_absent = !read.stamp;
     }

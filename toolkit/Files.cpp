@@ -89,8 +89,25 @@ std::optional<Failure> readToEnd(int fd, QByteArray &content)
     return std::nullopt;
 }
 
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStatus statusFrom(const struct stat &info)
+{
+    FileStatus status;
+    status.device = info.st_dev;
+    status.inode = info.st_ino;
+    status.size = info.st_size;
+    status.modifiedNs = nanoseconds(info.st_mtim);
+    status.changedNs = nanoseconds(info.st_ctim);
+    return status;
+}
+
 // readWholeFile into buffer, which is left in any state on failure.
-std::optional<Failure> readInto(const QByteArray &name, QByteArray &buffer, Known known)
+std::optional<Failure> readInto(const QByteArray &name, QByteArray &buffer, Known known,
+                                FileStatus *opened)
 {
     struct stat info {};
     // Checked before opening as well, unless a listing just said so: opening some devices has
@@ -111,6 +128,8 @@ std::optional<Failure> readInto(const QByteArray &name, QByteArray &buffer, Know
         return lastFailure();
     if (!S_ISREG(info.st_mode))
         return failureOf(S_ISDIR(info.st_mode) ? EISDIR : NotRegularFile);
+    if (opened)
+        *opened = statusFrom(info);
     const auto size = qsizetype(info.st_size);
     // A new buffer is allocated at the file's size exactly, without room to grow.
     if (buffer.capacity() < size || !buffer.isDetached())
@@ -266,12 +285,21 @@ ReadResult readWholeFile(const QString &path)
     return result;
 }
 
-std::optional<Failure> readWholeFile(const QString &path, QByteArray &buffer, Known known)
+std::optional<Failure> readWholeFile(const QString &path, QByteArray &buffer, Known known,
+                                     FileStatus *opened)
 {
-    std::optional<Failure> failure = readInto(QFile::encodeName(path), buffer, known);
+    std::optional<Failure> failure = readInto(QFile::encodeName(path), buffer, known, opened);
     if (failure)
         buffer.clear();
     return failure;
+}
+
+std::optional<FileStatus> regularFileStatus(const QByteArray &systemName)
+{
+    struct stat info {};
+    if (::stat(systemName.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return statusFrom(info);
 }
 
 std::optional<Failure> replaceFile(const QString &path, QByteArrayView content,
