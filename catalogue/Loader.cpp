@@ -76,6 +76,15 @@ Entries dataFileEntries(const QString &folder)
     return sorted;
 }
 
+// name followed by value, in one allocation.
+QByteArray joined(QByteArrayView name, QByteArrayView value)
+{
+    QByteArray row;
+    row.reserve(name.size() + value.size());
+    row.append(name).append(value);
+    return row;
+}
+
 // The price list of one load, read before the first data file. Its error is raised where the
 // first phone asks for a price, where reading the list then would raise it.
 class LoadPrices {
@@ -97,9 +106,9 @@ public:
             return;
         const LeadingRows &rows = leadingRows();
         const qsizetype line = m_list->findLine(phone.ModelName);
-        phone.Params[1] = rows.purchase + m_list->column(line, 1);
-        phone.Params[2] = rows.used + m_list->column(line, 2);
-        phone.Params[3] = rows.fresh + m_list->column(line, 3);
+        phone.Params[1] = joined(rows.purchase, m_list->columnView(line, 1));
+        phone.Params[2] = joined(rows.used, m_list->columnView(line, 2));
+        phone.Params[3] = joined(rows.fresh, m_list->columnView(line, 3));
     }
 
     // Raises the error of reading the list, if there was one.
