@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -170,6 +171,41 @@ private:
         return file;
     }
 
+    void verifySameLook(const PreparedDocument &document, qint64 leastInk, int inkPercent = 5)
+    {
+        constexpr int Dpi = 200;
+        const QString file = write(document, u"look.pdf"_s);
+        const QString prefix = m_dir.filePath(u"look"_s);
+        run(u"pdftoppm"_s, {u"-r"_s, QString::number(Dpi), u"-f"_s, u"1"_s, u"-l"_s, u"1"_s,
+                            u"-gray"_s, u"-singlefile"_s, file, prefix});
+        const QImage fromPdf =
+            QImage(prefix + u".pgm"_s).convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!fromPdf.isNull());
+
+        QImage painted(fromPdf.size(), QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        {
+            QPainter painter(&painted);
+            painter.scale(Dpi / PointsPerInch, Dpi / PointsPerInch);
+            paintPage(painter, document, 0);
+        }
+        painted = painted.convertToFormat(QImage::Format_Grayscale8);
+        // Every inked pixel of one picture has ink at most a pixel away in the other, which
+        // leaves room for the two ways of antialiasing; a glyph, a line or a photo missing or
+        // out of place by a pixel or more does not.
+        for (const bool fromThePainted : {true, false}) {
+            const auto [inked, unmatched] =
+                fromThePainted ? unmatchedInk(painted, fromPdf) : unmatchedInk(fromPdf, painted);
+            QVERIFY(inked > leastInk);
+            QVERIFY2(unmatched * 1000 < inked, qPrintable(u"%1 of %2"_s.arg(unmatched).arg(inked)));
+        }
+        // Lines of another width, or text of another weight, change the amount of ink.
+        const qint64 paintedInk = totalInk(painted);
+        const qint64 pdfInk = totalInk(fromPdf);
+        QVERIFY2(std::abs(paintedInk - pdfInk) * 100 < inkPercent * paintedInk,
+                 qPrintable(u"%1 against %2"_s.arg(pdfInk).arg(paintedInk)));
+    }
+
 private Q_SLOTS:
     void pagesKeepTheirSizesAndTheTableHoldsEveryObject()
     {
@@ -312,40 +348,27 @@ private Q_SLOTS:
         SheetFixture sheet;
         sheet.addNumberedRows(20, "Время работы");
         sheet.addRow("Очень длинное название характеристики", "значение со скобками (x) \\ y");
-        const PreparedDocument &document = sheet.prepare();
-        constexpr int Dpi = 200;
-        const QString file = write(document, u"look.pdf"_s);
-        const QString prefix = m_dir.filePath(u"look"_s);
-        run(u"pdftoppm"_s, {u"-r"_s, QString::number(Dpi), u"-f"_s, u"1"_s, u"-l"_s, u"1"_s,
-                            u"-gray"_s, file, prefix});
-        const QImage fromPdf =
-            QImage(QDir(m_dir.path()).entryInfoList({u"look-*.pgm"_s}).value(0).filePath())
-                .convertToFormat(QImage::Format_Grayscale8);
-        QVERIFY(!fromPdf.isNull());
+        verifySameLook(sheet.prepare(), 10'000);
+    }
 
-        QImage painted(fromPdf.size(), QImage::Format_RGB32);
-        painted.fill(Qt::white);
-        {
-            QPainter painter(&painted);
-            painter.scale(Dpi / PointsPerInch, Dpi / PointsPerInch);
-            paintPage(painter, document, 0);
-        }
-        painted = painted.convertToFormat(QImage::Format_Grayscale8);
-
-        // Every inked pixel of one picture has ink at most a pixel away in the other, which
-        // leaves room for the two ways of antialiasing; a glyph, a line or a photo missing or
-        // out of place by a pixel or more does not.
-        for (const bool fromThePainted : {true, false}) {
-            const auto [inked, unmatched] =
-                fromThePainted ? unmatchedInk(painted, fromPdf) : unmatchedInk(fromPdf, painted);
-            QVERIFY(inked > 10'000);
-            QVERIFY2(unmatched * 1000 < inked, qPrintable(u"%1 of %2"_s.arg(unmatched).arg(inked)));
-        }
-        // Lines of another width, or text of another weight, change the amount of ink.
-        const qint64 paintedInk = totalInk(painted);
-        const qint64 pdfInk = totalInk(fromPdf);
-        QVERIFY2(std::abs(paintedInk - pdfInk) * 100 < 5 * paintedInk,
-                 qPrintable(u"%1 against %2"_s.arg(pdfInk).arg(paintedInk)));
+    // A face without TrueType outlines cannot be embedded as one: its glyphs are filled outlines
+    // in their places.
+    void glyphsOfOtherFontsAreDrawnAsOutlines()
+    {
+        const QString family = u"URW Gothic"_s; // CFF outlines, from fonts-urw-base35
+        if (!QFontDatabase::hasFamily(family))
+            QSKIP("no font with CFF outlines installed");
+        Font font;
+        font.family = family;
+        font.pointSize = 14;
+        PreparedDocument document;
+        const int style = document.styleIndex({font, {}, 0, Qt::black});
+        document.addPage(a4()).addTextBox(QRectF(36, 40, 400, 60), style,
+                                          {QPointF(40, 60), QPointF(40, 80)},
+                                          {u"Outlines of CFF glyphs"_s, u"Контуры глифов"_s});
+        // Filled outlines come out a little heavier than the same glyphs drawn as text.
+        verifySameLook(document, 2'000, 25);
+        QVERIFY(run(u"pdffonts"_s, {write(document, u"outlines.pdf"_s)}).count('\n') == 2);
     }
 
     void failedWritesSayTheDocumentWasNotWritten_data()
