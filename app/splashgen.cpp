@@ -1,13 +1,16 @@
 // Draws the splash window's picture and writes it as a JPEG file: a pale background with a row
 // of phone outlines between the title and the contact line. Run by the build.
 
+#include "toolkit/Files.h"
+
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
-#include <memory>
 
 namespace {
 
@@ -42,16 +45,16 @@ QImage drawPicture()
     return image;
 }
 
-bool writeJpeg(const QImage &image, const char *fileName)
+// The image encoded as a JPEG file's bytes.
+QByteArray encodeJpeg(const QImage &image)
 {
-    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(fileName, "wb"), &std::fclose);
-    if (!file)
-        return false;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
     jpeg_compress_struct compressor{};
     jpeg_error_mgr errors{};
     compressor.err = jpeg_std_error(&errors);
     jpeg_create_compress(&compressor);
-    jpeg_stdio_dest(&compressor, file.get());
+    jpeg_mem_dest(&compressor, &buffer, &size);
     compressor.image_width = JDIMENSION(image.width());
     compressor.image_height = JDIMENSION(image.height());
     compressor.input_components = 3;
@@ -65,7 +68,9 @@ bool writeJpeg(const QImage &image, const char *fileName)
     }
     jpeg_finish_compress(&compressor);
     jpeg_destroy_compress(&compressor);
-    return true;
+    const QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
 }
 
 } // namespace
@@ -76,8 +81,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: splashgen OUTPUT.jpg\n");
         return 2;
     }
-    if (!writeJpeg(drawPicture(), argv[1])) {
-        std::perror(argv[1]);
+    if (const auto failure =
+            files::replaceFile(QFile::decodeName(argv[1]), encodeJpeg(drawPicture()))) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(failure->reason));
         return 1;
     }
     return 0;

@@ -38,8 +38,12 @@ bool splitKey(QByteArrayView trimmedLine, KeyValue &pair)
 
 } // namespace
 
-DataFile::DataFile(QByteArrayView content)
+void DataFile::read(QByteArrayView content)
 {
+    m_current = Section::None;
+    m_general.clear();
+    m_modelLine = -1;
+    m_photoHex = {};
     const qsizetype nul = content.indexOf('\0');
     if (nul >= 0)
         content = content.first(nul);
@@ -59,6 +63,7 @@ void DataFile::takeLine(QByteArrayView trimmedLine)
         if (text::equalsIgnoreCase(*name, n.general)) {
             m_current = Section::General;
             m_general.clear();
+            m_modelLine = -1;
         } else if (text::equalsIgnoreCase(*name, n.fileSection)) {
             m_current = Section::File;
             m_photoHex = {};
@@ -69,30 +74,35 @@ void DataFile::takeLine(QByteArrayView trimmedLine)
     }
     KeyValue pair;
     if (m_current == Section::General)
-        m_general.push_back(trimmedLine);
+        takeGeneralLine(trimmedLine);
     else if (m_current == Section::File && splitKey(trimmedLine, pair) &&
              text::equalsIgnoreCase(pair.key, n.photoKey))
         m_photoHex = pair.value;
 }
 
+void DataFile::takeGeneralLine(QByteArrayView trimmedLine)
+{
+    const QByteArray &modelKey = names().modelKey;
+    const qsizetype eq = trimmedLine.indexOf('=');
+    // Most keys are passed over on their length, before anything is trimmed.
+    if (eq >= modelKey.size() &&
+        text::equalsIgnoreCase(text::trimmedView(trimmedLine.first(eq)), modelKey))
+        m_modelLine = qsizetype(m_general.size());
+    m_general.push_back({trimmedLine, eq});
+}
+
 QByteArray DataFile::modelName() const
 {
-    const Names &n = names();
-    for (auto line = m_general.rbegin(); line != m_general.rend(); ++line) {
-        // Most keys are passed over on their length, before anything is trimmed.
-        const qsizetype eq = line->indexOf('=');
-        KeyValue pair;
-        if (eq >= n.modelKey.size() && splitKey(*line, pair) &&
-            text::equalsIgnoreCase(pair.key, n.modelKey))
-            return pair.value.toByteArray();
-    }
-    return n.noModel;
+    if (m_modelLine < 0)
+        return names().noModel;
+    const Line &line = m_general[size_t(m_modelLine)];
+    return text::trimmedView(line.text.sliced(line.eq + 1)).toByteArray();
 }
 
 void DataFile::appendGeneralLines(TStrings &lines) const
 {
-    for (const QByteArrayView line : m_general)
-        lines.append(ini::storedLine(line));
+    for (const Line &line : m_general)
+        lines.append(ini::storedLine(line.text, line.eq));
 }
 
 QByteArray DataFile::photo() const

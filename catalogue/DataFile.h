@@ -5,7 +5,8 @@
 // first NUL byte, lines are kept trimmed and trimmed around their first "=", section and key
 // names compare without regard to case, and of several sections or keys of one name the last
 // counts. Unlike TMemIniFile it copies nothing but the lines it hands out, so the lines of other
-// sections and the photo's long hexadecimal line cost one search for their end.
+// sections and the photo's long hexadecimal line cost one search for their end. One object can
+// read one text after another, keeping its memory: a loader thread needs one.
 
 #include "ini/IniFiles.h"
 
@@ -15,8 +16,12 @@
 
 class DataFile {
 public:
-    // Keeps views into content, which must outlive the object.
-    explicit DataFile(QByteArrayView content);
+    DataFile() = default;
+    explicit DataFile(QByteArrayView content) { read(content); }
+
+    // Takes the parts of content, forgetting those of an earlier text. Keeps views into content,
+    // which must outlive their use.
+    void read(QByteArrayView content);
 
     // The value of "Название" in section "общие", or "-" when there is none.
     QByteArray modelName() const;
@@ -30,11 +35,20 @@ public:
 
 private:
     void takeLine(QByteArrayView trimmedLine);
+    void takeGeneralLine(QByteArrayView trimmedLine);
+
+    // A trimmed line and the position of its first "=", -1 when it has none.
+    struct Line {
+        QByteArrayView text;
+        qsizetype eq;
+    };
 
     enum class Section { None, General, File };
     Section m_current = Section::None;
-    // The trimmed lines of the last section "общие" so far.
-    std::vector<QByteArrayView> m_general;
+    // The lines of the last section "общие" so far, and the index of the last of them whose key
+    // is "Название" (-1 for none).
+    std::vector<Line> m_general;
+    qsizetype m_modelLine = -1;
     // The trimmed value of the last "Foto_1" of the last section "File" so far.
     QByteArrayView m_photoHex;
 };

@@ -10,11 +10,13 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <dirent.h>
 #include <exception>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace catalogue {
@@ -34,27 +36,53 @@ const LeadingRows &leadingRows()
     return rows;
 }
 
+// An entry of the data folder, and whether the listing saw a regular file there.
+struct Entry {
+    QString name;
+    files::Known known = files::Known::Nothing;
+};
+
+using Entries = std::vector<Entry>;
+
+struct CloseDir {
+    void operator()(DIR *dir) const { ::closedir(dir); }
+};
+
 // Every entry of the folder whose name ends in ".txt" in any letter case, folders and hidden
 // entries included, in ascending order of the upper-cased names (the order NTFS lists them in).
-// Listed with std::filesystem, which reads the names alone: QDir looks at every entry's
-// attributes, a system call per entry that nothing here needs.
-QStringList dataFileEntries(const QString &folder)
+// Listed with readdir, which gives the names with their types: nothing else is asked of the
+// system per entry.
+Entries dataFileEntries(const QString &folder)
 {
-    std::vector<std::pair<QString, QString>> keyed;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(QFile::encodeName(folder).constData(), error),
-         end;
-         !error && entry != end; entry.increment(error)) {
-        const QString name = QFile::decodeName(entry->path().filename().c_str());
-        if (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-            keyed.emplace_back(name.toUpper(), name);
+    std::vector<std::pair<QString, Entry>> keyed;
+    const std::unique_ptr<DIR, CloseDir> dir(::opendir(QFile::encodeName(folder).constData()));
+    while (const dirent *entry = dir ? ::readdir(dir.get()) : nullptr) {
+        QString name = QFile::decodeName(entry->d_name);
+        if (!name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
+            continue;
+        const files::Known known =
+            entry->d_type == DT_REG ? files::Known::RegularFile : files::Known::Nothing;
+        QString key = name.toUpper();
+        keyed.emplace_back(std::move(key), Entry{std::move(name), known});
     }
-    std::sort(keyed.begin(), keyed.end());
-    QStringList sorted;
-    sorted.reserve(qsizetype(keyed.size()));
+    // Names that differ in letter case alone keep one order from run to run.
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return std::tie(a.first, a.second.name) < std::tie(b.first, b.second.name);
+    });
+    Entries sorted;
+    sorted.reserve(keyed.size());
     for (auto &entry : keyed)
-        sorted.append(std::move(entry.second));
+        sorted.push_back(std::move(entry.second));
     return sorted;
+}
+
+// name followed by value, in one allocation.
+QByteArray joined(QByteArrayView name, QByteArrayView value)
+{
+    QByteArray row;
+    row.reserve(name.size() + value.size());
+    row.append(name).append(value);
+    return row;
 }
 
 // The price list of one load, read before the first data file. Its error is raised where the
@@ -78,9 +106,9 @@ public:
             return;
         const LeadingRows &rows = leadingRows();
         const qsizetype line = m_list->findLine(phone.ModelName);
-        phone.Params[1] = rows.purchase + m_list->column(line, 1);
-        phone.Params[2] = rows.used + m_list->column(line, 2);
-        phone.Params[3] = rows.fresh + m_list->column(line, 3);
+        phone.Params[1] = joined(rows.purchase, m_list->columnView(line, 1));
+        phone.Params[2] = joined(rows.used, m_list->columnView(line, 2));
+        phone.Params[3] = joined(rows.fresh, m_list->columnView(line, 3));
     }
 
     // Raises the error of reading the list, if there was one.
@@ -103,12 +131,20 @@ struct ReadPhone {
     std::exception_ptr error;
 };
 
-ReadPhone readPhone(const QString &folder, const QString &entry, const LoadPrices &prices)
+// What one thread reads data files with, its memory kept from one file to the next.
+struct Reading {
+    QByteArray content;
+    DataFile data;
+};
+
+ReadPhone readPhone(const QString &folder, const Entry &entry, const LoadPrices &prices,
+                    Reading &reading)
 {
     ReadPhone read;
     try {
-        const QByteArray content = ini::readWholeFile(joinPath(folder, entry));
-        const DataFile data(content);
+        ini::readWholeFile(joinPath(folder, entry.name), reading.content, entry.known);
+        DataFile &data = reading.data;
+        data.read(reading.content);
         auto phone = std::make_unique<TPhone>();
         read.scratch = data.photo();
         // Marked before it is loaded: marking a loaded photo makes the shared cache of decoded
@@ -116,7 +152,7 @@ ReadPhone readPhone(const QString &folder, const QString &entry, const LoadPrice
         phone->Photo->setDecodeForSpeed(true);
         if (!phone->Photo->loadFromBytes(read.scratch) || phone->Photo->isEmpty())
             phone->Photo->setDecodeForSpeed(false);
-        phone->FileName = text::fromScreen(entry);
+        phone->FileName = text::fromScreen(entry.name);
         phone->ModelName = data.modelName();
         phone->Params.reserve(4 + data.generalLineCount());
         phone->Params << leadingRows().photo << QByteArray() << QByteArray() << QByteArray();
@@ -134,8 +170,7 @@ ReadPhone readPhone(const QString &folder, const QString &entry, const LoadPrice
 // asked for. Destroying it stops the workers after the files they are reading.
 class ReadAhead {
 public:
-    ReadAhead(const QString &folder, const QStringList &entries, const LoadPrices &prices,
-              int workers)
+    ReadAhead(const QString &folder, const Entries &entries, const LoadPrices &prices, int workers)
         : m_folder(folder)
         , m_entries(entries)
         , m_prices(prices)
@@ -161,7 +196,7 @@ public:
     ReadPhone take(qsizetype index)
     {
         if (m_workers.empty())
-            return readPhone(m_folder, m_entries[index], m_prices);
+            return readPhone(m_folder, m_entries[size_t(index)], m_prices, m_reading);
         Slot &slot = m_slots[size_t(index)];
         slot.ready.wait(false, std::memory_order_acquire);
         return std::move(slot.read);
@@ -175,20 +210,22 @@ private:
 
     void work()
     {
+        Reading reading;
         while (!m_stop.load(std::memory_order_relaxed)) {
             const size_t index = m_next.fetch_add(1, std::memory_order_relaxed);
             if (index >= m_slots.size())
                 return;
             Slot &slot = m_slots[index];
-            slot.read = readPhone(m_folder, m_entries[qsizetype(index)], m_prices);
+            slot.read = readPhone(m_folder, m_entries[index], m_prices, reading);
             slot.ready.store(true, std::memory_order_release);
             slot.ready.notify_one();
         }
     }
 
     const QString &m_folder;
-    const QStringList &m_entries;
+    const Entries &m_entries;
     const LoadPrices &m_prices;
+    Reading m_reading; // the calling thread's, when there are no workers
     std::vector<Slot> m_slots;
     std::atomic<size_t> m_next = 0;
     std::atomic<bool> m_stop = false;
@@ -239,15 +276,15 @@ private:
 
 void loadPhones(const QString &folder, const QString &priceFile, TPhoneList &phones, int threads)
 {
-    const QStringList entries = dataFileEntries(folder);
-    if (entries.isEmpty())
+    const Entries entries = dataFileEntries(folder);
+    if (entries.empty())
         return;
     const LoadPrices prices(priceFile);
-    ReadAhead files(folder, entries, prices, workerCount(threads, entries.size()));
+    ReadAhead files(folder, entries, prices, workerCount(threads, qsizetype(entries.size())));
     Scratch scratch(joinPath(folder, QStringLiteral("temp.jpg")));
     phones.reserve(phones.size() + size_t(entries.size()));
     try {
-        for (qsizetype index = 0; index < entries.size(); ++index) {
+        for (qsizetype index = 0; index < qsizetype(entries.size()); ++index) {
             ReadPhone read = files.take(index);
             if (read.error)
                 std::rethrow_exception(read.error);

@@ -142,6 +142,54 @@ private:
     JSAMPARRAY m_cmykRow = nullptr;
 };
 
+// Reads JPEG headers with one decompression object that lives as long as its thread: creating
+// and destroying one per photo cost as much as reading the header itself. After each header,
+// successful or not, the object is reset for the next.
+class HeaderReader {
+public:
+    HeaderReader()
+    {
+        m_info.err = jpeg_std_error(&m_error.pub);
+        m_error.pub.error_exit = jumpBack;
+        m_error.pub.output_message = stayQuiet;
+        if (setjmp(m_error.jump))
+            return;
+        jpeg_create_decompress(&m_info);
+        m_created = true;
+    }
+    ~HeaderReader() { jpeg_destroy_decompress(&m_info); }
+    HeaderReader(const HeaderReader &) = delete;
+    HeaderReader &operator=(const HeaderReader &) = delete;
+
+    // The declared size, or an empty size when libjpeg rejects the header.
+    QSize read(const QByteArray &bytes)
+    {
+        if (!m_created)
+            return JpegReader(bytes).readHeader();
+        m_size = QSize();
+        if (!setjmp(m_error.jump)) {
+            jpeg_mem_src(&m_info, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                         static_cast<unsigned long>(bytes.size()));
+            if (jpeg_read_header(&m_info, TRUE) == JPEG_HEADER_OK)
+                m_size = {int(m_info.image_width), int(m_info.image_height)};
+        }
+        jpeg_abort_decompress(&m_info);
+        return m_size;
+    }
+
+    static HeaderReader &forThisThread()
+    {
+        thread_local HeaderReader reader;
+        return reader;
+    }
+
+private:
+    jpeg_decompress_struct m_info{};
+    ErrorManager m_error{};
+    bool m_created = false;
+    QSize m_size;
+};
+
 bool isAcceptedSize(QSize size)
 {
     return size.width() > 0 && size.height() > 0 &&
@@ -166,7 +214,7 @@ bool TJpegPhoto::loadFromBytes(const QByteArray &jpeg)
     clear();
     if (jpeg.isEmpty())
         return true;
-    const QSize size = JpegReader(jpeg).readHeader();
+    const QSize size = HeaderReader::forThisThread().read(jpeg);
     if (!isAcceptedSize(size))
         return false;
     // Kept for the whole run, so without the spare room a file read may have left; bytes without

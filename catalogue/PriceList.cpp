@@ -78,8 +78,13 @@ QByteArray PriceList::price(const QByteArray &modelName, int column) const
 
 QByteArray PriceList::column(qsizetype lineIndex, int column) const
 {
+    return columnView(lineIndex, column).toByteArray();
+}
+
+QByteArrayView PriceList::columnView(qsizetype lineIndex, int column) const
+{
     if (lineIndex < 0)
-        return QByteArrayLiteral("____");
+        return "____";
     if (column < 0)
         return {};
     // The text between the column-th ";" and the next one.
@@ -92,7 +97,7 @@ QByteArray PriceList::column(qsizetype lineIndex, int column) const
     if (begin < 0)
         return {};
     const qsizetype end = text.indexOf(';', begin);
-    return text.sliced(begin, (end < 0 ? text.size() : end) - begin).toByteArray();
+    return text.sliced(begin, (end < 0 ? text.size() : end) - begin);
 }
 
 qsizetype PriceList::findLine(const QByteArray &modelName) const
@@ -103,16 +108,32 @@ qsizetype PriceList::findLine(const QByteArray &modelName) const
     if (m_bucketStarts.empty() || modelName.size() < 3)
         return scanForLine(modelName);
     // Every line that holds the name holds each of its runs of three bytes, so the lines of the
-    // smallest bucket among them are the only candidates.
+    // smallest bucket among them are the only candidates, and of those only the ones the second
+    // smallest bucket lists too: the two lists ascend, so one walks along the other, and a
+    // line's text is searched only when both hold it.
     quint32 best = bucketOf(modelName.constData());
+    quint32 second = best;
     for (qsizetype i = 1; i + 3 <= modelName.size(); ++i) {
         const quint32 bucket = bucketOf(modelName.constData() + i);
-        if (bucketSize(bucket) < bucketSize(best))
+        if (bucket == best)
+            continue;
+        if (bucketSize(bucket) < bucketSize(best)) {
+            second = best;
             best = bucket;
+        } else if (second == best || bucketSize(bucket) < bucketSize(second)) {
+            second = bucket;
+        }
     }
     const auto first = m_bucketLines.begin() + m_bucketStarts[best];
     const auto last = m_bucketLines.begin() + m_bucketStarts[best + 1];
+    auto other = m_bucketLines.begin() + m_bucketStarts[second];
+    const auto otherLast = m_bucketLines.begin() + m_bucketStarts[second + 1];
     const auto found = std::find_if(first, last, [&](quint32 index) {
+        if (second != best) {
+            other = std::lower_bound(other, otherLast, index);
+            if (other == otherLast || *other != index)
+                return false;
+        }
         return view(line(index)).find(view(modelName)) != std::string_view::npos;
     });
     return found == last ? -1 : qsizetype(*found);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     // -1 when no line holds the name, and column `column` of that line ("____" for -1).
     qsizetype findLine(const QByteArray &modelName) const;
     QByteArray column(qsizetype lineIndex, int column) const;
+    // The same as a view into the list, valid as long as the list.
+    QByteArrayView columnView(qsizetype lineIndex, int column) const;
 
 private:
     explicit PriceList(const QByteArray &content);

@@ -45,6 +45,12 @@ public:
     void WriteBool(const QByteArray &section, const QByteArray &key, bool value);
     void EraseSection(const QByteArray &section);
 
+    // Runs reads against one look at the file: the first read inside takes the file as it is on
+    // disk then (its stamp checked once, the file parsed again if it changed) and every read
+    // inside sees that same state, as one read of many keys would. Nested calls join the outer
+    // one; after a write inside, the next read takes the file afresh.
+    void ReadTogether(const std::function<void()> &reads) const;
+
     // Runs writes with this object's writes and erases gathered, and then replaces the file once
     // with what they leave, also when writes ends by an exception. Reads in between see the
     // gathered changes. Should another program change the file meanwhile, the gathered writes

@@ -27,14 +27,23 @@ std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine)
 
 QByteArray readWholeFile(const QString &fileName)
 {
-    files::ReadResult read = files::readWholeFile(fileName);
-    if (!read.failure)
-        return std::move(read.content);
-    const int code = read.failure->code;
+    QByteArray content;
+    ini::readWholeFile(fileName, content, files::Known::Nothing);
+    return content;
+}
+
+void readWholeFile(const QString &fileName, QByteArray &buffer, files::Known known)
+{
+    if (const auto failure = files::readWholeFile(fileName, buffer, known))
+        raiseUnlessAbsent(fileName, *failure);
+}
+
+void raiseUnlessAbsent(const QString &fileName, const files::Failure &failure)
+{
+    const int code = failure.code;
     if (code == ENOENT || code == ENOTDIR || code == EISDIR)
-        return {};
-    throw AppError(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, read.failure->reason));
+        return;
+    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, failure.reason));
 }
 
 QString writeWholeFile(const QString &fileName, const QByteArray &content)
@@ -89,7 +98,11 @@ bool parseInteger(const QByteArray &textValue, int &value)
 
 QByteArray storedLine(QByteArrayView trimmedLine)
 {
-    const qsizetype eq = trimmedLine.indexOf('=');
+    return storedLine(trimmedLine, trimmedLine.indexOf('='));
+}
+
+QByteArray storedLine(QByteArrayView trimmedLine, qsizetype eq)
+{
     if (eq < 0)
         return trimmedLine.toByteArray();
     const QByteArrayView key = text::trimmedView(trimmedLine.first(eq));

@@ -72,7 +72,7 @@ const ProfileText::Block *ProfileText::find(const QByteArray &section) const
     return index ? &m_blocks[*index] : nullptr;
 }
 
-qsizetype ProfileText::findKey(const Block &block, const QByteArray &key) const
+qsizetype ProfileText::findKey(const Block &block, QByteArrayView key) const
 {
     if (!block.keyLines) {
         QHash<CaselessName, qsizetype> &lines = block.keyLines.emplace();
@@ -84,7 +84,7 @@ qsizetype ProfileText::findKey(const Block &block, const QByteArray &key) const
     return block.keyLines->value(CaselessName{key}, -1);
 }
 
-QByteArray ProfileText::valueAt(const Block &block, qsizetype line) const
+QByteArrayView ProfileText::valueAt(const Block &block, qsizetype line) const
 {
     const QByteArrayView text = block.lines[line].text;
     const qsizetype eq = text.indexOf('=');
@@ -94,7 +94,7 @@ QByteArray ProfileText::valueAt(const Block &block, qsizetype line) const
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
-    return value.first(std::min(value.size(), MaxValueLength)).toByteArray();
+    return value.first(std::min(value.size(), MaxValueLength));
 }
 
 std::optional<QByteArray> ProfileText::value(const QByteArray &section, const QByteArray &key) const
@@ -105,7 +105,7 @@ std::optional<QByteArray> ProfileText::value(const QByteArray &section, const QB
     const qsizetype line = findKey(*block, key);
     if (line < 0)
         return std::nullopt;
-    return valueAt(*block, line);
+    return valueAt(*block, line).toByteArray();
 }
 
 TStrings ProfileText::sections() const
@@ -118,22 +118,25 @@ TStrings ProfileText::sections() const
     return names;
 }
 
-TStrings ProfileText::keys(const QByteArray &section) const
+template <typename Visit> void ProfileText::forEachKey(const Block &block, Visit visit) const
 {
-    TStrings result;
-    const Block *block = find(section);
-    if (!block)
-        return result;
     qsizetype used = 1; // the list's closing terminator
-    for (qsizetype i = 1; i < block->lines.size(); ++i) {
-        const auto name = keyOf(block->lines[i].text);
+    for (qsizetype i = 1; i < block.lines.size(); ++i) {
+        const auto name = keyOf(block.lines[i].text);
         if (!name)
             continue;
         used += name->size() + 1;
         if (used > SectionKeysBufferSize)
             break;
-        result.append(name->toByteArray());
+        visit(*name);
     }
+}
+
+TStrings ProfileText::keys(const QByteArray &section) const
+{
+    TStrings result;
+    if (const Block *block = find(section))
+        forEachKey(*block, [&result](QByteArrayView name) { result.append(name.toByteArray()); });
     return result;
 }
 
@@ -143,8 +146,12 @@ TStrings ProfileText::sectionValues(const QByteArray &section) const
     const Block *block = find(section);
     if (!block)
         return lines;
-    for (const QByteArray &key : keys(section))
-        lines.append(key + '=' + valueAt(*block, findKey(*block, key)));
+    forEachKey(*block, [&](QByteArrayView key) {
+        const QByteArrayView value = valueAt(*block, findKey(*block, key));
+        QByteArray line;
+        line.reserve(key.size() + 1 + value.size());
+        lines.append(line.append(key).append('=').append(value));
+    });
     return lines;
 }
 

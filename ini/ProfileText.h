@@ -76,8 +76,10 @@ private:
     // The first block of the section, or none.
     std::optional<std::size_t> blockOf(const QByteArray &section) const;
     const Block *find(const QByteArray &section) const;
-    qsizetype findKey(const Block &block, const QByteArray &key) const;
-    QByteArray valueAt(const Block &block, qsizetype line) const;
+    qsizetype findKey(const Block &block, QByteArrayView key) const;
+    QByteArrayView valueAt(const Block &block, qsizetype line) const;
+    // Visits the block's key names in file order, as many as fit in 16384 bytes of names.
+    template <typename Visit> void forEachKey(const Block &block, Visit visit) const;
     Block &appendSection(const QByteArray &section);
     void insertKeyLine(Block &block, QByteArray line);
     Line *lastLine();

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <utility>
 #include <vector>
 
 // A profile INI file: every call looks at the file's stamp and parses the file again only when it
@@ -39,15 +40,29 @@ public:
         , m_systemName(QFile::encodeName(fileName))
     {}
 
-    // Outside a batch, the file as it is on disk now.
+    // Outside a batch and a joint read, the file as it is on disk now.
     const ini::ProfileText &text()
     {
-        if (!m_inBatch)
+        if (!m_inBatch && (!m_readingTogether || std::exchange(m_retake, false)))
             refresh();
         return m_text;
     }
 
     bool inBatch() const { return m_inBatch; }
+    bool readingTogether() const { return m_readingTogether; }
+
+    // Takes the file as it is now for the reads until endReading.
+    void beginReading()
+    {
+        if (!m_inBatch)
+            refresh();
+        m_readingTogether = true;
+    }
+    void endReading()
+    {
+        m_readingTogether = false;
+        m_retake = false;
+    }
 
     void begin()
     {
@@ -67,6 +82,8 @@ public:
     void commit()
     {
         m_inBatch = false;
+        // Reads after a write inside a joint read take the file afresh.
+        m_retake = m_readingTogether;
         const std::vector<Edit> edits = std::move(m_edits);
         m_edits.clear();
         if (!m_changed)
@@ -74,7 +91,7 @@ public:
         if (!matchesDisk()) {
             // Another program changed the file during the batch: the batch's edits apply to the
             // file as it is now.
-            m_text = ini::ProfileText(ini::readStamped(m_systemName).bytes);
+            m_text = ini::ProfileText(ini::readStamped(m_fileName).bytes);
             for (const Edit &edit : edits)
                 edit(m_text);
         }
@@ -104,7 +121,7 @@ private:
             return m_absent;
         if (m_stamp && m_stamp->settled && now->sameFile(*m_stamp))
             return true;
-        ini::StampedContent read = ini::readStamped(m_systemName);
+        ini::StampedContent read = ini::readStamped(m_fileName);
         if (read.bytes != m_known)
             return false;
         m_stamp = read.stamp;
@@ -123,7 +140,7 @@ private:
         }
         if (m_stamp && m_stamp->settled && now->sameFile(*m_stamp))
             return;
-        ini::StampedContent read = ini::readStamped(m_systemName);
+        ini::StampedContent read = ini::readStamped(m_fileName);
         load(std::move(read.bytes), read.stamp);
         m_absent = !read.stamp;
     }
@@ -152,6 +169,8 @@ private:
     std::optional<ini::FileStamp> m_stamp; // of the file m_known was read from, when known
     bool m_absent = false;                 // m_known stands for no regular file at all
     bool m_inBatch = false;
+    bool m_readingTogether = false;
+    bool m_retake = false; // the next read of a joint read looks at the file again
     bool m_changed = false;
     std::vector<Edit> m_edits;
 };
@@ -229,6 +248,21 @@ void TIniFile::EraseSection(const QByteArray &section)
 void TIniFile::change(const std::function<bool(ini::ProfileText &)> &edit)
 {
     Batch([this, &edit] { current().apply(edit); });
+}
+
+void TIniFile::ReadTogether(const std::function<void()> &reads) const
+{
+    Copy &copy = current();
+    if (copy.readingTogether()) {
+        reads();
+        return;
+    }
+    copy.beginReading();
+    struct End {
+        Copy &copy;
+        ~End() { copy.endReading(); }
+    } end{copy};
+    reads();
 }
 
 void TIniFile::Batch(const std::function<void()> &writes)

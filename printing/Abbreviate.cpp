@@ -2,11 +2,14 @@
 
 #include "catalogue/Files.h"
 #include "catalogue/udmData.h"
+#include "ini/FileStamp.h"
 #include "ini/IniFiles.h"
+#include "ini/IniText.h"
 #include "toolkit/Text.h"
 
 #include <QFile>
-#include <sys/stat.h>
+#include <array>
+#include <bitset>
 
 namespace {
 
@@ -63,6 +66,55 @@ std::vector<std::pair<QByteArray, QByteArray>> makeTable()
     };
 }
 
+// The rows of AbbreviationTable by the first byte of their searched text, in table order, and
+// the pairs of bytes a searched text can begin with, so that most places of a text are passed
+// over after one look.
+struct TableStarts {
+    std::array<std::vector<size_t>, 256> rowsByFirstByte;
+    std::bitset<0x10000> firstPairs;
+
+    static quint16 pair(uchar first, uchar second) { return quint16(first << 8 | second); }
+
+    TableStarts()
+    {
+        const auto &table = AbbreviationTable();
+        for (size_t row = 0; row < table.size(); ++row) {
+            const QByteArray &searched = table[row].first;
+            const uchar first = uchar(searched.front());
+            rowsByFirstByte[first].push_back(row);
+            if (searched.size() > 1) {
+                firstPairs.set(pair(first, uchar(searched[1])));
+                continue;
+            }
+            for (int second = 0; second < 256; ++second) // one byte: anything may follow
+                firstPairs.set(pair(first, uchar(second)));
+        }
+    }
+};
+
+// The first row from the given one on whose searched text occurs in text, or the table's size.
+// One pass over the text finds it, where a search per row would take one pass a row: most
+// texts hold none of them.
+size_t firstRowFound(QByteArrayView text, size_t from)
+{
+    static const TableStarts starts;
+    const auto &table = AbbreviationTable();
+    size_t first = table.size();
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const uchar byte = uchar(text[at]);
+        const uchar next = at + 1 < text.size() ? uchar(text[at + 1]) : 0;
+        if (!starts.firstPairs.test(TableStarts::pair(byte, next)))
+            continue;
+        for (const size_t row : starts.rowsByFirstByte[byte]) {
+            if (row >= first)
+                break;
+            if (row >= from && text.sliced(at).startsWith(table[row].first))
+                first = row;
+        }
+    }
+    return first;
+}
+
 } // namespace
 
 const std::vector<std::pair<QByteArray, QByteArray>> &AbbreviationTable()
@@ -79,65 +131,47 @@ QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list)
         if (!replacement.isEmpty())
             result = replacement;
     }
-    for (const auto &[searched, replacement] : AbbreviationTable()) {
-        // Most rows find nothing in a cell; ReplaceAll would give the same text back.
-        if (result.contains(searched))
-            result = ReplaceAll(result, searched, replacement);
-    }
+    // The rows that find nothing give the same text back and are passed over.
+    const auto &table = AbbreviationTable();
+    for (size_t row = firstRowFound(result, 0); row < table.size();
+         row = firstRowFound(result, row + 1))
+        result = ReplaceAll(result, table[row].first, table[row].second);
     result.truncate(MaxPrintedLength);
     return result;
 }
 
-struct PrintReplacementList::Identity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static Identity of(const QString &path)
-    {
-        Identity identity;
-        struct stat status {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-            return identity;
-        identity.exists = true;
-        identity.device = status.st_dev;
-        identity.inode = status.st_ino;
-        identity.size = status.st_size;
-        identity.modified = status.st_mtim;
-        identity.changed = status.st_ctim;
-        return identity;
-    }
-
-    bool operator==(const Identity &other) const
-    {
-        return exists == other.exists && device == other.device && inode == other.inode &&
-               size == other.size && same(modified, other.modified) && same(changed, other.changed);
-    }
-
-private:
-    static bool same(const timespec &a, const timespec &b)
-    {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    }
+// The list's file as last read: its bytes and the stamp of the very file they came from.
+struct PrintReplacementList::Reading {
+    QByteArray bytes;
+    std::optional<ini::FileStamp> stamp;
 };
 
 PrintReplacementList::PrintReplacementList(QString appDir)
     : m_path(catalogue::joinPath(appDir, FileName()))
+    , m_systemName(QFile::encodeName(m_path))
+    , m_reading(std::make_unique<Reading>())
 {}
 
 PrintReplacementList::~PrintReplacementList() = default;
 
+// A settled stamp that the file still has vouches for the list; otherwise the file is read again
+// (a change within the same tick of the system's clock can leave size and times as they were),
+// and parsed again when its bytes differ.
 const TMemIniFile &PrintReplacementList::Current()
 {
-    Identity now = Identity::of(m_path);
-    if (!m_list || !m_identity || !(*m_identity == now)) {
-        m_list.reset();
-        m_list = std::make_unique<TMemIniFile>(m_path);
-        ++m_readings;
-        m_identity = std::make_unique<Identity>(now);
+    if (m_list && m_reading->stamp && m_reading->stamp->settled) {
+        const std::optional<ini::FileStamp> now = ini::stampOf(m_systemName);
+        if (now && now->sameFile(*m_reading->stamp))
+            return *m_list;
     }
+    ini::StampedContent read = ini::readStamped(m_path);
+    if (read.failure)
+        ini::raiseUnlessAbsent(m_path, *read.failure);
+    if (!m_list || read.bytes != m_reading->bytes) {
+        m_list = TMemIniFile::fromBytes(read.bytes, m_path);
+        m_reading->bytes = std::move(read.bytes);
+        ++m_readings;
+    }
+    m_reading->stamp = read.stamp;
     return *m_list;
 }

@@ -26,9 +26,10 @@ const std::vector<std::pair<QByteArray, QByteArray>> &AbbreviationTable();
 QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list);
 
 // The print replacement list, "config_pole.ini" in the program's folder, as it stands when it is
-// asked for. The file is read again whenever its size, modification time or identity (device
-// and inode) differ from the last reading; otherwise the list read then is given. A missing file
-// is an empty list; one that cannot be read raises AppError.
+// asked for. The list read last is given while the file keeps the identity (device and inode),
+// size and times it had then, and those were settled when it was read (ini::FileStamp); otherwise
+// the file is read again, and parsed again when its bytes changed. A missing file is an empty
+// list; one that cannot be read raises AppError.
 class PrintReplacementList {
 public:
     explicit PrintReplacementList(QString appDir);
@@ -39,14 +40,15 @@ public:
     static QString FileName() { return QStringLiteral("config_pole.ini"); }
 
     const TMemIniFile &Current();
-    // How often the file has been read; a reading is what the cache saves.
+    // How often the list has been parsed from the file; a parse is what the cache saves.
     int Readings() const { return m_readings; }
 
 private:
-    struct Identity;
+    struct Reading;
 
     QString m_path;
-    std::unique_ptr<Identity> m_identity;
+    QByteArray m_systemName; // the path as the system's calls take it
+    std::unique_ptr<Reading> m_reading;
     std::unique_ptr<TMemIniFile> m_list;
     int m_readings = 0;
 };

@@ -5,6 +5,7 @@
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/GridFunc.h"
+#include "listwindow/PhoneIndex.h"
 #include "listwindow/flist.h"
 #include "printing/Abbreviate.h"
 #include "printing/ComparisonReport.h"
@@ -122,7 +123,7 @@ void frReport1GetValue(TdmData &dm, PrintReplacementList &list, const QByteArray
     value = Abbreviate(dm.PrintGrid->cell(*column, dm.PrintRow), list.Current());
 }
 
-void frReport1BeginDoc(TdmData &dm)
+void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones)
 {
     const TPhone *last = nullptr;
     for (int col = FirstPhoneColumn; col < LastSheetColumns; ++col) {
@@ -134,7 +135,7 @@ void frReport1BeginDoc(TdmData &dm)
         const QByteArray model = dm.PrintGrid ? dm.PrintGrid->cell(col, 0) : QByteArray();
         if (model.isEmpty())
             continue;
-        const TPhone *phone = dm.FindPhone(model);
+        const TPhone *phone = phones.find(model);
         if (!phone)
             continue;
         view->setJpeg(phone->Photo->bytes(), phone->Photo->size());
@@ -153,8 +154,11 @@ void InstallReports(TdmData &dm)
 {
     if (dm.frReport1.pages().empty())
         comparison::DesignComparisonReport(dm.frReport1, dm.frUserDataset1);
-    dm.frReport1.OnBeginDoc = [&dm] {
-        frReport1BeginDoc(dm);
+    // A print of every model looks up six phones a sheet: by a scan of the catalogue that is
+    // the square of the catalogue's size. The catalogue does not change while a print runs.
+    auto phones = std::make_shared<PhoneIndex>(dm.Phones);
+    dm.frReport1.OnBeginDoc = [&dm, phones] {
+        frReport1BeginDoc(dm, *phones);
     };
     auto list = std::make_shared<PrintReplacementList>(dm.AppDir());
     dm.frReport1.OnGetValue = [&dm, list](const QByteArray &name, QByteArray &value) {

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+class PhoneIndex;
 class PrintReplacementList;
 class QProgressBar;
 class TdmData;
@@ -42,7 +43,7 @@ void PrintSheet(TdmData &dm, TStringGrid &grid, bool last, QProgressBar *progres
 void frReport1GetValue(TdmData &dm, PrintReplacementList &list, const QByteArray &name,
                        QByteArray &value);
 // The report's start-of-run callback: each of Picture1 to Picture6 shows the photo of the phone
-// named in row 0 of grid column 2 to 7, or nothing. The sheet's last phone's photo is left in the
-// program's folder as "temp.jpg" and "temp.bmp".
-void frReport1BeginDoc(TdmData &dm);
+// named in row 0 of grid column 2 to 7, found among phones, or nothing. The sheet's last phone's
+// photo is left in the program's folder as "temp.jpg" and "temp.bmp".
+void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones);
 void frUserDataset1Next(TdmData &dm);

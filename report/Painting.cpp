@@ -1,18 +1,11 @@
 #include "report/Painting.h"
 
+#include "report/ShapedLines.h"
 #include "report/TextLayout.h"
-#include "toolkit/Error.h"
-#include "toolkit/Files.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QGlyphRun>
-#include <QHash>
 #include <QLineF>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QTextLayout>
 
 namespace report {
 namespace {
@@ -47,54 +40,12 @@ void paintFrames(QPainter &painter, const PreparedDocument &document, const Prep
     }
 }
 
-// The shaped glyphs of a line of text in a font, made once per text and font and kept: the same
-// texts come back on page after page, and shaping them again is the dearest part of painting.
-class ShapedLines {
-public:
-    struct Shaped {
-        QList<QGlyphRun> runs;
-        qreal ascent = 0;
-    };
-
-    const Shaped &of(const QFont &font, const QString &text)
-    {
-        Key key{font.key(), text};
-        if (const auto known = m_shaped.constFind(key); known != m_shaped.constEnd())
-            return *known;
-        if (m_shaped.size() >= MaxRemembered)
-            m_shaped.clear();
-        return *m_shaped.insert(std::move(key), shape(font, text));
-    }
-
-private:
-    static constexpr qsizetype MaxRemembered = 50'000;
-    using Key = std::pair<QString, QString>;
-
-    static Shaped shape(const QFont &font, const QString &text)
-    {
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setNumColumns(int(text.size()));
-        layout.endLayout();
-        return {layout.glyphRuns(), line.ascent()};
-    }
-
-    QHash<Key, Shaped> m_shaped;
-};
-
-ShapedLines &shapedLines()
-{
-    static ShapedLines lines;
-    return lines;
-}
-
 void paintTexts(QPainter &painter, const PreparedDocument &document, const PreparedPage &page)
 {
-    std::vector<QFont> fonts;
-    fonts.reserve(document.styles().size());
+    std::vector<ShapedLines::OfFont *> shapedLines;
+    shapedLines.reserve(document.styles().size());
     for (const BoxStyle &style : document.styles())
-        fonts.push_back(scaledFont(style.font));
+        shapedLines.push_back(&ShapedLines::forFont(scaledFont(style.font)));
     painter.save();
     painter.scale(1.0 / FontScale, 1.0 / FontScale);
     int currentStyle = -1;
@@ -108,18 +59,13 @@ void paintTexts(QPainter &painter, const PreparedDocument &document, const Prepa
             if (line.length == 0)
                 continue;
             const ShapedLines::Shaped &shaped =
-                shapedLines().of(fonts[currentStyle], page.lineText(line).toString());
+                shapedLines[currentStyle]->of(page.lineText(line).toString());
             const QPointF origin = line.baseline * FontScale - QPointF(0, shaped.ascent);
             for (const QGlyphRun &run : shaped.runs)
                 painter.drawGlyphRun(origin, run);
         }
     }
     painter.restore();
-}
-
-QString pdfWriteError()
-{
-    return QStringLiteral("Не удалось записать документ PDF.");
 }
 
 } // namespace
@@ -144,39 +90,6 @@ void paintPage(QPainter &painter, const PreparedDocument &document, int pageInde
     paintFrames(painter, document, page);
     paintTexts(painter, document, page);
     painter.restore();
-}
-
-void writePdf(const PreparedDocument &document, QIODevice &device)
-{
-    QPdfWriter writer(&device);
-    writer.setCreator(QStringLiteral("Кантелион"));
-    if (!document.isEmpty())
-        writer.setPageLayout(pageLayoutFor(document.pages().front().size));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw AppError(pdfWriteError());
-    const qreal scale = writer.resolution() / PointsPerInch;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(pageLayoutFor(document.pages()[i].size));
-            writer.newPage();
-        }
-        painter.resetTransform();
-        painter.scale(scale, scale);
-        paintPage(painter, document, i);
-    }
-    if (!painter.end())
-        throw AppError(pdfWriteError());
-}
-
-void writePdf(const PreparedDocument &document, const QString &fileName)
-{
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    writePdf(document, pdf);
-    if (const auto failure = files::replaceFile(fileName, pdf.data()))
-        throw AppError(QStringLiteral("Не удалось записать файл %1. %2")
-                           .arg(QDir::toNativeSeparators(fileName), failure->reason));
 }
 
 } // namespace report

@@ -51,7 +51,8 @@ void PreparedDocument::appendDocument(PreparedDocument &&other)
     styleMap.reserve(other.m_styles.size());
     for (const BoxStyle &style : other.m_styles)
         styleMap.push_back(styleIndex(style));
-    m_pages.reserve(m_pages.size() + other.m_pages.size());
+    // No reserve for the exact sum: joining thousands of sheets one by one would move every
+    // page joined so far each time, where growing by doubling moves each page a few times.
     for (PreparedPage &page : other.m_pages) {
         for (TextBox &box : page.boxes)
             box.style = styleMap[box.style];

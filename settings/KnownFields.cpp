@@ -24,18 +24,36 @@ QByteArray textEntry(const QByteArray &suffix)
     return "Txt_" + suffix;
 }
 
-// The line of the choice list that stands for known field n.
+constexpr qsizetype PadSpaces = 65;
+
+// Appends PadToWidth(S, Width) to line.
+void appendPadded(QByteArray &line, const QByteArray &S, qsizetype Width)
+{
+    const qsizetype taken = std::clamp<qsizetype>(Width, 0, S.size());
+    line.append(S.constData(), taken);
+    line.append(std::clamp<qsizetype>(Width - taken, 0, PadSpaces), ' ');
+}
+
+// The line of the choice list that stands for known field n, built in one buffer.
 QByteArray choiceLine(int n, const QByteArray &fieldText, const QByteArray &key)
 {
-    return PadToWidth(QByteArray::number(n), 2) + "| " + PadToWidth(fieldText, 30) + "| " +
-           PadToWidth(key, 30);
+    QByteArray line;
+    line.reserve(2 + 2 + 30 + 2 + 30);
+    appendPadded(line, QByteArray::number(n), 2);
+    line.append("| ");
+    appendPadded(line, fieldText, 30);
+    line.append("| ");
+    appendPadded(line, key, 30);
+    return line;
 }
 
 } // namespace
 
 QByteArray PadToWidth(const QByteArray &S, int Width)
 {
-    return (S + QByteArray(65, ' ')).left(Width);
+    QByteArray padded;
+    appendPadded(padded, S, Width);
+    return padded;
 }
 
 void ClearGrid(TStringGrid &Grid)
@@ -64,19 +82,35 @@ void TfmConfig::LoadKnownFields(const QString &FileName, KnownFieldsTarget targe
 {
     const WaitCursor waiting;
     const TIniFile file(FileName);
-    const int stated = file.ReadInteger(PoleSection, "Count", 0);
-    const int count = EntryCount(FileName, stated, SpinEdit2->maximum());
-    if (target == KnownFieldsTarget::ChoiceList) {
-        ComboBox1->clear();
-        ComboBox1->addItem(QStringLiteral("--||--"));
-        for (int n = 1; n <= count; ++n) {
-            const QByteArray suffix = QByteArray::number(n);
-            const QByteArray fieldText = file.ReadString(PoleSection, textEntry(suffix), {});
-            const QByteArray key = file.ReadString(PoleSection, keyEntry(suffix), {});
-            ComboBox1->addItem(text::toScreen(choiceLine(n, fieldText, key)));
-        }
-        return;
+    // One load is one reading of the file: its state is taken once for all its keys.
+    file.ReadTogether([&] {
+        const int stated = file.ReadInteger(PoleSection, "Count", 0);
+        const int count = EntryCount(FileName, stated, SpinEdit2->maximum());
+        if (target == KnownFieldsTarget::ChoiceList)
+            FillChoiceList(file, count);
+        else
+            FillKnownFieldsGrid(file, stated, count);
+    });
+}
+
+void TfmConfig::FillChoiceList(const TIniFile &file, int count)
+{
+    ComboBox1->clear();
+    ComboBox1->addItem(QStringLiteral("--||--"));
+    // Added in one call: the list's model then takes all rows at once.
+    QStringList items;
+    items.reserve(count);
+    for (int n = 1; n <= count; ++n) {
+        const QByteArray suffix = QByteArray::number(n);
+        const QByteArray fieldText = file.ReadString(PoleSection, textEntry(suffix), {});
+        const QByteArray key = file.ReadString(PoleSection, keyEntry(suffix), {});
+        items.append(text::toScreen(choiceLine(n, fieldText, key)));
     }
+    ComboBox1->addItems(items);
+}
+
+void TfmConfig::FillKnownFieldsGrid(const TIniFile &file, int stated, int count)
+{
     SpinEdit2->setValue(stated);
     ClearGrid(*sg1);
     m_sg1Rows.Forget();

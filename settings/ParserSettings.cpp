@@ -30,14 +30,17 @@ void TfmConfig::acSave_1Execute()
 void TfmConfig::LoadParserSettings(const QString &FileName)
 {
     const TIniFile file(FileName);
-    SpinEdit1->setValue(file.ReadInteger(ConfigSection, "MaxD", 4));
-    // The list has no limit of its own: the file's lines bound it.
-    const int count = EntryCount(FileName, file.ReadInteger(FilesSection, "Count", 0), 0);
-    RadioGroup1->ClearItems();
-    RadioGroup1->AddItem(text::cp("Выбор вручную"));
-    for (int k = 1; k <= count; ++k)
-        RadioGroup1->AddItem(file.ReadString(FilesSection, fileEntryKey(k), {}));
-    RadioGroup1->SetItemIndex(file.ReadInteger(FilesSection, "Default", 0));
+    // One load is one reading of the file: its state is taken once for all its keys.
+    file.ReadTogether([&] {
+        SpinEdit1->setValue(file.ReadInteger(ConfigSection, "MaxD", 4));
+        // The list has no limit of its own: the file's lines bound it.
+        const int count = EntryCount(FileName, file.ReadInteger(FilesSection, "Count", 0), 0);
+        RadioGroup1->ClearItems();
+        RadioGroup1->AddItem(text::cp("Выбор вручную"));
+        for (int k = 1; k <= count; ++k)
+            RadioGroup1->AddItem(file.ReadString(FilesSection, fileEntryKey(k), {}));
+        RadioGroup1->SetItemIndex(file.ReadInteger(FilesSection, "Default", 0));
+    });
 }
 
 void TfmConfig::SaveParserSettings(const QString &FileName)

@@ -27,6 +27,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TIniFile;
 class TStringGrid;
 
 class TfmConfig : public TMDIChild {
@@ -147,6 +148,8 @@ private:
     void ConnectHandlers();
     void FormCreate();
 
+    void FillChoiceList(const TIniFile &file, int count);
+    void FillKnownFieldsGrid(const TIniFile &file, int stated, int count);
     // The choice-list item named by the text of cell (3, row); 0 when it is no whole number.
     int KnownFieldIndex(int row) const;
     void SwapReplacementRows(int row, int other);

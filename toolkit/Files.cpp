@@ -89,9 +89,54 @@ std::optional<Failure> readToEnd(int fd, QByteArray &content)
     return std::nullopt;
 }
 
-ReadResult readFailure(Failure failure)
+qint64 nanoseconds(const timespec &time)
 {
-    return ReadResult{{}, std::move(failure)};
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStatus statusFrom(const struct stat &info)
+{
+    FileStatus status;
+    status.device = info.st_dev;
+    status.inode = info.st_ino;
+    status.size = info.st_size;
+    status.modifiedNs = nanoseconds(info.st_mtim);
+    status.changedNs = nanoseconds(info.st_ctim);
+    return status;
+}
+
+// readWholeFile into buffer, which is left in any state on failure.
+std::optional<Failure> readInto(const QByteArray &name, QByteArray &buffer, Known known,
+                                FileStatus *opened)
+{
+    struct stat info {};
+    // Checked before opening as well, unless a listing just said so: opening some devices has
+    // effects of its own.
+    if (known != Known::RegularFile) {
+        if (::stat(name.constData(), &info) != 0)
+            return lastFailure();
+        if (S_ISDIR(info.st_mode))
+            return failureOf(EISDIR);
+        if (!S_ISREG(info.st_mode))
+            return failureOf(NotRegularFile);
+    }
+    Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        return lastFailure();
+    // The name may have been replaced since the listing or the first look.
+    if (::fstat(file.get(), &info) != 0)
+        return lastFailure();
+    if (!S_ISREG(info.st_mode))
+        return failureOf(S_ISDIR(info.st_mode) ? EISDIR : NotRegularFile);
+    if (opened)
+        *opened = statusFrom(info);
+    const auto size = qsizetype(info.st_size);
+    // A new buffer is allocated at the file's size exactly, without room to grow.
+    if (buffer.capacity() < size || !buffer.isDetached())
+        buffer = QByteArray(size, Qt::Uninitialized);
+    else
+        buffer.resize(size);
+    return readToEnd(file.get(), buffer);
 }
 
 // A name beside the target that no other file has: the target's name hidden behind a dot,
@@ -235,28 +280,26 @@ Failure failureOf(int code)
 
 ReadResult readWholeFile(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    // Checked before opening as well: opening some devices has effects of its own.
-    if (::stat(name.constData(), &info) != 0)
-        return readFailure(lastFailure());
-    if (S_ISDIR(info.st_mode))
-        return readFailure(failureOf(EISDIR));
-    if (!S_ISREG(info.st_mode))
-        return readFailure(failureOf(NotRegularFile));
-    Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0)
-        return readFailure(lastFailure());
-    // The name may have been replaced between the two looks.
-    if (::fstat(file.get(), &info) != 0)
-        return readFailure(lastFailure());
-    if (!S_ISREG(info.st_mode))
-        return readFailure(failureOf(S_ISDIR(info.st_mode) ? EISDIR : NotRegularFile));
     ReadResult result;
-    result.content = QByteArray(qsizetype(info.st_size), Qt::Uninitialized);
-    if (auto failure = readToEnd(file.get(), result.content))
-        return readFailure(std::move(*failure));
+    result.failure = readWholeFile(path, result.content);
     return result;
+}
+
+std::optional<Failure> readWholeFile(const QString &path, QByteArray &buffer, Known known,
+                                     FileStatus *opened)
+{
+    std::optional<Failure> failure = readInto(QFile::encodeName(path), buffer, known, opened);
+    if (failure)
+        buffer.clear();
+    return failure;
+}
+
+std::optional<FileStatus> regularFileStatus(const QByteArray &systemName)
+{
+    struct stat info {};
+    if (::stat(systemName.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return statusFrom(info);
 }
 
 std::optional<Failure> replaceFile(const QString &path, QByteArrayView content,

@@ -50,6 +50,32 @@ struct ReadResult {
 // is not a regular file with NotRegularFile.
 ReadResult readWholeFile(const QString &path);
 
+// What the caller knows of a name before it is read: a listing of its folder said it is a regular
+// file (the look before opening is then spared; the look at the opened file still refuses
+// anything else), or nothing.
+enum class Known { Nothing, RegularFile };
+
+// What a look at a regular file tells of it: where it lives (device and inode), its size, and its
+// modification and change times to the nanosecond.
+struct FileStatus {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    friend bool operator==(const FileStatus &, const FileStatus &) = default;
+};
+
+// The same read into buffer, whose memory is kept for the next file: a reader of many files of
+// similar size allocates once. On failure buffer is empty. With opened, it also gives the status
+// of the very file it read, as it was when opened.
+std::optional<Failure> readWholeFile(const QString &path, QByteArray &buffer,
+                                     Known known = Known::Nothing, FileStatus *opened = nullptr);
+
+// The status of the regular file a name (in the system's encoding, QFile::encodeName) refers to;
+// none for a missing file, a folder, a pipe or a device.
+std::optional<FileStatus> regularFileStatus(const QByteArray &systemName);
+
 // How much a written file is worth: Synced files reach the disk before they replace the old one
 // (settings, lists, documents); Scratch files (a photo handed on and read straight back) skip
 // that wait.

@@ -11,6 +11,8 @@ namespace {
 struct CodePage {
     std::array<char16_t, 256> toUnicode{};
     QHash<char16_t, char> fromUnicode;
+    // fromUnicode for the first 128 code points, which most texts are made of.
+    std::array<char, 128> fromAscii{};
     std::array<char, 256> upper{};
     std::array<char, 256> lower{};
 
@@ -29,6 +31,8 @@ struct CodePage {
             if (toUnicode[b] != u'?' || b == '?')
                 fromUnicode.insert(toUnicode[b], char(b));
         }
+        for (char16_t u = 0; u < fromAscii.size(); ++u)
+            fromAscii[u] = fromUnicode.value(u, '?');
         for (int b = 0; b < 256; ++b) {
             const QChar ch(toUnicode[b]);
             if (!ch.isLetter())
@@ -73,8 +77,11 @@ QByteArray fromScreen(const QString &screen)
 {
     const auto &page = codePage();
     QByteArray out(screen.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < screen.size(); ++i)
-        out[i] = page.fromUnicode.value(screen[i].unicode(), '?');
+    char *to = out.data();
+    for (const QChar ch : screen) {
+        const char16_t u = ch.unicode();
+        *to++ = u < page.fromAscii.size() ? page.fromAscii[u] : page.fromUnicode.value(u, '?');
+    }
     return out;
 }
 

@@ -1,7 +1,9 @@
 // Loading the catalogue, measured against a floor taken in the same run on the same generated
 // catalogue. The floor reads every byte of the data files and the price list into one reused
 // buffer and decodes the photos' hexadecimal text; the load creates the data module as the
-// program does, once on one thread and once on the pool of one thread per core.
+// program does, once on one thread and once on the pool of one thread per core. Beside them it
+// times putting as much fresh memory to use as loading adds, a cost of what the load keeps that
+// the floor, keeping nothing, does not pay.
 // Memory is measured in child processes, one loading the catalogue and one loading an empty
 // data folder, so that the generator's own memory does not count.
 
@@ -27,6 +29,7 @@
 #include <malloc.h>
 #include <string>
 #include <strings.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -162,6 +165,26 @@ private:
     std::vector<uchar> m_photo;
 };
 
+// The time to put fresh memory of the given size to use: mapped, one byte written per page (the
+// first touch of each page is what costs), unmapped. The load pays this for what it keeps; the
+// floor, which reuses its buffers, does not.
+double freshMemoryMs(double megabytes)
+{
+    const auto bytes = std::size_t(megabytes * 1024 * 1024);
+    const long page = sysconf(_SC_PAGESIZE);
+    QElapsedTimer timer;
+    timer.start();
+    void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return 0;
+    auto *bytesOf = static_cast<volatile char *>(memory);
+    for (std::size_t offset = 0; offset < bytes; offset += std::size_t(page))
+        bytesOf[offset] = 1;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    munmap(memory, bytes);
+    return ms;
+}
+
 // Threads as TdmData::LoadThreads takes them: 0 for one per core.
 std::unique_ptr<TdmData> loadCatalogue(const QString &appDir, int threads = 0)
 {
@@ -254,6 +277,9 @@ int bench(const QCommandLineParser &parser)
 
     ReadFloor floor;
     floor.run(full); // warms the file cache for all of them
+    // The generator's freed memory would serve the first load without a page fault; the program
+    // loads into fresh memory, and so does every timed load here.
+    malloc_trim(0);
     Runs floorRuns;
     Runs oneThreadRuns;
     Runs poolRuns;
@@ -299,6 +325,14 @@ int bench(const QCommandLineParser &parser)
     std::printf("memory added by loading: %.1f MB for %.1f MB held (photos %.1f MB, "
                 "characteristics %.1f MB): %.2f times\n",
                 added, held, loaded.photoMb, loaded.textMb, held > 0 ? added / held : 0.0);
+    std::vector<double> fresh;
+    for (int run = 0; run < runs; ++run)
+        fresh.push_back(freshMemoryMs(added));
+    const Timing freshMs = timingOf(fresh);
+    std::printf("fresh memory: putting %.1f MB to use takes %.1f ms best, %.1f ms median: %.2f "
+                "of the floor\n",
+                added, freshMs.best, freshMs.median,
+                floorMs.best > 0 ? freshMs.best / floorMs.best : 0.0);
     const auto ratio = [](Timing load, Timing base) {
         return base.best > 0 ? load.best / base.best : 0.0;
     };

@@ -277,16 +277,21 @@ int bench(const QCommandLineParser &parser)
         const QString csv = dir.filePath(u"table.csv"_s);
         writeFile(csv, csvOf(catalogue));
         std::vector<double> peer;
+        std::vector<double> peerCpu;
         for (int i = 0; i < runs; ++i) {
             double cpu = 0;
             peer.push_back(runSeconds(
                 soffice,
                 {u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, dir.path(), csv},
                 cpu));
+            peerCpu.push_back(cpu);
         }
         const double peerS = median(peer);
-        std::printf("peer, soffice --convert-to pdf of the same table as CSV: %.2f s\n", peerS);
-        std::printf("ratio: %.2f (target <= 0.5)\n", oursS / peerS);
+        std::printf("peer, soffice --convert-to pdf of the same table as CSV: %.2f s, processor "
+                    "%.2f s\n",
+                    peerS, median(peerCpu));
+        std::printf("ratio: %.2f, of processor times %.2f (target <= 0.5)\n", oursS / peerS,
+                    median(oursCpu) / median(peerCpu));
     }
 
     Program program(appDir);

@@ -718,6 +718,14 @@ private Q_SLOTS:
         QCOMPARE(lines, ini->ReadSectionValues(cp("общие")));
         QCOMPARE(data.generalLineCount(), lines.size());
         QCOMPARE(data.photo(), ini->ReadBinaryStream("File", "Foto_1"));
+        // One object reading one text after another keeps nothing of the earlier one.
+        DataFile reused(cp("[общие]\nНазвание=Earlier\nВес=1\n[File]\nFoto_1=4142\n"));
+        reused.read(content);
+        QCOMPARE(reused.modelName(), data.modelName());
+        TStrings reusedLines;
+        reused.appendGeneralLines(reusedLines);
+        QCOMPARE(reusedLines, lines);
+        QCOMPARE(reused.photo(), data.photo());
     }
 
     void loaderPhotos_data()

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #define FUZZ_EXPECT(condition)                                                                     \
     do {                                                                                           \
         if (!(condition)) {                                                                        \
@@ -48,11 +51,14 @@ inline const QTemporaryDir &scratch()
     return dir;
 }
 
+// Overwrites the file where it stands, with plain system calls: a run writes it at every input.
 inline void writeFile(const QString &name, const QByteArray &content)
 {
-    QFile file(name);
-    FUZZ_EXPECT(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_EXPECT(file.write(content) == content.size());
+    const int fd =
+        ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    FUZZ_EXPECT(fd >= 0);
+    FUZZ_EXPECT(::write(fd, content.constData(), size_t(content.size())) == content.size());
+    FUZZ_EXPECT(::close(fd) == 0);
 }
 
 } // namespace fuzz

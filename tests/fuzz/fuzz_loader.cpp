@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::writeFile(appDir + QStringLiteral("data/phone.txt"), content);
 
     TdmData module(appDir, false);
+    // One data file: read on the calling thread, as a pool would only add a thread to wait for.
+    module.LoadThreads = 1;
     try {
         module.DataModuleCreate();
     } catch (const AppError &error) {

@@ -422,6 +422,33 @@ private Q_SLOTS:
         QCOMPARE(ini.ReadSections().isEmpty(), expected == "<d>");
     }
 
+    // A joint read sees one state of the file: the one on disk when it begins.
+    void profileJointReadSeesOneStateOfTheFile()
+    {
+        const QString name = m_dir.filePath(u"joint.ini"_s);
+        writeFile(name, "[s]\r\nk=1\r\n");
+        setModified(name, past(0));
+        TIniFile ini(name);
+        QCOMPARE(ini.ReadString("s", "k", {}), QByteArray("1"));
+        rewriteInPlace(name, "[s]\r\nk=2\r\n");
+        setModified(name, past(1));
+        TStrings seen;
+        ini.ReadTogether([&] {
+            seen.append(ini.ReadString("s", "k", {}));
+            rewriteInPlace(name, "[s]\r\nk=3\r\n");
+            setModified(name, past(2));
+            ini.ReadTogether([&] { seen.append(ini.ReadString("s", "k", {})); });
+            seen.append(ini.ReadString("s", "k", {}));
+            // A write inside: the reads after it take the file afresh.
+            ini.WriteString("s", "mine", "1");
+            seen.append(ini.ReadString("s", "k", {}) + ini.ReadString("s", "mine", {}));
+        });
+        QCOMPARE(seen, TStrings({"2", "2", "2", "31"}));
+        rewriteInPlace(name, "[s]\r\nk=4\r\n");
+        setModified(name, past(3));
+        QCOMPARE(ini.ReadString("s", "k", {}), QByteArray("4"));
+    }
+
     void profileBatchLeavesWhatItsWritesLeave_data()
     {
         QTest::addColumn<QByteArray>("before");

@@ -647,6 +647,7 @@ void TestConfig::padToWidth_data()
     QTest::newRow("exact") << QByteArray(30, 'x') << 30 << QByteArray(30, 'x');
     QTest::newRow("past the spaces")
         << QByteArray("ab") << 70 << QByteArray("ab") + QByteArray(65, ' ');
+    QTest::newRow("no width") << QByteArray("ab") << -1 << QByteArray();
 }
 
 void TestConfig::padToWidth()

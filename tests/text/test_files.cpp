@@ -98,6 +98,11 @@ private Q_SLOTS:
         QCOMPARE(result.failure->code, code);
         QCOMPARE(result.failure->reason, files::failureOf(code).reason);
         QVERIFY(result.content.isEmpty());
+        // A listing that saw a regular file there is not trusted for the read itself; what a
+        // buffer held before is gone.
+        QByteArray buffer("an earlier file");
+        QVERIFY(files::readWholeFile(path, buffer, files::Known::RegularFile));
+        QVERIFY(buffer.isEmpty());
     }
 
     void notRegularFileHasItsOwnWords()
@@ -131,6 +136,23 @@ private Q_SLOTS:
             QCOMPARE(result.content, content);
             // One buffer of the file's size, never a doubling one.
             QVERIFY(result.content.capacity() <= content.size() + 64);
+        }
+    }
+
+    void readIntoOneBufferGivesEachFile()
+    {
+        QTemporaryDir dir;
+        const QList<QByteArray> contents = {QByteArray(5000, 'a'), "short", QByteArray(),
+                                            QByteArray(9000, 'b')};
+        QByteArray buffer;
+        for (qsizetype i = 0; i < contents.size(); ++i) {
+            const QString path = dir.filePath(QString::number(i));
+            writeFile(path, contents[i]);
+            const QByteArray kept = buffer; // a copy the caller still holds is not overwritten
+            QVERIFY(!files::readWholeFile(path, buffer, files::Known::RegularFile));
+            QCOMPARE(buffer, contents[i]);
+            if (i > 0)
+                QCOMPARE(kept, contents[i - 1]);
         }
     }
 
