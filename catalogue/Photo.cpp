@@ -2,6 +2,7 @@
 
 #include "catalogue/Files.h"
 #include "catalogue/PhotoCache.h"
+#include "toolkit/JpegErrors.h"
 
 #include <QSysInfo>
 
@@ -16,20 +17,6 @@ namespace {
 constexpr J_COLOR_SPACE ScreenPixels =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
-// libjpeg reports a fatal error through error_exit, which must not return. It jumps back to the
-// setjmp of the JpegReader call that is running, so a bad stream never ends the program.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void jumpBack(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
-}
-
-void stayQuiet(j_common_ptr) {}
-
 // One libjpeg decompression over bytes held by the caller. Every method arms its own setjmp, and
 // everything that changes while libjpeg runs lives in members, so no C++ object with a
 // destructor is skipped by the jump and no local value is lost.
@@ -37,9 +24,7 @@ class JpegReader {
 public:
     explicit JpegReader(const QByteArray &bytes)
     {
-        m_info.err = jpeg_std_error(&m_error.pub);
-        m_error.pub.error_exit = jumpBack;
-        m_error.pub.output_message = stayQuiet;
+        m_info.err = jpeg::jumpingErrors(m_error);
         if (setjmp(m_error.jump))
             return;
         jpeg_create_decompress(&m_info);
@@ -136,7 +121,7 @@ private:
     }
 
     jpeg_decompress_struct m_info{};
-    ErrorManager m_error{};
+    jpeg::JumpingErrors m_error{};
     bool m_created = false;
     QImage m_image;
     JSAMPARRAY m_cmykRow = nullptr;
@@ -149,9 +134,7 @@ class HeaderReader {
 public:
     HeaderReader()
     {
-        m_info.err = jpeg_std_error(&m_error.pub);
-        m_error.pub.error_exit = jumpBack;
-        m_error.pub.output_message = stayQuiet;
+        m_info.err = jpeg::jumpingErrors(m_error);
         if (setjmp(m_error.jump))
             return;
         jpeg_create_decompress(&m_info);
@@ -185,7 +168,7 @@ public:
 
 private:
     jpeg_decompress_struct m_info{};
-    ErrorManager m_error{};
+    jpeg::JumpingErrors m_error{};
     bool m_created = false;
     QSize m_size;
 };

@@ -9,6 +9,7 @@
 #include "report/TextLayout.h"
 #include "toolkit/Error.h"
 #include "toolkit/Files.h"
+#include "toolkit/JpegErrors.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -595,20 +596,6 @@ private:
     QHash<quint32, QString> m_extraCharacters;
 };
 
-// libjpeg reports a fatal error through error_exit, which must not return: it jumps back to the
-// header reader's setjmp.
-struct JpegErrors {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void jumpBack(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
-}
-
-void stayQuiet(j_common_ptr) {}
-
 struct JpegHeader {
     int width = 0;
     int height = 0;
@@ -620,15 +607,13 @@ struct JpegHeader {
 // Plain data only: nothing here has a destructor that the jump could skip.
 struct JpegHeaderReader {
     jpeg_decompress_struct info;
-    JpegErrors errors;
+    jpeg::JumpingErrors errors;
 };
 
 bool readJpegHeader(const QByteArray &bytes, JpegHeader &header)
 {
     JpegHeaderReader reader{};
-    reader.info.err = jpeg_std_error(&reader.errors.pub);
-    reader.errors.pub.error_exit = jumpBack;
-    reader.errors.pub.output_message = stayQuiet;
+    reader.info.err = jpeg::jumpingErrors(reader.errors);
     if (setjmp(reader.errors.jump)) {
         jpeg_destroy_decompress(&reader.info);
         return false;

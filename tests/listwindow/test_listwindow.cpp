@@ -1,5 +1,7 @@
 #include "tests/support/ListHarness.h"
 
+#include "catalogue/Photo.h"
+#include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/SelectedStripe.h"
@@ -211,6 +213,7 @@ private Q_SLOTS:
     void photoViewGeometry_data();
     void photoViewGeometry();
     void photoViewAndListFollowEachOther();
+    void photoViewQueuesTheNextScreenAfterItsPaint();
     void typingChangesNoCell();
     void hintShowsTheRawText();
     void fieldVisibility();
@@ -741,6 +744,35 @@ void TestListWindow::photoViewAndListFollowEachOther()
     QTest::keyClick(&view, Qt::Key_F12);
     QVERIFY(view.isHidden());
     QVERIFY(window.sgPhone->isVisible());
+}
+
+// The photos in view are queued for decoding when the view paints, and those of the screen after
+// it by the time the event loop has run again.
+void TestListWindow::photoViewQueuesTheNextScreenAfterItsPaint()
+{
+    QList<SamplePhone> phones;
+    for (int i = 1; i <= 90; ++i)
+        phones.append(
+            {u"Model %1"_s.arg(i, 2, 10, QChar(u'0')), {}, solidJpeg(QSize(20, 20), Qt::blue)});
+    ListHarness program(phones);
+    TfmList &window = program.start();
+    program.mainForm().resize(900, 700);
+    window.acVidChange->trigger();
+    const TStringGrid &view = *window.sgPhoneVid;
+    const auto photoAt = [&](int row) {
+        const QByteArray name = view.cell(0, row);
+        for (const auto &phone : program.data().Phones) {
+            if (phone->ModelName == name)
+                return phone->Photo.get();
+        }
+        return static_cast<TJpegPhoto *>(nullptr);
+    };
+    const int nextScreen = view.topRow() + view.visibleRowCount() + 1;
+    QVERIFY(nextScreen < view.rowCount());
+    window.sgPhoneVid->viewport()->repaint();
+    QVERIFY(photoAt(view.topRow())->isDecodedOrQueued());
+    QCoreApplication::processEvents();
+    QVERIFY(photoAt(nextScreen)->isDecodedOrQueued());
 }
 
 void TestListWindow::typingChangesNoCell()
