@@ -232,10 +232,12 @@ private:
     std::vector<std::thread> m_workers;
 };
 
+// Threads that read ahead of the calling thread: none when one thread, or one file, is all
+// there is, as a single worker would only add a thread to wait for.
 int workerCount(int threads, qsizetype files)
 {
     const int wanted = threads > 0 ? threads : QThread::idealThreadCount();
-    return wanted <= 1 ? 0 : int(std::min<qsizetype>(wanted, files));
+    return wanted <= 1 || files <= 1 ? 0 : int(std::min<qsizetype>(wanted, files));
 }
 
 // The scratch file of one load (see Loader.h): the first phone's photo is written at once, a
