@@ -32,13 +32,15 @@ struct Timing {
     double cpuMs = 0;
 };
 
-// The medians over runs of work, each run after its own preparation.
-template <class Prepare, class Work> Timing measure(int runs, Prepare &&prepare, Work &&work)
-{
+// The elapsed time of every run and the processor time of the calling thread. A crowded machine
+// stretches the elapsed time of work on one thread by the time it waits for a core; its
+// processor time leaves that out.
+struct Samples {
     std::vector<double> wall;
     std::vector<double> cpu;
-    for (int run = 0; run < runs; ++run) {
-        prepare();
+
+    template <class Work> void measure(Work &&work)
+    {
         QElapsedTimer timer;
         const double cpuStart = threadCpuMs();
         timer.start();
@@ -46,7 +48,17 @@ template <class Prepare, class Work> Timing measure(int runs, Prepare &&prepare,
         wall.push_back(double(timer.nsecsElapsed()) / 1e6);
         cpu.push_back(threadCpuMs() - cpuStart);
     }
-    return {median(wall), median(cpu)};
+};
+
+// The medians over runs of work, each run after its own preparation.
+template <class Prepare, class Work> Timing measure(int runs, Prepare &&prepare, Work &&work)
+{
+    Samples samples;
+    for (int run = 0; run < runs; ++run) {
+        prepare();
+        samples.measure(work);
+    }
+    return {median(samples.wall), median(samples.cpu)};
 }
 
 } // namespace benchtime

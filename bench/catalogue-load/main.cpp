@@ -38,7 +38,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using benchtime::threadCpuMs;
+using benchtime::Samples;
 
 struct Memory {
     double peakMb = 0;
@@ -194,24 +194,6 @@ std::unique_ptr<TdmData> loadCatalogue(const QString &appDir, int threads = 0)
     return module;
 }
 
-// The wall-clock times of every run and the processor times of the calling thread. A crowded
-// machine stretches the wall-clock time of work on one thread by the time it waits for a core;
-// its processor time leaves that out.
-struct Runs {
-    std::vector<double> wall;
-    std::vector<double> cpu;
-
-    template <class Work> void measure(Work &&work)
-    {
-        QElapsedTimer timer;
-        const double cpuStart = threadCpuMs();
-        timer.start();
-        work();
-        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpu.push_back(threadCpuMs() - cpuStart);
-    }
-};
-
 // Child process: loads the catalogue of appDir and prints its peak memory and what it holds.
 int reportMemory(const QString &appDir)
 {
@@ -280,9 +262,9 @@ int bench(const QCommandLineParser &parser)
     // The generator's freed memory would serve the first load without a page fault; the program
     // loads into fresh memory, and so does every timed load here.
     malloc_trim(0);
-    Runs floorRuns;
-    Runs oneThreadRuns;
-    Runs poolRuns;
+    Samples floorRuns;
+    Samples oneThreadRuns;
+    Samples poolRuns;
     for (int run = 0; run < runs; ++run) {
         floorRuns.measure([&] { floor.run(full); });
         for (const int threads : {1, 0}) {
