@@ -271,6 +271,9 @@ void TfmList::ConnectHandlers()
         [this](int col, int row, bool &canSelect) { sgListSelectCell(col, row, canSelect); });
     sgList->onDblClick = guard::wrap([this] { sgListDblClick(); });
 
+    sgPhone->onCellColor = [](int col, int row, TStringGrid::CellState) {
+        return sgPhoneCellColor(col, row);
+    };
     sgPhone->onDrawCell = guard::wrap(
         [this](QPainter &painter, int col, int row, const QRect &rect,
                TStringGrid::CellState state) { sgPhoneDrawCell(painter, col, row, rect, state); },

@@ -41,9 +41,10 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
                 state |= CellStateFlag::Focused;
             const bool highlighted = state.testFlag(CellStateFlag::Selected) &&
                                      (!state.testFlag(CellStateFlag::Focused) || focusSelected);
-            const QColor background = fixed         ? pal.color(QPalette::Button)
-                                      : highlighted ? pal.color(QPalette::Highlight)
-                                                    : pal.color(QPalette::Base);
+            const QColor background = cellColor(col, row, state,
+                                                fixed         ? pal.color(QPalette::Button)
+                                                : highlighted ? pal.color(QPalette::Highlight)
+                                                              : pal.color(QPalette::Base));
             const QColor foreground = fixed         ? pal.color(QPalette::ButtonText)
                                       : highlighted ? pal.color(QPalette::HighlightedText)
                                                     : pal.color(QPalette::Text);
@@ -72,6 +73,14 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
         paintFocus(painter);
     if (drag == Drag::MovingCol || drag == Drag::MovingRow)
         paintDropMark(painter, view, pal);
+}
+
+QColor TStringGrid::Private::cellColor(int col, int row, CellState state, const QColor &own) const
+{
+    if (!q->onCellColor)
+        return own;
+    const QColor chosen = q->onCellColor(col, row, state);
+    return chosen.isValid() ? QColor(chosen.rgb()) : own;
 }
 
 bool TStringGrid::Private::paintsOpaque(const QPalette &pal) const
