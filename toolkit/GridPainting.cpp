@@ -176,19 +176,25 @@ void TStringGrid::Private::paintLines(QPainter &painter, const std::vector<int> 
     const int bottom = std::min(gridBottom(), view.height());
     const int fixedRight = std::min(cols.fixedExtent(), right);
     const int fixedBottom = std::min(rows.fixedExtent(), bottom);
+    // A line in the fixed colour along its whole length is one fill, not one for each part.
+    const bool oneColour = lineColor == fixedColor;
     for (const int col : shownCols) {
         const int x = cols.position(col) + cols.size(col);
-        const bool fixedCol = col < cols.fixed();
+        if (oneColour || col < cols.fixed()) {
+            painter.fillRect(QRect(x, 0, line, bottom), fixedColor);
+            continue;
+        }
         painter.fillRect(QRect(x, 0, line, fixedBottom), fixedColor);
-        painter.fillRect(QRect(x, fixedBottom, line, bottom - fixedBottom),
-                         fixedCol ? fixedColor : lineColor);
+        painter.fillRect(QRect(x, fixedBottom, line, bottom - fixedBottom), lineColor);
     }
     for (const int row : shownRows) {
         const int y = rows.position(row) + rows.size(row);
-        const bool fixedRow = row < rows.fixed();
+        if (oneColour || row < rows.fixed()) {
+            painter.fillRect(QRect(0, y, right, line), fixedColor);
+            continue;
+        }
         painter.fillRect(QRect(0, y, fixedRight, line), fixedColor);
-        painter.fillRect(QRect(fixedRight, y, right - fixedRight, line),
-                         fixedRow ? fixedColor : lineColor);
+        painter.fillRect(QRect(fixedRight, y, right - fixedRight, line), lineColor);
     }
 }
 
