@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <algorithm>
+
 using grid::Axis;
 using grid::Drag;
 
@@ -27,7 +29,7 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
         options.testFlag(Option::DrawFocusSelected) || options.testFlag(Option::RowSelect);
     const int ascent = q->fontMetrics().ascent();
     const bool coversSpills = paintsOpaque(pal);
-    for (const int row : shownRows) {
+    const auto paintRow = [&](int row) {
         for (const int col : shownCols) {
             const QRect rect(cols.position(col), rows.position(row), cols.size(col),
                              rows.size(row));
@@ -66,6 +68,22 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
                 painter.restore();
             }
         }
+    };
+    // Opaque, the scrolling rows are painted first and the fixed rows after them, clipped to
+    // their band: what a fixed row drew below the band was painted over by the rows there in
+    // the other order, and the rows below reach into the band at most with its last grid line,
+    // which the lines painted last cover. The fixed rows' handlers (the photos of a table,
+    // decoding on other threads meanwhile) then come last.
+    const auto scrolling = std::find_if(shownRows.begin(), shownRows.end(),
+                                        [&](int row) { return row >= rows.fixed(); });
+    if (coversSpills && scrolling != shownRows.begin()) {
+        std::for_each(scrolling, shownRows.end(), paintRow);
+        painter.save();
+        painter.setClipRect(QRect(0, 0, view.width(), rows.fixedExtent()), Qt::IntersectClip);
+        std::for_each(shownRows.begin(), scrolling, paintRow);
+        painter.restore();
+    } else {
+        std::for_each(shownRows.begin(), shownRows.end(), paintRow);
     }
     paintOutside(painter, view, pal);
     paintLines(painter, shownCols, shownRows, view, pal);
