@@ -202,7 +202,7 @@ int reportMemory(const QString &appDir)
     qint64 texts = 0;
     for (const auto &phone : module->Phones) {
         photos += phone->Photo ? phone->Photo->bytes().size() : 0;
-        for (const QByteArray &line : phone->Params)
+        for (const QByteArrayView line : phone->Params)
             texts += line.size();
     }
     std::printf("%f %f %f\n", peakResidentMb(), toMb(photos), toMb(texts));
