@@ -1,5 +1,6 @@
 #include "catalogue/DataFile.h"
 
+#include "ini/IniFiles.h"
 #include "ini/IniText.h"
 #include "toolkit/Lines.h"
 #include "toolkit/Text.h"
@@ -26,14 +27,20 @@ struct KeyValue {
     QByteArrayView value;
 };
 
-bool splitKey(QByteArrayView trimmedLine, KeyValue &pair)
+// Splits a trimmed line whose first "=" is at eq; false for a line without one (eq -1).
+bool splitKey(QByteArrayView trimmedLine, qsizetype eq, KeyValue &pair)
 {
-    const qsizetype eq = trimmedLine.indexOf('=');
     if (eq < 0)
         return false;
     pair = {text::trimmedView(trimmedLine.first(eq)),
             text::trimmedView(trimmedLine.sliced(eq + 1))};
     return true;
+}
+
+// Splits a trimmed line at its first "="; false when it has none.
+bool splitKey(QByteArrayView trimmedLine, KeyValue &pair)
+{
+    return splitKey(trimmedLine, trimmedLine.indexOf('='), pair);
 }
 
 } // namespace
@@ -42,6 +49,7 @@ void DataFile::read(QByteArrayView content)
 {
     m_current = Section::None;
     m_general.clear();
+    m_generalBytes = 0;
     m_modelLine = -1;
     m_photoHex = {};
     const qsizetype nul = content.indexOf('\0');
@@ -63,6 +71,7 @@ void DataFile::takeLine(QByteArrayView trimmedLine)
         if (text::equalsIgnoreCase(*name, n.general)) {
             m_current = Section::General;
             m_general.clear();
+            m_generalBytes = 0;
             m_modelLine = -1;
         } else if (text::equalsIgnoreCase(*name, n.fileSection)) {
             m_current = Section::File;
@@ -89,6 +98,7 @@ void DataFile::takeGeneralLine(QByteArrayView trimmedLine)
         text::equalsIgnoreCase(text::trimmedView(trimmedLine.first(eq)), modelKey))
         m_modelLine = qsizetype(m_general.size());
     m_general.push_back({trimmedLine, eq});
+    m_generalBytes += trimmedLine.size();
 }
 
 QByteArray DataFile::modelName() const
@@ -99,13 +109,23 @@ QByteArray DataFile::modelName() const
     return text::trimmedView(line.text.sliced(line.eq + 1)).toByteArray();
 }
 
-void DataFile::appendGeneralLines(TStrings &lines) const
+void DataFile::appendGeneralLines(ParamLines &lines) const
 {
-    for (const Line &line : m_general)
-        lines.append(ini::storedLine(line.text, line.eq));
+    KeyValue pair;
+    for (const Line &line : m_general) {
+        if (splitKey(line.text, line.eq, pair))
+            lines.append({pair.key, "=", pair.value});
+        else
+            lines.append(line.text);
+    }
 }
 
-QByteArray DataFile::photo() const
+catalogue::SharedBytes DataFile::photo(catalogue::BlockMemory &memory) const
 {
-    return ini::decodeHex(m_photoHex);
+    if (m_photoHex.size() < 2)
+        return {};
+    catalogue::BlockMemory::Piece piece = memory.take(m_photoHex.size() / 2);
+    const qsizetype decoded = ini::decodeHex(m_photoHex, piece.data);
+    memory.keepOfLast(decoded);
+    return {std::move(piece.owner), QByteArrayView(piece.data, decoded)};
 }

@@ -8,7 +8,7 @@
 // sections and the photo's long hexadecimal line cost one search for their end. One object can
 // read one text after another, keeping its memory: a loader thread needs one.
 
-#include "ini/IniFiles.h"
+#include "catalogue/ParamLines.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -27,11 +27,13 @@ public:
     QByteArray modelName() const;
     // The number of lines of section "общие" (none when there is no such section).
     qsizetype generalLineCount() const { return qsizetype(m_general.size()); }
+    // An upper bound of the bytes appendGeneralLines appends.
+    qsizetype generalBytes() const { return m_generalBytes; }
     // Appends the lines of section "общие" in file order, as TMemIniFile stores them.
-    void appendGeneralLines(TStrings &lines) const;
+    void appendGeneralLines(ParamLines &lines) const;
     // The bytes of the hexadecimal value of "Foto_1" in section "File", decoded as
-    // ReadBinaryStream decodes it; empty when there is none.
-    QByteArray photo() const;
+    // ReadBinaryStream decodes it into memory's blocks; empty when there is none.
+    catalogue::SharedBytes photo(catalogue::BlockMemory &memory) const;
 
 private:
     void takeLine(QByteArrayView trimmedLine);
@@ -48,6 +50,7 @@ private:
     // The lines of the last section "общие" so far, and the index of the last of them whose key
     // is "Название" (-1 for none).
     std::vector<Line> m_general;
+    qsizetype m_generalBytes = 0;
     qsizetype m_modelLine = -1;
     // The trimmed value of the last "Foto_1" of the last section "File" so far.
     QByteArrayView m_photoHex;

@@ -31,7 +31,7 @@ QByteArray readFile(const QString &path)
     return std::move(read.content);
 }
 
-void writeScratchFile(const QString &path, const QByteArray &bytes)
+void writeScratchFile(const QString &path, QByteArrayView bytes)
 {
     if (const auto failure = files::replaceFile(path, bytes, files::Durability::Scratch))
         throw fileError("Cannot create file", path, failure->reason);

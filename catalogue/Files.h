@@ -18,7 +18,7 @@ QByteArray readFile(const QString &path);
 
 // Replaces the scratch file with the bytes, without waiting for the disk; raises AppError
 // "Cannot create file "PATH". REASON" when it cannot be written, the earlier file left as it was.
-void writeScratchFile(const QString &path, const QByteArray &bytes);
+void writeScratchFile(const QString &path, QByteArrayView bytes);
 
 // Replaces the file with the bytes, once they are on the disk; a failure leaves an earlier file
 // as it was and raises AppError "File access denied: "PATH". REASON".

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <dirent.h>
 #include <exception>
@@ -76,15 +77,6 @@ Entries dataFileEntries(const QString &folder)
     return sorted;
 }
 
-// name followed by value, in one allocation.
-QByteArray joined(QByteArrayView name, QByteArrayView value)
-{
-    QByteArray row;
-    row.reserve(name.size() + value.size());
-    row.append(name).append(value);
-    return row;
-}
-
 // The price list of one load, read before the first data file. Its error is raised where the
 // first phone asks for a price, where reading the list then would raise it.
 class LoadPrices {
@@ -98,17 +90,15 @@ public:
         }
     }
 
-    // Fills the three price rows, found with one look-up of the model's line; leaves them empty
-    // when the list could not be read.
-    void fill(TPhone &phone) const
+    // The three price columns of the model, found with one look-up of its line; all empty when
+    // the list could not be read.
+    std::array<QByteArrayView, 3> columns(const QByteArray &modelName) const
     {
         if (!m_list)
-            return;
-        const LeadingRows &rows = leadingRows();
-        const qsizetype line = m_list->findLine(phone.ModelName);
-        phone.Params[1] = joined(rows.purchase, m_list->columnView(line, 1));
-        phone.Params[2] = joined(rows.used, m_list->columnView(line, 2));
-        phone.Params[3] = joined(rows.fresh, m_list->columnView(line, 3));
+            return {};
+        const qsizetype line = m_list->findLine(modelName);
+        return {m_list->columnView(line, 1), m_list->columnView(line, 2),
+                m_list->columnView(line, 3)};
     }
 
     // Raises the error of reading the list, if there was one.
@@ -123,19 +113,40 @@ private:
     std::exception_ptr m_error;
 };
 
-// One data file read and parsed: the phone, its price rows still empty, and the bytes its photo
-// hands to the scratch file; or what reading it raised.
+// One data file read and parsed: the phone and the bytes its photo hands to the scratch file; or
+// what reading it raised.
 struct ReadPhone {
     std::unique_ptr<TPhone> phone;
-    QByteArray scratch;
+    SharedBytes scratch;
     std::exception_ptr error;
 };
 
-// What one thread reads data files with, its memory kept from one file to the next.
+// What one thread reads data files with, its memory kept from one file to the next, and the
+// blocks it keeps the phones' bytes in.
 struct Reading {
     QByteArray content;
     DataFile data;
+    BlockMemory kept;
 };
+
+// The phone's lines: "Фото=", its three price rows and the lines of its data file's section
+// "общие".
+void appendParams(TPhone &phone, const DataFile &data, const LoadPrices &prices, BlockMemory &kept)
+{
+    const LeadingRows &rows = leadingRows();
+    const std::array<QByteArrayView, 3> price = prices.columns(phone.ModelName);
+    qsizetype bytes = rows.photo.size() + rows.purchase.size() + rows.used.size() +
+                      rows.fresh.size() + data.generalBytes();
+    for (const QByteArrayView column : price)
+        bytes += column.size();
+    phone.Params.reserve(4 + data.generalLineCount(), bytes, kept);
+    phone.Params.append(rows.photo);
+    phone.Params.append({rows.purchase, price[0]});
+    phone.Params.append({rows.used, price[1]});
+    phone.Params.append({rows.fresh, price[2]});
+    data.appendGeneralLines(phone.Params);
+    phone.Params.giveBackRoom(kept);
+}
 
 ReadPhone readPhone(const QString &folder, const Entry &entry, const LoadPrices &prices,
                     Reading &reading)
@@ -146,7 +157,7 @@ ReadPhone readPhone(const QString &folder, const Entry &entry, const LoadPrices 
         DataFile &data = reading.data;
         data.read(reading.content);
         auto phone = std::make_unique<TPhone>();
-        read.scratch = data.photo();
+        read.scratch = data.photo(reading.kept);
         // Marked before it is loaded: marking a loaded photo makes the shared cache of decoded
         // photos forget it, under the cache's lock, which every reading thread would wait for.
         phone->Photo->setDecodeForSpeed(true);
@@ -154,10 +165,7 @@ ReadPhone readPhone(const QString &folder, const Entry &entry, const LoadPrices 
             phone->Photo->setDecodeForSpeed(false);
         phone->FileName = text::fromScreen(entry.name);
         phone->ModelName = data.modelName();
-        phone->Params.reserve(4 + data.generalLineCount());
-        phone->Params << leadingRows().photo << QByteArray() << QByteArray() << QByteArray();
-        data.appendGeneralLines(phone->Params);
-        prices.fill(*phone);
+        appendParams(*phone, data, prices, reading.kept);
         read.phone = std::move(phone);
     } catch (...) {
         read.error = std::current_exception();
@@ -248,9 +256,9 @@ public:
         : m_path(std::move(path))
     {}
 
-    void write(const QByteArray &bytes) { writeScratchFile(m_path, bytes); }
+    void write(QByteArrayView bytes) { writeScratchFile(m_path, bytes); }
     // The photo of the phone just appended.
-    void hold(QByteArray bytes)
+    void hold(SharedBytes bytes)
     {
         m_held = std::move(bytes);
         m_holding = true;
@@ -261,7 +269,7 @@ public:
         if (!std::exchange(m_holding, false))
             return;
         try {
-            writeScratchFile(m_path, m_held);
+            writeScratchFile(m_path, m_held.view());
         } catch (...) {
             phones.pop_back();
             throw;
@@ -270,7 +278,7 @@ public:
 
 private:
     QString m_path;
-    QByteArray m_held;
+    SharedBytes m_held;
     bool m_holding = false;
 };
 
@@ -291,7 +299,7 @@ void loadPhones(const QString &folder, const QString &priceFile, TPhoneList &pho
             if (read.error)
                 std::rethrow_exception(read.error);
             if (index == 0) {
-                scratch.write(read.scratch);
+                scratch.write(read.scratch.view());
                 prices.check();
             }
             phones.push_back(std::move(read.phone));

@@ -247,15 +247,14 @@ const TPhone *FindPhone(const QByteArray &modelName, const TPhoneList &list)
 
 QByteArray GetParamValue(const TPhone &phone, const QByteArray &fieldName)
 {
-    QByteArray result;
-    for (const QByteArray &line : phone.Params) {
+    QByteArrayView result;
+    for (const QByteArrayView line : phone.Params) {
         const qsizetype equals = line.indexOf('=');
-        const QByteArrayView name =
-            equals < 0 ? QByteArrayView() : trimmedView(QByteArrayView(line).first(equals));
+        const QByteArrayView name = equals < 0 ? QByteArrayView() : trimmedView(line.first(equals));
         if (equalsLatinCase(name, fieldName))
-            result = text::trimmed(equals < 0 ? line : line.mid(equals + 1));
+            result = trimmedView(equals < 0 ? line : line.sliced(equals + 1));
     }
-    return result;
+    return result.toByteArray();
 }
 
 QByteArray ReplaceAll(const QByteArray &text, const QByteArray &searched,

@@ -22,7 +22,7 @@ constexpr J_COLOR_SPACE ScreenPixels =
 // destructor is skipped by the jump and no local value is lost.
 class JpegReader {
 public:
-    explicit JpegReader(const QByteArray &bytes)
+    explicit JpegReader(QByteArrayView bytes)
     {
         m_info.err = jpeg::jumpingErrors(m_error);
         if (setjmp(m_error.jump))
@@ -145,7 +145,7 @@ public:
     HeaderReader &operator=(const HeaderReader &) = delete;
 
     // The declared size, or an empty size when libjpeg rejects the header.
-    QSize read(const QByteArray &bytes)
+    QSize read(QByteArrayView bytes)
     {
         if (!m_created)
             return JpegReader(bytes).readHeader();
@@ -181,7 +181,7 @@ bool isAcceptedSize(QSize size)
 
 } // namespace
 
-QImage decodeJpeg(const QByteArray &jpeg, bool fast)
+QImage decodeJpeg(QByteArrayView jpeg, bool fast)
 {
     JpegReader reader(jpeg);
     return reader.readHeader().isValid() ? reader.decode(fast) : QImage();
@@ -194,17 +194,23 @@ TJpegPhoto::~TJpegPhoto()
 
 bool TJpegPhoto::loadFromBytes(const QByteArray &jpeg)
 {
+    // Kept for the whole run, so without the spare room a file read may have left; bytes without
+    // any are shared, not copied.
+    QByteArray kept = jpeg;
+    if (kept.capacity() > kept.size())
+        kept.squeeze();
+    return loadFromBytes(catalogue::SharedBytes(std::move(kept)));
+}
+
+bool TJpegPhoto::loadFromBytes(catalogue::SharedBytes jpeg)
+{
     clear();
     if (jpeg.isEmpty())
         return true;
-    const QSize size = HeaderReader::forThisThread().read(jpeg);
+    const QSize size = HeaderReader::forThisThread().read(jpeg.view());
     if (!isAcceptedSize(size))
         return false;
-    // Kept for the whole run, so without the spare room a file read may have left; bytes without
-    // any are shared, not copied.
-    m_bytes = jpeg;
-    if (m_bytes.capacity() > m_bytes.size())
-        m_bytes.squeeze();
+    m_bytes = std::move(jpeg);
     m_size = size;
     m_id = PhotoCache::newId();
     return true;
@@ -218,7 +224,7 @@ bool TJpegPhoto::loadFromFile(const QString &fileName)
 void TJpegPhoto::clear()
 {
     forgetDecoded();
-    m_bytes.clear();
+    m_bytes = {};
     m_size = QSize();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/BlockMemory.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -23,6 +25,8 @@ public:
     // Empty bytes give an empty photo and true. Bytes that libjpeg rejects, or a header that
     // declares no pixels or more than MaxPixels, give an empty photo and false.
     bool loadFromBytes(const QByteArray &jpeg);
+    // The same for bytes that keep their own memory, which are shared, not copied.
+    bool loadFromBytes(catalogue::SharedBytes jpeg);
     // The same for a file's content; a file that cannot be read raises AppError naming it.
     bool loadFromFile(const QString &fileName);
     void clear();
@@ -35,7 +39,8 @@ public:
     QSize size() const { return m_size; }
     int width() const { return m_size.width(); }
     int height() const { return m_size.height(); }
-    const QByteArray &bytes() const { return m_bytes; }
+    // Valid as long as the photo holds them.
+    QByteArrayView bytes() const { return m_bytes.view(); }
 
     // The decoded pixels (RGB32, the form the screen draws), from the cache or decoded now, and
     // counted as drawn now. A stream cut short gives what libjpeg makes of it, the missing part
@@ -51,7 +56,7 @@ public:
 private:
     void forgetDecoded();
 
-    QByteArray m_bytes;
+    catalogue::SharedBytes m_bytes;
     QSize m_size;
     bool m_fast = false;
     quint64 m_id = 0; // the cache's number for the bytes and the mode; 0 while empty

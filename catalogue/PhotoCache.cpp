@@ -58,7 +58,7 @@ void PhotoCache::work()
         it->second.state = State::Decoding;
         ++m_busy;
         lock.unlock();
-        store(request.id, decodeJpeg(request.jpeg, request.fast));
+        store(request.id, decodeJpeg(request.jpeg.view(), request.fast));
         lock.lock();
         --m_busy;
         notifyIfIdle();
@@ -107,7 +107,7 @@ QImage PhotoCache::image(const Request &request)
             waitedEnough = m_decoded.wait_until(lock, waitEnd) == std::cv_status::timeout;
         }
     }
-    return store(request.id, decodeJpeg(request.jpeg, request.fast));
+    return store(request.id, decodeJpeg(request.jpeg.view(), request.fast));
 }
 
 void PhotoCache::prefetch(const std::vector<Request> &requests, int priority)

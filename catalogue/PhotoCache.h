@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/BlockMemory.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -25,7 +27,7 @@ public:
 
     struct Request {
         quint64 id;
-        QByteArray jpeg;
+        catalogue::SharedBytes jpeg;
         bool fast;
     };
 
@@ -88,4 +90,4 @@ private:
 
 // Decodes JPEG bytes into RGB32 pixels (grey ones with equal channels); a null image when libjpeg
 // gives up.
-QImage decodeJpeg(const QByteArray &jpeg, bool fast);
+QImage decodeJpeg(QByteArrayView jpeg, bool fast);

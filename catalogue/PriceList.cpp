@@ -16,6 +16,9 @@ namespace {
 constexpr char EndOfFile = 26;
 constexpr qsizetype IndexedSizeLimit = 64 * 1024 * 1024;
 constexpr quint32 NoLine = std::numeric_limits<quint32>::max();
+// The index lists lines by the runs of this many bytes they hold. Runs of four make the lists of
+// digit runs, which model names are full of, ten times shorter than runs of three would.
+constexpr qsizetype RunBytes = 4;
 
 std::string_view view(QByteArrayView bytes)
 {
@@ -105,15 +108,15 @@ qsizetype PriceList::findLine(const QByteArray &modelName) const
     // No line holds an LF, so neither can a name that matches; nor does the empty name match.
     if (modelName.isEmpty() || modelName.contains('\n'))
         return -1;
-    if (m_bucketStarts.empty() || modelName.size() < 3)
+    if (m_bucketStarts.empty() || modelName.size() < RunBytes)
         return scanForLine(modelName);
-    // Every line that holds the name holds each of its runs of three bytes, so the lines of the
+    // Every line that holds the name holds each of its runs of RunBytes bytes, so the lines of the
     // smallest bucket among them are the only candidates, and of those only the ones the second
     // smallest bucket lists too: the two lists ascend, so one walks along the other, and a
     // line's text is searched only when both hold it.
     quint32 best = bucketOf(modelName.constData());
     quint32 second = best;
-    for (qsizetype i = 1; i + 3 <= modelName.size(); ++i) {
+    for (qsizetype i = 1; i + RunBytes <= modelName.size(); ++i) {
         const quint32 bucket = bucketOf(modelName.constData() + i);
         if (bucket == best)
             continue;
@@ -156,10 +159,11 @@ QByteArrayView PriceList::line(qsizetype index) const
     return QByteArrayView(m_text.constData() + l.begin, l.end - l.begin);
 }
 
-quint32 PriceList::bucketOf(const char *threeBytes) const
+quint32 PriceList::bucketOf(const char *run) const
 {
-    const auto *b = reinterpret_cast<const uchar *>(threeBytes);
-    const quint32 key = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16;
+    const auto *b = reinterpret_cast<const uchar *>(run);
+    const quint32 key =
+        quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
     return (key * 2654435761u) >> (32 - m_bucketBits);
 }
 
@@ -180,7 +184,7 @@ void PriceList::buildIndex()
     const auto forEachBucketOfLine = [&](auto &&visit) {
         for (quint32 index = 0; index < m_lines.size(); ++index) {
             const Line &l = m_lines[index];
-            for (qsizetype p = l.begin; p + 3 <= l.end; ++p) {
+            for (qsizetype p = l.begin; p + RunBytes <= l.end; ++p) {
                 const quint32 bucket = bucketOf(m_text.constData() + p);
                 if (lastLine[bucket] != index) {
                     lastLine[bucket] = index;

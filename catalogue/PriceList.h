@@ -30,7 +30,7 @@ private:
     qsizetype scanForLine(const QByteArray &modelName) const;
     QByteArrayView line(qsizetype index) const;
     void buildIndex();
-    quint32 bucketOf(const char *threeBytes) const;
+    quint32 bucketOf(const char *run) const;
     quint32 bucketSize(quint32 bucket) const;
 
     struct Line {
@@ -39,7 +39,7 @@ private:
     };
     QByteArray m_text;
     std::vector<Line> m_lines;
-    // For every hashed run of three bytes, the lines that hold it, ascending (a line appears
+    // For every hashed run of four bytes, the lines that hold it, ascending (a line appears
     // once per bucket). Empty when the text is too large to be worth it.
     int m_bucketBits = 0;
     std::vector<quint32> m_bucketStarts;

@@ -3,6 +3,7 @@
 // The catalogue: the phone record, the data module that holds every phone for the whole run,
 // the look-ups by model name and field name, and the price list.
 
+#include "catalogue/ParamLines.h"
 #include "catalogue/Photo.h"
 #include "ini/IniFiles.h"
 #include "report/Report.h"
@@ -21,7 +22,7 @@ public:
     // Never null; empty when the phone has no usable photo.
     std::unique_ptr<TJpegPhoto> Photo = std::make_unique<TJpegPhoto>();
     // "Фото=", the three price rows, then the lines of the data file's section "общие".
-    TStrings Params;
+    ParamLines Params;
 };
 
 using TPhoneList = std::vector<std::unique_ptr<TPhone>>;

@@ -112,4 +112,6 @@ namespace ini {
 bool parseInteger(const QByteArray &text, int &value);
 // Hexadecimal text to bytes: stops before the first pair that is not two hex digits.
 QByteArray decodeHex(QByteArrayView text);
+// The same into output, which has room for text.size() / 2 bytes; returns the bytes decoded.
+qsizetype decodeHex(QByteArrayView text, char *output);
 } // namespace ini

@@ -189,21 +189,28 @@ qsizetype decodeHexBlocks(const uchar *, uchar *, qsizetype)
 
 } // namespace
 
-QByteArray decodeHex(QByteArrayView textValue)
+qsizetype decodeHex(QByteArrayView textValue, char *output)
 {
-    QByteArray bytes(textValue.size() / 2, Qt::Uninitialized);
-    auto *out = reinterpret_cast<uchar *>(bytes.data());
+    const qsizetype pairCount = textValue.size() / 2;
+    auto *out = reinterpret_cast<uchar *>(output);
     const auto *in = reinterpret_cast<const uchar *>(textValue.data());
     // Blocks of digits go 16 bytes at a time; the pairs after them, up to the first that is not
     // two digits, one at a time.
-    qsizetype decoded = decodeHexBlocks(in, out, bytes.size());
+    qsizetype decoded = decodeHexBlocks(in, out, pairCount);
     const std::array<quint16, 65536> &pairs = hexPairs();
-    for (in += 2 * decoded; decoded < bytes.size(); ++decoded, in += 2) {
+    for (in += 2 * decoded; decoded < pairCount; ++decoded, in += 2) {
         const quint16 byte = pairs[in[0] << 8 | in[1]];
         if (byte == NotAPair)
             break;
         out[decoded] = uchar(byte);
     }
+    return decoded;
+}
+
+QByteArray decodeHex(QByteArrayView textValue)
+{
+    QByteArray bytes(textValue.size() / 2, Qt::Uninitialized);
+    const qsizetype decoded = decodeHex(textValue, bytes.data());
     if (decoded < bytes.size())
         bytes.truncate(decoded);
     return bytes;

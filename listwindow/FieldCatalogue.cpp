@@ -27,10 +27,10 @@ QByteArray valueKey(qsizetype j)
     return "bb" + QByteArray::number(j);
 }
 
-QByteArray lineName(const QByteArray &line)
+QByteArray lineName(QByteArrayView line)
 {
     const qsizetype equals = line.indexOf('=');
-    return equals < 0 ? QByteArray() : text::trimmed(line.left(equals));
+    return equals < 0 ? QByteArray() : text::trimmedView(line.first(equals)).toByteArray();
 }
 
 // GetParamValue for every name a phone holds, from one pass over its lines: the trimmed value of
@@ -40,10 +40,11 @@ public:
     explicit PhoneValues(const TPhone &phone)
     {
         m_values.reserve(phone.Params.size());
-        for (const QByteArray &line : phone.Params) {
+        for (const QByteArrayView line : phone.Params) {
             const qsizetype equals = line.indexOf('=');
-            m_values.insert(text::upperLatin(lineName(line)),
-                            text::trimmed(equals < 0 ? line : line.mid(equals + 1)));
+            m_values.insert(
+                text::upperLatin(lineName(line)),
+                text::trimmedView(equals < 0 ? line : line.sliced(equals + 1)).toByteArray());
         }
     }
     QByteArray value(const QByteArray &name) const
@@ -125,7 +126,7 @@ void Collect(FieldList &fields, const TPhoneList &phones)
 
     for (const auto &phone : phones) {
         const PhoneValues values(*phone);
-        for (const QByteArray &line : phone->Params) {
+        for (const QByteArrayView line : phone->Params) {
             const QByteArray name = lineName(line);
             const QByteArray nameKey = text::upperAll(name);
             auto found = fieldIndex.constFind(nameKey);

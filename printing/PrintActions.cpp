@@ -138,7 +138,7 @@ void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones)
         const TPhone *phone = phones.find(model);
         if (!phone)
             continue;
-        view->setJpeg(phone->Photo->bytes(), phone->Photo->size());
+        view->setJpeg(phone->Photo->bytes().toByteArray(), phone->Photo->size());
         last = phone;
     }
     if (last)

@@ -167,8 +167,9 @@ private:
 
 // The time to put fresh memory of the given size to use: mapped, one byte written per page (the
 // first touch of each page is what costs), unmapped. The load pays this for what it keeps; the
-// floor, which reuses its buffers, does not.
-double freshMemoryMs(double megabytes)
+// floor, which reuses its buffers, does not. The loader keeps most of it in blocks it asks the
+// system to back with huge pages, which cost far fewer first touches.
+double freshMemoryMs(double megabytes, bool hugePages)
 {
     const auto bytes = std::size_t(megabytes * 1024 * 1024);
     const long page = sysconf(_SC_PAGESIZE);
@@ -177,6 +178,8 @@ double freshMemoryMs(double megabytes)
     void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return 0;
+    if (hugePages)
+        madvise(memory, bytes, MADV_HUGEPAGE);
     auto *bytesOf = static_cast<volatile char *>(memory);
     for (std::size_t offset = 0; offset < bytes; offset += std::size_t(page))
         bytesOf[offset] = 1;
@@ -202,7 +205,7 @@ int reportMemory(const QString &appDir)
     qint64 texts = 0;
     for (const auto &phone : module->Phones) {
         photos += phone->Photo ? phone->Photo->bytes().size() : 0;
-        for (const QByteArray &line : phone->Params)
+        for (const QByteArrayView line : phone->Params)
             texts += line.size();
     }
     std::printf("%f %f %f\n", peakResidentMb(), toMb(photos), toMb(texts));
@@ -307,14 +310,16 @@ int bench(const QCommandLineParser &parser)
     std::printf("memory added by loading: %.1f MB for %.1f MB held (photos %.1f MB, "
                 "characteristics %.1f MB): %.2f times\n",
                 added, held, loaded.photoMb, loaded.textMb, held > 0 ? added / held : 0.0);
-    std::vector<double> fresh;
-    for (int run = 0; run < runs; ++run)
-        fresh.push_back(freshMemoryMs(added));
-    const Timing freshMs = timingOf(fresh);
-    std::printf("fresh memory: putting %.1f MB to use takes %.1f ms best, %.1f ms median: %.2f "
-                "of the floor\n",
-                added, freshMs.best, freshMs.median,
-                floorMs.best > 0 ? freshMs.best / floorMs.best : 0.0);
+    for (const bool hugePages : {false, true}) {
+        std::vector<double> fresh;
+        for (int run = 0; run < runs; ++run)
+            fresh.push_back(freshMemoryMs(added, hugePages));
+        const Timing freshMs = timingOf(fresh);
+        std::printf("fresh memory in %s: putting %.1f MB to use takes %.1f ms best, %.1f ms "
+                    "median: %.2f of the floor\n",
+                    hugePages ? "huge pages" : "4 KB pages", added, freshMs.best, freshMs.median,
+                    floorMs.best > 0 ? freshMs.best / floorMs.best : 0.0);
+    }
     const auto ratio = [](Timing load, Timing base) {
         return base.best > 0 ? load.best / base.best : 0.0;
     };

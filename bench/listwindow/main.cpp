@@ -63,7 +63,7 @@ void report(const char *what, const Timing &time, const char *against, double li
 void forgetDecodedPhotos(const TPhoneList &phones)
 {
     for (const auto &phone : phones)
-        phone->Photo->loadFromBytes(QByteArray(phone->Photo->bytes()));
+        phone->Photo->loadFromBytes(phone->Photo->bytes().toByteArray());
 }
 
 // The phones whose photos a grid shows now: those named in the visible cells of the row names
@@ -92,7 +92,7 @@ void reportDecoding(int runs, const std::vector<const TPhone *> &shown, double p
         runs,
         [&] {
             for (const TPhone *phone : shown)
-                phone->Photo->loadFromBytes(QByteArray(phone->Photo->bytes()));
+                phone->Photo->loadFromBytes(phone->Photo->bytes().toByteArray());
         },
         [&] {
             for (const TPhone *phone : shown)

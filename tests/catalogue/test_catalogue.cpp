@@ -17,7 +17,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,11 +31,11 @@ QByteArray cp(const char *utf8)
     return text::cp(utf8);
 }
 
-QStringList screenLines(const TStrings &lines)
+QStringList screenLines(const ParamLines &lines)
 {
     QStringList out;
-    for (const QByteArray &line : lines)
-        out.append(text::toScreen(line));
+    for (const QByteArrayView line : lines)
+        out.append(text::toScreen(line.toByteArray()));
     return out;
 }
 
@@ -713,19 +715,84 @@ private Q_SLOTS:
         const auto ini = TMemIniFile::fromBytes(content);
         const DataFile data(content);
         QCOMPARE(data.modelName(), ini->ReadString(cp("общие"), cp("Название"), "-"));
-        TStrings lines;
+        ParamLines lines;
         data.appendGeneralLines(lines);
-        QCOMPARE(lines, ini->ReadSectionValues(cp("общие")));
+        QCOMPARE(lines.toList(), ini->ReadSectionValues(cp("общие")));
         QCOMPARE(data.generalLineCount(), lines.size());
-        QCOMPARE(data.photo(), ini->ReadBinaryStream("File", "Foto_1"));
+        QVERIFY(data.generalBytes() >= lines.toList().join().size());
+        catalogue::BlockMemory memory;
+        const catalogue::SharedBytes photo = data.photo(memory);
+        QCOMPARE(photo.view(), ini->ReadBinaryStream("File", "Foto_1"));
         // One object reading one text after another keeps nothing of the earlier one.
         DataFile reused(cp("[общие]\nНазвание=Earlier\nВес=1\n[File]\nFoto_1=4142\n"));
         reused.read(content);
         QCOMPARE(reused.modelName(), data.modelName());
-        TStrings reusedLines;
+        ParamLines reusedLines;
         reused.appendGeneralLines(reusedLines);
         QCOMPARE(reusedLines, lines);
-        QCOMPARE(reused.photo(), data.photo());
+        QCOMPARE(reused.photo(memory).view(), photo.view());
+    }
+
+    // Lines kept in shared memory: appending to one object, whether its room came from a
+    // block or from the heap, never shows in another one, nor in what the block hands out next.
+    void paramLinesKeepEveryObjectApart_data()
+    {
+        QTest::addColumn<bool>("inBlock");
+        QTest::newRow("heap") << false;
+        QTest::newRow("block") << true;
+    }
+
+    void paramLinesKeepEveryObjectApart()
+    {
+        QFETCH(bool, inBlock);
+        catalogue::BlockMemory memory;
+        ParamLines lines;
+        if (inBlock)
+            lines.reserve(2, 100, memory);
+        lines.append("a=1");
+        lines.append({"b", "=", "2"});
+        if (inBlock)
+            lines.giveBackRoom(memory);
+        std::memset(memory.take(16).data, 'x', 16);
+
+        ParamLines copy = lines;
+        copy.append("c=3");
+        lines.append("d=4");
+        const QList<QByteArray> expected{"a=1", "b=2", "d=4"};
+        QCOMPARE(lines.toList(), expected);
+        QCOMPARE(copy.toList(), (QList<QByteArray>{"a=1", "b=2", "c=3"}));
+
+        ParamLines moved = std::move(lines);
+        QCOMPARE(moved.toList(), expected);
+        QVERIFY(lines.isEmpty());
+        lines.append("e=5");
+        QCOMPARE(lines.toList(), QList<QByteArray>{"e=5"});
+        QCOMPARE(moved.toList(), expected);
+    }
+
+    // Pieces stay readable after the memory that handed them out is gone, pieces larger than a
+    // block included, and no two pieces overlap.
+    void blockPiecesOutliveTheirMemory()
+    {
+        std::vector<catalogue::SharedBytes> pieces;
+        {
+            catalogue::BlockMemory memory;
+            for (const qsizetype size : {qsizetype(1) << 20, qsizetype(20) << 20, qsizetype(5)}) {
+                for (int i = 0; i < 9; ++i) {
+                    const char fill = char('a' + pieces.size() % 26);
+                    catalogue::BlockMemory::Piece piece = memory.take(size + 10);
+                    std::memset(piece.data, fill, size_t(size + 10));
+                    memory.keepOfLast(size);
+                    pieces.emplace_back(std::move(piece.owner), QByteArrayView(piece.data, size));
+                }
+            }
+        }
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const QByteArrayView bytes = pieces[i].view();
+            const char fill = char('a' + i % 26);
+            QVERIFY2(std::all_of(bytes.begin(), bytes.end(), [fill](char c) { return c == fill; }),
+                     qPrintable(QString::number(i)));
+        }
     }
 
     void loaderPhotos_data()

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_EXPECT(phone.FileName == "phone.txt");
     FUZZ_EXPECT(phone.ModelName == ini->ReadString(general, text::cp("Название"), "-"));
     FUZZ_EXPECT(phone.Params.size() == 4 + ini->ReadSectionValues(general).size());
-    FUZZ_EXPECT(phone.Params.front() == text::cp("Фото="));
-    FUZZ_EXPECT(phone.Params.mid(4) == ini->ReadSectionValues(general));
+    FUZZ_EXPECT(phone.Params[0] == text::cp("Фото="));
+    FUZZ_EXPECT(phone.Params.toList().mid(4) == ini->ReadSectionValues(general));
     const TJpegPhoto &photo = *phone.Photo;
     FUZZ_EXPECT(photo.isEmpty() || qint64(photo.width()) * photo.height() <= TJpegPhoto::MaxPixels);
     QFile scratchPhoto(appDir + QStringLiteral("data/temp.jpg"));

@@ -32,8 +32,8 @@ QByteArray listing(const TPhoneList &phones)
         out += "phone " + QByteArray::number(++number) + ": " + utf8(phone->FileName) + '\n';
         out += "  model: " + utf8(phone->ModelName) + '\n';
         out += "  photo: " + photoText(*phone->Photo) + '\n';
-        for (const QByteArray &line : phone->Params)
-            out += "  param: " + utf8(line) + '\n';
+        for (const QByteArrayView line : phone->Params)
+            out += "  param: " + utf8(line.toByteArray()) + '\n';
     }
     return out;
 }
