@@ -29,10 +29,15 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
         options.testFlag(Option::DrawFocusSelected) || options.testFlag(Option::RowSelect);
     const int ascent = q->fontMetrics().ascent();
     const bool coversSpills = paintsOpaque(pal);
+    // A row's cells of one colour side by side take one fill across the lines between them
+    // (painted over last) when nothing a cell draws reaches the next cell: the grid's own text
+    // may run on into it, a handler's drawing stops at the line.
+    const bool fillsRuns = coversSpills && options.testFlag(Option::OwnerDrawsText);
+    std::vector<ShownCell> rowCells;
+    rowCells.reserve(shownCols.size());
     const auto paintRow = [&](int row) {
+        rowCells.clear();
         for (const int col : shownCols) {
-            const QRect rect(cols.position(col), rows.position(row), cols.size(col),
-                             rows.size(row));
             const bool fixed = !isSelectable(col, row);
             CellState state;
             if (fixed)
@@ -43,28 +48,36 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
                 state |= CellStateFlag::Focused;
             const bool highlighted = state.testFlag(CellStateFlag::Selected) &&
                                      (!state.testFlag(CellStateFlag::Focused) || focusSelected);
-            const QColor background = cellColor(col, row, state,
-                                                fixed         ? pal.color(QPalette::Button)
-                                                : highlighted ? pal.color(QPalette::Highlight)
-                                                              : pal.color(QPalette::Base));
-            const QColor foreground = fixed         ? pal.color(QPalette::ButtonText)
-                                      : highlighted ? pal.color(QPalette::HighlightedText)
-                                                    : pal.color(QPalette::Text);
-            painter.fillRect(rect, background);
-            if (fixed)
-                paintRaisedEdge(painter, rect, pal);
-            const QByteArray &text = cells[col][row].text;
+            rowCells.push_back(
+                {col, QRect(cols.position(col), rows.position(row), cols.size(col), rows.size(row)),
+                 state,
+                 cellColor(col, row, state,
+                           fixed         ? pal.color(QPalette::Button)
+                           : highlighted ? pal.color(QPalette::Highlight)
+                                         : pal.color(QPalette::Base)),
+                 fixed         ? pal.color(QPalette::ButtonText)
+                 : highlighted ? pal.color(QPalette::HighlightedText)
+                               : pal.color(QPalette::Text)});
+        }
+        if (fillsRuns)
+            fillRuns(painter, rowCells);
+        for (const ShownCell &cell : rowCells) {
+            if (!fillsRuns)
+                painter.fillRect(cell.rect, cell.background);
+            if (cell.state.testFlag(CellStateFlag::Fixed))
+                paintRaisedEdge(painter, cell.rect, pal);
+            const QByteArray &text = cells[cell.col][row].text;
             if (!text.isEmpty() && !options.testFlag(Option::OwnerDrawsText)) {
-                painter.setPen(foreground);
-                drawText(painter, rect, text::toScreen(text), ascent);
+                painter.setPen(cell.foreground);
+                drawText(painter, cell.rect, text::toScreen(text), ascent);
             }
             if (q->onDrawCell) {
                 painter.save();
-                painter.setClipRect(coversSpills ? handlerClip(rect, view) : rect,
+                painter.setClipRect(coversSpills ? handlerClip(cell.rect, view) : cell.rect,
                                     Qt::IntersectClip);
-                painter.setBrush(background);
-                painter.setPen(foreground);
-                q->onDrawCell(painter, col, row, rect, state);
+                painter.setBrush(cell.background);
+                painter.setPen(cell.foreground);
+                q->onDrawCell(painter, cell.col, row, cell.rect, cell.state);
                 painter.restore();
             }
         }
@@ -91,6 +104,18 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
         paintFocus(painter);
     if (drag == Drag::MovingCol || drag == Drag::MovingRow)
         paintDropMark(painter, view, pal);
+}
+
+void TStringGrid::Private::fillRuns(QPainter &painter, const std::vector<ShownCell> &row) const
+{
+    for (auto first = row.begin(); first != row.end();) {
+        auto last = first;
+        while (std::next(last) != row.end() && std::next(last)->background == first->background &&
+               std::next(last)->rect.left() == last->rect.right() + 1 + cols.lineWidth())
+            ++last;
+        painter.fillRect(QRect(first->rect.topLeft(), last->rect.bottomRight()), first->background);
+        first = std::next(last);
+    }
 }
 
 QColor TStringGrid::Private::cellColor(int col, int row, CellState state, const QColor &own) const

@@ -158,7 +158,19 @@ struct TStringGrid::Private {
 
     // ---- painting ----
 
+    // A cell in view, as painted.
+    struct ShownCell {
+        int col;
+        QRect rect;
+        CellState state;
+        QColor background;
+        QColor foreground;
+    };
+
     void paint(QPainter &painter, const QRect &exposed);
+    // One fill for each run of a row's cells side by side in one colour, lines between them
+    // included.
+    void fillRuns(QPainter &painter, const std::vector<ShownCell> &row) const;
     // Whether everything the grid paints after a cell (fills, lines) covers what lies under it.
     bool paintsOpaque(const QPalette &pal) const;
     // The clip of the draw-cell handler: the cell, as far as the picture can tell.

@@ -612,12 +612,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("baseAlpha");
         QTest::addColumn<int>("topRow");
         QTest::addColumn<bool>("twoCells");
-        QTest::newRow("whole grid") << 1 << 255 << 1 << false;
-        QTest::newRow("scrolled") << 1 << 255 << 7 << false;
-        QTest::newRow("wide lines") << 3 << 255 << 1 << false;
-        QTest::newRow("no lines") << 0 << 255 << 1 << false;
-        QTest::newRow("translucent base") << 1 << 128 << 1 << false;
-        QTest::newRow("two cells repainted") << 1 << 255 << 1 << true;
+        QTest::addColumn<bool>("ownerDrawsText");
+        QTest::newRow("whole grid") << 1 << 255 << 1 << false << false;
+        QTest::newRow("scrolled") << 1 << 255 << 7 << false << false;
+        QTest::newRow("wide lines") << 3 << 255 << 1 << false << false;
+        QTest::newRow("no lines") << 0 << 255 << 1 << false << false;
+        QTest::newRow("translucent base") << 1 << 128 << 1 << false << false;
+        QTest::newRow("two cells repainted") << 1 << 255 << 1 << true << false;
+        QTest::newRow("handler draws the texts") << 1 << 255 << 1 << false << true;
+        QTest::newRow("handler draws the texts, wide lines") << 3 << 255 << 7 << false << true;
     }
 
     void drawingBeyondTheCellShowsNowhere()
@@ -626,8 +629,10 @@ private Q_SLOTS:
         QFETCH(int, baseAlpha);
         QFETCH(int, topRow);
         QFETCH(bool, twoCells);
+        QFETCH(bool, ownerDrawsText);
         const auto picture = [&](bool selfClipped) {
             auto grid = makeGrid(6, 30);
+            grid->setOption(Option::OwnerDrawsText, ownerDrawsText);
             grid->setGridLineWidth(lineWidth);
             QPalette palette = grid->palette();
             QColor base = palette.color(QPalette::Base);
