@@ -6,7 +6,8 @@
 
 namespace {
 
-// How long drawing waits for a photo another thread is decoding before decoding it itself.
+// How long after another thread began decoding a photo drawing waits for it before decoding it
+// itself.
 constexpr std::chrono::milliseconds HandOverWait{1};
 
 } // namespace
@@ -44,31 +45,41 @@ void PhotoCache::work()
         m_queued.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
         if (m_stopping)
             return;
+        decodeQueued(lock, std::numeric_limits<int>::min());
+    }
+}
+
+bool PhotoCache::decodeQueued(std::unique_lock<std::mutex> &lock, int priority)
+{
+    while (!m_queue.empty() && m_queue.begin()->first >= priority) {
         const Request request = std::move(m_queue.begin()->second);
         m_queue.erase(m_queue.begin());
         if (!m_queue.empty())
             m_queued.notify_one();
         const auto it = m_entries.find(request.id);
-        // Taken by the drawing thread, or forgotten, meanwhile: nothing to do, but the queue may
+        // Taken by a drawing thread, or forgotten, meanwhile: nothing to do, but the queue may
         // have run empty, which a waiter for the prefetch must hear of.
         if (it == m_entries.end() || it->second.state != State::Queued) {
             notifyIfIdle();
             continue;
         }
         it->second.state = State::Decoding;
+        it->second.decodingSince = std::chrono::steady_clock::now();
         ++m_busy;
         lock.unlock();
         store(request.id, decodeJpeg(request.jpeg.view(), request.fast));
         lock.lock();
         --m_busy;
         notifyIfIdle();
+        return true;
     }
+    return false;
 }
 
 void PhotoCache::notifyIfIdle()
 {
     if (m_queue.empty() && m_busy == 0)
-        m_decoded.notify_all();
+        m_idle.notify_all();
 }
 
 quint64 PhotoCache::newId()
@@ -80,13 +91,13 @@ quint64 PhotoCache::newId()
 QImage PhotoCache::image(const Request &request)
 {
     {
-        const auto waitEnd = std::chrono::steady_clock::now() + HandOverWait;
-        bool waitedEnough = false;
         std::unique_lock lock(m_mutex);
         for (;;) {
             const auto it = m_entries.find(request.id);
             if (it == m_entries.end()) {
-                m_entries.emplace(request.id, Entry{State::Decoding, {}, {}});
+                Entry &added = m_entries[request.id];
+                added.state = State::Decoding;
+                added.decodingSince = std::chrono::steady_clock::now();
                 break;
             }
             Entry &entry = it->second;
@@ -97,14 +108,22 @@ QImage PhotoCache::image(const Request &request)
             if (entry.state == State::Queued) {
                 // Taken from the queue: the thread that pops it finds it no longer queued.
                 entry.state = State::Decoding;
+                entry.decodingSince = std::chrono::steady_clock::now();
                 break;
             }
-            // Another thread decodes it. On a crowded machine that thread may wait for a
-            // processor far longer than decoding here takes, so after a short wait this thread
-            // decodes it as well, and the first one done is kept.
-            if (waitedEnough)
+            // Another thread decodes it; meanwhile this one decodes what is queued for the same
+            // screen. On a crowded machine the other thread may wait for a processor far longer
+            // than decoding here takes, so once that thread has had a while this one decodes it
+            // as well, and the first one done is kept.
+            if (decodeQueued(lock, entry.priority))
+                continue;
+            const auto waitEnd = entry.decodingSince + HandOverWait;
+            if (std::chrono::steady_clock::now() >= waitEnd)
                 break;
-            waitedEnough = m_decoded.wait_until(lock, waitEnd) == std::cv_status::timeout;
+            ++m_awaited[request.id];
+            m_decoded.wait_until(lock, waitEnd);
+            if (const auto awaited = m_awaited.find(request.id); --awaited->second == 0)
+                m_awaited.erase(awaited);
         }
     }
     return store(request.id, decodeJpeg(request.jpeg.view(), request.fast));
@@ -120,6 +139,7 @@ void PhotoCache::prefetch(const std::vector<Request> &requests, int priority)
         for (const Request &request : requests) {
             const auto [it, added] = m_entries.try_emplace(request.id);
             if (added) {
+                it->second.priority = priority;
                 m_queue.emplace(priority, request);
                 ++queued;
             } else if (it->second.state == State::Ready) {
@@ -135,8 +155,10 @@ void PhotoCache::prefetch(const std::vector<Request> &requests, int priority)
 
 QImage PhotoCache::store(quint64 id, QImage image)
 {
+    bool awaited = false;
     {
         const std::lock_guard lock(m_mutex);
+        awaited = m_awaited.contains(id);
         // A photo forgotten while it was decoding is not kept.
         const auto it = m_entries.find(id);
         if (it != m_entries.end() && it->second.state == State::Ready)
@@ -151,7 +173,10 @@ QImage PhotoCache::store(quint64 id, QImage image)
             evictOverCapacity();
         }
     }
-    m_decoded.notify_all();
+    // Only the threads in image() waiting for this photo are woken, not every waiter for every
+    // photo that finishes.
+    if (awaited)
+        m_decoded.notify_all();
     return image;
 }
 
@@ -214,5 +239,5 @@ qint64 PhotoCache::heldBytes() const
 void PhotoCache::waitForPrefetch()
 {
     std::unique_lock lock(m_mutex);
-    m_decoded.wait(lock, [this] { return m_queue.empty() && m_busy == 0; });
+    m_idle.wait(lock, [this] { return m_queue.empty() && m_busy == 0; });
 }

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <list>
 #include <map>
 #include <mutex>
@@ -42,7 +44,9 @@ public:
     static quint64 newId();
 
     // The decoded image, as the most recently drawn one. A photo not decoded yet is decoded on
-    // the calling thread, or taken from the thread already decoding it once that one is done.
+    // the calling thread, or taken from the thread already decoding it once that one is done;
+    // while it waits for that, the calling thread decodes the queued photos of the same priority
+    // or higher (the rest of its screen, mostly) instead of sitting idle.
     QImage image(const Request &request);
     // Queues decoding of the photos not held yet, as the most recently drawn ones; a higher
     // priority is decoded first. Held photos count as drawn now.
@@ -61,23 +65,32 @@ public:
 
 private:
     enum class State { Queued, Decoding, Ready };
+    static constexpr int NotQueued = std::numeric_limits<int>::max();
     struct Entry {
         State state = State::Queued;
         QImage image;
-        std::list<quint64>::iterator recent; // in m_recent while Ready
+        std::list<quint64>::iterator recent;                 // in m_recent while Ready
+        int priority = NotQueued;                            // the priority it was queued with
+        std::chrono::steady_clock::time_point decodingSince; // while Decoding
     };
 
     void startWorkers();
     void work();
+    // Takes the first queued photo of at least the priority and decodes it, m_mutex released
+    // meanwhile; false when there is none.
+    bool decodeQueued(std::unique_lock<std::mutex> &lock, int priority);
     // Wakes the waiters for the prefetch when nothing is queued or decoding; m_mutex is held.
     void notifyIfIdle();
     QImage store(quint64 id, QImage image);
     void evictOverCapacity();
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_decoded; // a photo became ready, or the queue ran empty
+    std::condition_variable m_decoded; // a photo that a thread waits for became ready
+    std::condition_variable m_idle;    // the queue ran empty with nothing decoding
     std::condition_variable m_queued;  // work for the threads, or the end
     std::unordered_map<quint64, Entry> m_entries;
+    // The photos that threads in image() wait for another thread to decode, with how many wait.
+    std::unordered_map<quint64, int> m_awaited;
     std::list<quint64> m_recent; // ready photos, the most recently drawn first
     qint64 m_held = 0;
     qint64 m_capacity = DefaultCapacity;
