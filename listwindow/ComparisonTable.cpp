@@ -316,9 +316,9 @@ const TJpegPhoto *TfmList::PhotoOf(const QByteArray &modelName) const
 
 const TJpegPhoto *TfmList::TablePhotoAt(int col, int row) const
 {
-    if (col < 1 || sgPhone->cell(0, row) != listtext::texts().photo)
+    if (col < 1 || sgPhone->cellRef(0, row) != listtext::texts().photo)
         return nullptr;
-    return PhotoOf(sgPhone->cell(col, 0));
+    return PhotoOf(sgPhone->cellRef(col, 0));
 }
 
 void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft,
@@ -357,7 +357,7 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
     if (selectedAqua)
         painter.setPen(stripe::selectedTextColour(sgPhone->palette(), Aqua));
 
-    QByteArray value = sgPhone->cell(col, row);
+    QByteArray value = sgPhone->cellRef(col, row);
     QRect area = rect;
     const auto drawMark = [&](const QByteArray &mark, bool yes) {
         // Most values do not even hold the mark's first sign, which is a quick look.
@@ -390,8 +390,8 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
     if (marked)
         DrawDifferenceBar(painter, rect);
 
-    const QByteArray model = sgPhone->cell(col, 0);
-    if (col >= 1 && !model.isEmpty() && sgPhone->cell(0, row) == words.photo) {
+    const QByteArray &model = sgPhone->cellRef(col, 0);
+    if (col >= 1 && !model.isEmpty() && sgPhone->cellRef(0, row) == words.photo) {
         painter.setPen(sgPhone->gridLineColor());
         painter.setBrush(Qt::white);
         painter.drawRect(rect.adjusted(0, 0, -1, -1));

@@ -42,7 +42,7 @@ void TfmList::acDifferencesExecute()
 
 bool TfmList::IsPhotoRow(int row) const
 {
-    return sgPhone->cell(0, row) == listtext::texts().photo;
+    return sgPhone->cellRef(0, row) == listtext::texts().photo;
 }
 
 bool TfmList::RowDiffers(int row) const
@@ -66,7 +66,7 @@ bool TfmList::RowDiffers(int row) const
 
 bool TfmList::MarksDifference(int col, int row) const
 {
-    return acDifferences->isChecked() && col >= 1 && !sgPhone->cell(col, 0).isEmpty() &&
+    return acDifferences->isChecked() && col >= 1 && !sgPhone->cellRef(col, 0).isEmpty() &&
            RowDiffers(row);
 }
 

@@ -411,8 +411,14 @@ void TStringGrid::setFixedRows(int count)
 
 QByteArray TStringGrid::cell(int col, int row) const
 {
+    return cellRef(col, row);
+}
+
+const QByteArray &TStringGrid::cellRef(int col, int row) const
+{
+    static const QByteArray none;
     const CellData *entry = d->data(col, row);
-    return entry ? entry->text : QByteArray();
+    return entry ? entry->text : none;
 }
 
 void TStringGrid::setCell(int col, int row, const QByteArray &text)

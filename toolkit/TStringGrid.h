@@ -145,6 +145,9 @@ public:
 
     // Cells. Reading outside the grid gives an empty text and 0; writing outside is ignored.
     QByteArray cell(int col, int row) const;
+    // The cell's text without a copy, for reading many cells fast (painting them): valid until
+    // the grid next changes.
+    const QByteArray &cellRef(int col, int row) const;
     void setCell(int col, int row, const QByteArray &text);
     int cellNumber(int col, int row) const;
     void setCellNumber(int col, int row, int number);
