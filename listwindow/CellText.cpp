@@ -75,6 +75,7 @@ void WrappedText::useFont(const QFont &font)
     m_ascent = metrics.ascent();
     m_lineHeight = std::max(1, metrics.height());
     m_glyphOf.fill(0);
+    m_inkless.fill(false);
     if (m_raw.isValid()) {
         for (int byte = 0; byte < 256; ++byte) {
             const QString character = text::toScreen(QByteArray(1, char(byte)));
@@ -83,7 +84,9 @@ void WrappedText::useFont(const QFont &font)
             if (m_raw.glyphIndexesForChars(character.constData(), 1, &glyph, &count) && count == 1)
                 m_glyphOf[size_t(byte)] = glyph;
             // A pixel of margin against the rounding of the glyph's outline into its picture.
-            m_glyphTop[size_t(byte)] = int(std::floor(m_raw.boundingRect(glyph).top())) - 1;
+            const QRectF outline = m_raw.boundingRect(glyph);
+            m_glyphTop[size_t(byte)] = int(std::floor(outline.top())) - 1;
+            m_inkless[size_t(byte)] = glyph != 0 && outline.isEmpty();
         }
     }
     m_advances.assign(256 * (NoNext + 1), std::numeric_limits<float>::quiet_NaN());
@@ -153,7 +156,7 @@ void WrappedText::draw(QPainter &painter, const QRect &area, const QByteArray &t
         const qreal origin = m_offsets[size_t(line.start)];
         for (qsizetype i = line.start;
              i < line.end && m_offsets[size_t(i)] - origin <= area.width(); ++i) {
-            if (baseline + lineTop + m_glyphTop[bytes[i]] > area.bottom())
+            if (m_inkless[bytes[i]] || baseline + lineTop + m_glyphTop[bytes[i]] > area.bottom())
                 continue;
             m_runGlyphs.push_back(m_glyphs[size_t(i)]);
             m_positions.emplace_back(m_offsets[size_t(i)] - origin, lineTop);

@@ -51,6 +51,9 @@ private:
     std::array<quint32, 256> m_glyphOf{}; // 0 where the font has none
     // The topmost pixel row each glyph can colour, from its baseline (negative above it).
     std::array<int, 256> m_glyphTop{};
+    // Glyphs without outline, such as the space's: they colour no pixel and are left out of the
+    // run, which saves the painter its work for each glyph.
+    std::array<bool, 256> m_inkless{};
     // [current * 257 + next]; not yet looked up while NaN. A float holds the font's advances,
     // whole 64ths of a pixel, exactly.
     std::vector<float> m_advances;
