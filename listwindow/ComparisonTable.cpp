@@ -334,15 +334,24 @@ void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QP
         painter.drawImage(topLeft, image);
 }
 
+bool TfmList::IsAquaCell(int col, int row)
+{
+    // Every other row below the fixed ones, never in the fixed column.
+    return row >= 2 && row % 2 == 0 && col >= 1;
+}
+
+QColor TfmList::sgPhoneCellColor(int col, int row)
+{
+    return IsAquaCell(col, row) ? Aqua : QColor();
+}
+
 void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
                               TStringGrid::CellState state)
 {
     const listtext::Texts &words = listtext::texts();
-    // The grid has filled the cell with the painter's brush and raised a fixed one; only the
-    // aqua stripes, never fixed, take another fill.
-    const bool aqua = row >= 2 && row % 2 == 0 && col >= 1;
-    if (aqua)
-        painter.fillRect(rect, Aqua);
+    // The grid has filled the cell, the aqua stripes in aqua (sgPhoneCellColor), and raised a
+    // fixed one.
+    const bool aqua = IsAquaCell(col, row);
     const bool selectedAqua = aqua && (state.testFlag(TStringGrid::CellStateFlag::Selected) ||
                                        state.testFlag(TStringGrid::CellStateFlag::Focused));
     if (selectedAqua)

@@ -2,11 +2,15 @@
 
 // Look-up of phones by model name for windows that look up many names: the same answers as
 // FindPhone, from a hash instead of a scan over the whole catalogue. The catalogue never changes
-// after loading, so an index built once stays true.
+// after loading, so an index built once stays true. A look-up compares the names with Latin a-z
+// raised as it goes, without making a raised copy of the name looked for: painting looks up the
+// phone of every photo it draws.
 
 #include "catalogue/udmData.h"
 
-#include <QHash>
+#include <QByteArray>
+
+#include <unordered_map>
 
 class PhoneIndex {
 public:
@@ -16,5 +20,12 @@ public:
     const TPhone *find(const QByteArray &modelName) const;
 
 private:
-    QHash<QByteArray, const TPhone *> m_byName;
+    struct LatinCaseHash {
+        size_t operator()(const QByteArray &name) const;
+    };
+    struct LatinCaseEqual {
+        bool operator()(const QByteArray &a, const QByteArray &b) const;
+    };
+
+    std::unordered_map<QByteArray, const TPhone *, LatinCaseHash, LatinCaseEqual> m_byName;
 };

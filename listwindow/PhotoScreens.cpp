@@ -4,6 +4,8 @@
 #include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"
 
+#include <algorithm>
+
 namespace {
 
 // Queue priorities: the screen in view first, then the one the user is most likely to scroll to.
@@ -47,15 +49,35 @@ std::vector<const TJpegPhoto *> PhotoScreens::photosOf(int first, int last, int 
     return photos;
 }
 
+std::vector<const TJpegPhoto *> PhotoScreens::photosIn(const View &view) const
+{
+    return photosOf(view.top, view.top + view.rows - 1, view.left, view.left + view.cols - 1);
+}
+
+void PhotoScreens::queueView(const View &view, const std::vector<const TJpegPhoto *> &photos)
+{
+    m_queued = view;
+    TJpegPhoto::prefetch(photos, InView);
+    m_neighbours.start();
+}
+
+void PhotoScreens::beforePaint()
+{
+    const View view = currentView();
+    const std::vector<const TJpegPhoto *> photos = photosIn(view);
+    if (view == m_queued && std::all_of(photos.begin(), photos.end(), [](const TJpegPhoto *photo) {
+            return photo->isDecodedOrQueued();
+        }))
+        return;
+    queueView(view, photos);
+}
+
 void PhotoScreens::beforeDraw(const TJpegPhoto &photo)
 {
     const View view = currentView();
     if (view == m_queued && photo.isDecodedOrQueued())
         return;
-    m_queued = view;
-    TJpegPhoto::prefetch(
-        photosOf(view.top, view.top + view.rows - 1, view.left, view.left + view.cols - 1), InView);
-    m_neighbours.start();
+    queueView(view, photosIn(view));
 }
 
 void PhotoScreens::queueNeighbours()

@@ -21,6 +21,10 @@ public:
 
     PhotoScreens(const TStringGrid &grid, PhotoAt photoAt);
 
+    // Before the grid paints: the photos in view are queued when the view moved or one of them
+    // is neither decoded nor queued, so that the other cores decode them while the cells before
+    // them are painted.
+    void beforePaint();
     void beforeDraw(const TJpegPhoto &photo);
 
 private:
@@ -33,6 +37,8 @@ private:
     };
 
     View currentView() const;
+    std::vector<const TJpegPhoto *> photosIn(const View &view) const;
+    void queueView(const View &view, const std::vector<const TJpegPhoto *> &photos);
     void queueNeighbours();
     // The photos of the rows first..last and the columns left..right, with the fixed ones.
     std::vector<const TJpegPhoto *> photosOf(int first, int last, int left, int right) const;

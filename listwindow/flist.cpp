@@ -271,6 +271,9 @@ void TfmList::ConnectHandlers()
         [this](int col, int row, bool &canSelect) { sgListSelectCell(col, row, canSelect); });
     sgList->onDblClick = guard::wrap([this] { sgListDblClick(); });
 
+    sgPhone->onCellColor = [](int col, int row, TStringGrid::CellState) {
+        return sgPhoneCellColor(col, row);
+    };
     sgPhone->onDrawCell = guard::wrap(
         [this](QPainter &painter, int col, int row, const QRect &rect,
                TStringGrid::CellState state) { sgPhoneDrawCell(painter, col, row, rect, state); },
@@ -287,6 +290,7 @@ void TfmList::ConnectHandlers()
         return TableCopyText();
     };
     sgPhone->viewport()->installEventFilter(this);
+    sgPhoneVid->viewport()->installEventFilter(this);
     sgPhoneVid->onDrawCell =
         guard::wrap([this](QPainter &painter, int col, int row,
                            const QRect &rect) { sgPhoneVidDrawCell(painter, col, row, rect); },
@@ -363,6 +367,13 @@ bool TfmList::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress:
             if (watched == edFind)
                 handled = edFindKeyDown(*static_cast<QKeyEvent *>(event));
+            break;
+        case QEvent::Paint:
+            // The photos start decoding on the other cores before the first cell is painted.
+            if (watched == sgPhone->viewport())
+                m_tableScreens->beforePaint();
+            else if (watched == sgPhoneVid->viewport())
+                m_photoViewScreens->beforePaint();
             break;
         case QEvent::ChildPolished:
             // The table's cell editor shows values but never changes them.

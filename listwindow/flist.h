@@ -171,6 +171,9 @@ private:
     void cbFindClick();
     void sgListSelectCell(int col, int row, bool &canSelect);
     void sgListDblClick();
+    // The table's aqua stripes, which the grid fills instead of its own colour.
+    static bool IsAquaCell(int col, int row);
+    static QColor sgPhoneCellColor(int col, int row);
     void sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
                          TStringGrid::CellState state);
     void sgPhoneMouseMove(const QPoint &pos);

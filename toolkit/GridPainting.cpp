@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <algorithm>
+
 using grid::Axis;
 using grid::Drag;
 
@@ -27,7 +29,7 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
         options.testFlag(Option::DrawFocusSelected) || options.testFlag(Option::RowSelect);
     const int ascent = q->fontMetrics().ascent();
     const bool coversSpills = paintsOpaque(pal);
-    for (const int row : shownRows) {
+    const auto paintRow = [&](int row) {
         for (const int col : shownCols) {
             const QRect rect(cols.position(col), rows.position(row), cols.size(col),
                              rows.size(row));
@@ -41,9 +43,10 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
                 state |= CellStateFlag::Focused;
             const bool highlighted = state.testFlag(CellStateFlag::Selected) &&
                                      (!state.testFlag(CellStateFlag::Focused) || focusSelected);
-            const QColor background = fixed         ? pal.color(QPalette::Button)
-                                      : highlighted ? pal.color(QPalette::Highlight)
-                                                    : pal.color(QPalette::Base);
+            const QColor background = cellColor(col, row, state,
+                                                fixed         ? pal.color(QPalette::Button)
+                                                : highlighted ? pal.color(QPalette::Highlight)
+                                                              : pal.color(QPalette::Base));
             const QColor foreground = fixed         ? pal.color(QPalette::ButtonText)
                                       : highlighted ? pal.color(QPalette::HighlightedText)
                                                     : pal.color(QPalette::Text);
@@ -65,6 +68,22 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
                 painter.restore();
             }
         }
+    };
+    // Opaque, the scrolling rows are painted first and the fixed rows after them, clipped to
+    // their band: what a fixed row drew below the band was painted over by the rows there in
+    // the other order, and the rows below reach into the band at most with its last grid line,
+    // which the lines painted last cover. The fixed rows' handlers (the photos of a table,
+    // decoding on other threads meanwhile) then come last.
+    const auto scrolling = std::find_if(shownRows.begin(), shownRows.end(),
+                                        [&](int row) { return row >= rows.fixed(); });
+    if (coversSpills && scrolling != shownRows.begin()) {
+        std::for_each(scrolling, shownRows.end(), paintRow);
+        painter.save();
+        painter.setClipRect(QRect(0, 0, view.width(), rows.fixedExtent()), Qt::IntersectClip);
+        std::for_each(shownRows.begin(), scrolling, paintRow);
+        painter.restore();
+    } else {
+        std::for_each(shownRows.begin(), shownRows.end(), paintRow);
     }
     paintOutside(painter, view, pal);
     paintLines(painter, shownCols, shownRows, view, pal);
@@ -72,6 +91,14 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
         paintFocus(painter);
     if (drag == Drag::MovingCol || drag == Drag::MovingRow)
         paintDropMark(painter, view, pal);
+}
+
+QColor TStringGrid::Private::cellColor(int col, int row, CellState state, const QColor &own) const
+{
+    if (!q->onCellColor)
+        return own;
+    const QColor chosen = q->onCellColor(col, row, state);
+    return chosen.isValid() ? QColor(chosen.rgb()) : own;
 }
 
 bool TStringGrid::Private::paintsOpaque(const QPalette &pal) const
@@ -167,19 +194,25 @@ void TStringGrid::Private::paintLines(QPainter &painter, const std::vector<int> 
     const int bottom = std::min(gridBottom(), view.height());
     const int fixedRight = std::min(cols.fixedExtent(), right);
     const int fixedBottom = std::min(rows.fixedExtent(), bottom);
+    // A line in the fixed colour along its whole length is one fill, not one for each part.
+    const bool oneColour = lineColor == fixedColor;
     for (const int col : shownCols) {
         const int x = cols.position(col) + cols.size(col);
-        const bool fixedCol = col < cols.fixed();
+        if (oneColour || col < cols.fixed()) {
+            painter.fillRect(QRect(x, 0, line, bottom), fixedColor);
+            continue;
+        }
         painter.fillRect(QRect(x, 0, line, fixedBottom), fixedColor);
-        painter.fillRect(QRect(x, fixedBottom, line, bottom - fixedBottom),
-                         fixedCol ? fixedColor : lineColor);
+        painter.fillRect(QRect(x, fixedBottom, line, bottom - fixedBottom), lineColor);
     }
     for (const int row : shownRows) {
         const int y = rows.position(row) + rows.size(row);
-        const bool fixedRow = row < rows.fixed();
+        if (oneColour || row < rows.fixed()) {
+            painter.fillRect(QRect(0, y, right, line), fixedColor);
+            continue;
+        }
         painter.fillRect(QRect(0, y, fixedRight, line), fixedColor);
-        painter.fillRect(QRect(fixedRight, y, right - fixedRight, line),
-                         fixedRow ? fixedColor : lineColor);
+        painter.fillRect(QRect(fixedRight, y, right - fixedRight, line), lineColor);
     }
 }
 

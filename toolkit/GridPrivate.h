@@ -163,6 +163,8 @@ struct TStringGrid::Private {
     bool paintsOpaque(const QPalette &pal) const;
     // The clip of the draw-cell handler: the cell, as far as the picture can tell.
     QRect handlerClip(const QRect &cell, const QSize &view) const;
+    // onCellColor's colour of the cell, or the grid's own.
+    QColor cellColor(int col, int row, CellState state, const QColor &own) const;
     static void drawText(QPainter &painter, const QRect &rect, const QString &text, int ascent);
 
     // The items in view whose span meets the exposed stretch [low, high].

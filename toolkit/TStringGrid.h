@@ -91,11 +91,17 @@ public:
     };
     Q_DECLARE_FLAGS(CellState, CellStateFlag)
 
+    // The colour a cell is filled with, for every cell painted: a valid colour takes the place of
+    // the grid's own (made opaque, so that the fill still covers what the cells painted before
+    // spilled into it), an invalid one leaves the grid's; a fixed cell's raised edge is painted
+    // over it. One fill instead of the grid's and then the draw-cell handler's.
+    using CellColorHandler = std::function<QColor(int col, int row, CellState state)>;
     // Runs for every cell painted, after the grid has painted the cell. What the handler draws
     // shows inside the cell only (the painter's clip may reach over the grid lines around it and
     // the rows below, which the grid paints over afterwards); the painter's brush holds the cell's
-    // background colour (the highlight colour for a selected cell, the button colour for a fixed
-    // one, the base colour otherwise), its pen the text colour and its font the grid's font.
+    // background colour (onCellColor's, else the highlight colour for a selected cell, the button
+    // colour for a fixed one, the base colour otherwise), its pen the text colour and its font
+    // the grid's font.
     // Changes to the painter do not outlive the call.
     using DrawCellHandler = std::function<void(QPainter &painter, int col, int row,
                                                const QRect &rect, CellState state)>;
@@ -241,6 +247,7 @@ public:
     // of and 2 pixels below the rectangle's top-left corner, in the painter's pen and font.
     static void drawCellText(QPainter &painter, const QRect &rect, const QString &text);
 
+    CellColorHandler onCellColor;
     DrawCellHandler onDrawCell;
     SelectCellHandler onSelectCell;
     SetEditTextHandler onSetEditText;

@@ -551,6 +551,58 @@ private Q_SLOTS:
         QCOMPARE(states[qMakePair(3, 3)], TStringGrid::CellState());
     }
 
+    // A cell coloured by onCellColor is filled once, before the draw-cell handler: the picture is
+    // that of a handler that fills the same colour over the grid's own fill, whatever the handler
+    // draws after it, in selected and unselected cells, and the handler's brush holds the colour.
+    void cellColorFillsLikeTheHandlerWould_data()
+    {
+        QTest::addColumn<int>("drawing");
+        QTest::newRow("handler draws nothing") << 0;
+        QTest::newRow("handler paints over a part") << 1;
+        QTest::newRow("handler's text runs out of the cell") << 2;
+    }
+    void cellColorFillsLikeTheHandlerWould()
+    {
+        QFETCH(int, drawing);
+        const QColor stripe(0, 255, 255);
+        // Never a fixed cell, whose raised edge the grid paints over its fill.
+        const auto coloured = [](int col, int row) {
+            return col >= 1 && row >= 2 && row % 2 == 0;
+        };
+        const auto picture = [&](bool byCellColor) {
+            auto grid = makeGrid(6, 30);
+            grid->setOptions(Option::RangeSelect | Option::DrawFocusSelected |
+                             Option::OwnerDrawsText);
+            grid->setSelection({2, 2, 3, 5});
+            bool brushesRight = true;
+            if (byCellColor) {
+                grid->onCellColor = [&](int col, int row, TStringGrid::CellState) {
+                    return coloured(col, row) ? stripe : QColor();
+                };
+            }
+            grid->onDrawCell = [&](QPainter &painter, int col, int row, const QRect &rect,
+                                   TStringGrid::CellState) {
+                if (coloured(col, row)) {
+                    if (byCellColor)
+                        brushesRight = brushesRight && painter.brush().color() == stripe;
+                    else
+                        painter.fillRect(rect, stripe);
+                }
+                if (drawing == 1)
+                    painter.fillRect(rect.adjusted(4, 4, -rect.width() / 2, 0), Qt::darkRed);
+                if (drawing == 2)
+                    painter.drawText(rect.left() + 2, rect.bottom() + 4,
+                                     QStringLiteral("Wy Wy Wy Wy Wy"));
+            };
+            const QImage image = paint(*grid);
+            return std::pair(image, brushesRight);
+        };
+        const auto byHandler = picture(false);
+        const auto byCellColor = picture(true);
+        QCOMPARE(byCellColor.first, byHandler.first);
+        QVERIFY(byCellColor.second);
+    }
+
     // Whatever clip the grid gives its draw-cell handler, what the handler draws beyond its cell
     // shows nowhere: the picture is that of handlers that clip themselves to their cells, for a
     // whole paint and for one that repaints two cells alone.

@@ -1,7 +1,10 @@
-// The list window's parts that need no screen: the field catalogue.
+// The list window's parts that need no screen: the field catalogue and the phone index.
 
+#include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/FieldCatalogue.h"
+#include "listwindow/PhoneIndex.h"
+#include "toolkit/Text.h"
 
 #include <QTest>
 
@@ -10,6 +13,8 @@ class TestListParts : public QObject {
 private Q_SLOTS:
     void fieldCatalogueDefaults();
     void fieldCatalogueCountsFromADamagedFile();
+    void phoneIndexAnswersAsFindPhone_data();
+    void phoneIndexAnswersAsFindPhone();
 };
 
 void TestListParts::fieldCatalogueDefaults()
@@ -31,6 +36,30 @@ void TestListParts::fieldCatalogueCountsFromADamagedFile()
     const FieldList fields = fieldcatalogue::Read(*file);
     QCOMPARE(fields.size(), size_t(fieldcatalogue::MaxFields));
     QCOMPARE(fields[0].values.size(), qsizetype(fieldcatalogue::MaxValues));
+}
+
+void TestListParts::phoneIndexAnswersAsFindPhone_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("as written") << QByteArray("Veltra V215");
+    QTest::newRow("Latin raised: the first of two such names") << QByteArray("VELTRA v215");
+    QTest::newRow("Cyrillic case counts") << text::cp("норимо Н36");
+    QTest::newRow("Cyrillic as written") << text::cp("Норимо Н36");
+    QTest::newRow("a longer name") << QByteArray("Veltra V2150");
+    QTest::newRow("a shorter name") << QByteArray("Veltra V21");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestListParts::phoneIndexAnswersAsFindPhone()
+{
+    QFETCH(QByteArray, name);
+    TPhoneList phones;
+    for (const QByteArray &model : {QByteArray("Orbeta 7"), QByteArray("Veltra V215"),
+                                    QByteArray("VELTRA V215"), text::cp("Норимо Н36")}) {
+        phones.push_back(std::make_unique<TPhone>());
+        phones.back()->ModelName = model;
+    }
+    QCOMPARE(PhoneIndex(phones).find(name), FindPhone(name, phones));
 }
 
 QTEST_GUILESS_MAIN(TestListParts)
