@@ -5,21 +5,23 @@
 #include "toolkit/Lines.h"
 #include "toolkit/Text.h"
 
-namespace {
+#include <cstring>
 
-struct Names {
+struct DataFile::Names {
     const QByteArray general = text::cp("общие");
     const QByteArray modelKey = text::cp("Название");
     const QByteArray noModel = QByteArrayLiteral("-");
     const QByteArray fileSection = QByteArrayLiteral("File");
     const QByteArray photoKey = QByteArrayLiteral("Foto_1");
+
+    static const Names &get()
+    {
+        static const Names n;
+        return n;
+    }
 };
 
-const Names &names()
-{
-    static const Names n;
-    return n;
-}
+namespace {
 
 // The trimmed key of a trimmed line that holds "=", and its trimmed value.
 struct KeyValue {
@@ -56,16 +58,16 @@ void DataFile::read(QByteArrayView content)
     if (nul >= 0)
         content = content.first(nul);
     m_general.reserve(128);
-    text::forEachLine(content, [this](QByteArrayView line, QByteArrayView) {
+    const Names &n = Names::get();
+    text::forEachLine(content, [this, &n](QByteArrayView line, QByteArrayView) {
         const QByteArrayView trimmedLine = text::trimmedView(line);
         if (!trimmedLine.isEmpty() && !trimmedLine.startsWith(';'))
-            takeLine(trimmedLine);
+            takeLine(trimmedLine, n);
     });
 }
 
-void DataFile::takeLine(QByteArrayView trimmedLine)
+void DataFile::takeLine(QByteArrayView trimmedLine, const Names &n)
 {
-    const Names &n = names();
     if (const auto name = ini::sectionNameOf(trimmedLine)) {
         // A later section of the same name replaces what an earlier one gave.
         if (text::equalsIgnoreCase(*name, n.general)) {
@@ -83,28 +85,33 @@ void DataFile::takeLine(QByteArrayView trimmedLine)
     }
     KeyValue pair;
     if (m_current == Section::General)
-        takeGeneralLine(trimmedLine);
+        takeGeneralLine(trimmedLine, n);
     else if (m_current == Section::File && splitKey(trimmedLine, pair) &&
              text::equalsIgnoreCase(pair.key, n.photoKey))
         m_photoHex = pair.value;
 }
 
-void DataFile::takeGeneralLine(QByteArrayView trimmedLine)
+void DataFile::takeGeneralLine(QByteArrayView trimmedLine, const Names &n)
 {
-    const QByteArray &modelKey = names().modelKey;
-    const qsizetype eq = trimmedLine.indexOf('=');
+    const auto *found =
+        static_cast<const char *>(std::memchr(trimmedLine.data(), '=', size_t(trimmedLine.size())));
+    const qsizetype eq = found ? found - trimmedLine.data() : -1;
     // Most keys are passed over on their length, before anything is trimmed.
-    if (eq >= modelKey.size() &&
-        text::equalsIgnoreCase(text::trimmedView(trimmedLine.first(eq)), modelKey))
+    if (eq >= n.modelKey.size() &&
+        text::equalsIgnoreCase(text::trimmedView(trimmedLine.first(eq)), n.modelKey))
         m_modelLine = qsizetype(m_general.size());
-    m_general.push_back({trimmedLine, eq});
+    // The line is trimmed, so a blank around "=" can only lie right beside it.
+    const bool asStored =
+        eq < 0 || ((eq == 0 || !text::isBlank(trimmedLine[eq - 1])) &&
+                   (eq + 1 == trimmedLine.size() || !text::isBlank(trimmedLine[eq + 1])));
+    m_general.push_back({trimmedLine, eq, asStored});
     m_generalBytes += trimmedLine.size();
 }
 
 QByteArray DataFile::modelName() const
 {
     if (m_modelLine < 0)
-        return names().noModel;
+        return Names::get().noModel;
     const Line &line = m_general[size_t(m_modelLine)];
     return text::trimmedView(line.text.sliced(line.eq + 1)).toByteArray();
 }
@@ -113,7 +120,7 @@ void DataFile::appendGeneralLines(ParamLines &lines) const
 {
     KeyValue pair;
     for (const Line &line : m_general) {
-        if (splitKey(line.text, line.eq, pair))
+        if (!line.asStored && splitKey(line.text, line.eq, pair))
             lines.append({pair.key, "=", pair.value});
         else
             lines.append(line.text);

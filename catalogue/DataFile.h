@@ -36,13 +36,16 @@ public:
     catalogue::SharedBytes photo(catalogue::BlockMemory &memory) const;
 
 private:
-    void takeLine(QByteArrayView trimmedLine);
-    void takeGeneralLine(QByteArrayView trimmedLine);
+    struct Names;
+    void takeLine(QByteArrayView trimmedLine, const Names &names);
+    void takeGeneralLine(QByteArrayView trimmedLine, const Names &names);
 
-    // A trimmed line and the position of its first "=", -1 when it has none.
+    // A trimmed line and the position of its first "=", -1 when it has none, and whether it is
+    // stored as it stands: it has no "=" or no blank on either side of it.
     struct Line {
         QByteArrayView text;
         qsizetype eq;
+        bool asStored;
     };
 
     enum class Section { None, General, File };

@@ -4,6 +4,7 @@
 #include "catalogue/Files.h"
 #include "catalogue/PriceList.h"
 #include "ini/IniText.h"
+#include "toolkit/Files.h"
 #include "toolkit/Text.h"
 
 #include <QFile>
@@ -37,9 +38,11 @@ const LeadingRows &leadingRows()
     return rows;
 }
 
-// An entry of the data folder, and whether the listing saw a regular file there.
+// An entry of the data folder, its name also as the system gave it, and whether the listing saw
+// a regular file there.
 struct Entry {
     QString name;
+    QByteArray systemName;
     files::Known known = files::Known::Nothing;
 };
 
@@ -58,13 +61,14 @@ Entries dataFileEntries(const QString &folder)
     std::vector<std::pair<QString, Entry>> keyed;
     const std::unique_ptr<DIR, CloseDir> dir(::opendir(QFile::encodeName(folder).constData()));
     while (const dirent *entry = dir ? ::readdir(dir.get()) : nullptr) {
-        QString name = QFile::decodeName(entry->d_name);
+        QByteArray systemName(entry->d_name);
+        QString name = QFile::decodeName(systemName);
         if (!name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
             continue;
         const files::Known known =
             entry->d_type == DT_REG ? files::Known::RegularFile : files::Known::Nothing;
         QString key = name.toUpper();
-        keyed.emplace_back(std::move(key), Entry{std::move(name), known});
+        keyed.emplace_back(std::move(key), Entry{std::move(name), std::move(systemName), known});
     }
     // Names that differ in letter case alone keep one order from run to run.
     std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
@@ -148,12 +152,20 @@ void appendParams(TPhone &phone, const DataFile &data, const LoadPrices &prices,
     phone.Params.giveBackRoom(kept);
 }
 
-ReadPhone readPhone(const QString &folder, const Entry &entry, const LoadPrices &prices,
+// The data folder of one load: its path for messages, and the folder held open to read from.
+struct DataFolder {
+    const QString &path;
+    const files::Folder &open;
+};
+
+ReadPhone readPhone(const DataFolder &folder, const Entry &entry, const LoadPrices &prices,
                     Reading &reading)
 {
     ReadPhone read;
     try {
-        ini::readWholeFile(joinPath(folder, entry.name), reading.content, entry.known);
+        if (const auto failure =
+                files::readWholeFile(folder.open, entry.systemName, reading.content, entry.known))
+            ini::raiseUnlessAbsent(joinPath(folder.path, entry.name), *failure);
         DataFile &data = reading.data;
         data.read(reading.content);
         auto phone = std::make_unique<TPhone>();
@@ -178,7 +190,8 @@ ReadPhone readPhone(const QString &folder, const Entry &entry, const LoadPrices 
 // asked for. Destroying it stops the workers after the files they are reading.
 class ReadAhead {
 public:
-    ReadAhead(const QString &folder, const Entries &entries, const LoadPrices &prices, int workers)
+    ReadAhead(const DataFolder &folder, const Entries &entries, const LoadPrices &prices,
+              int workers)
         : m_folder(folder)
         , m_entries(entries)
         , m_prices(prices)
@@ -230,7 +243,7 @@ private:
         }
     }
 
-    const QString &m_folder;
+    const DataFolder &m_folder;
     const Entries &m_entries;
     const LoadPrices &m_prices;
     Reading m_reading; // the calling thread's, when there are no workers
@@ -290,7 +303,9 @@ void loadPhones(const QString &folder, const QString &priceFile, TPhoneList &pho
     if (entries.empty())
         return;
     const LoadPrices prices(priceFile);
-    ReadAhead files(folder, entries, prices, workerCount(threads, qsizetype(entries.size())));
+    const files::Folder opened(folder);
+    const DataFolder dataFolder{folder, opened};
+    ReadAhead files(dataFolder, entries, prices, workerCount(threads, qsizetype(entries.size())));
     Scratch scratch(joinPath(folder, QStringLiteral("temp.jpg")));
     phones.reserve(phones.size() + size_t(entries.size()));
     try {

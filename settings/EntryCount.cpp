@@ -33,5 +33,8 @@ int EntryCount(const QString &fileName, int statedCount, int pageLimit)
 {
     if (statedCount <= 0)
         return 0;
+    // Within the page's own limit the file's length cannot lower the count: it is not read.
+    if (statedCount <= pageLimit)
+        return statedCount;
     return std::min(statedCount, std::max(pageLimit, LinesIn(fileName)));
 }

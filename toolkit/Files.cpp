@@ -105,22 +105,23 @@ FileStatus statusFrom(const struct stat &info)
     return status;
 }
 
-// readWholeFile into buffer, which is left in any state on failure.
-std::optional<Failure> readInto(const QByteArray &name, QByteArray &buffer, Known known,
+// readWholeFile into buffer, which is left in any state on failure. A relative name is taken in
+// the folder of descriptor `at` (AT_FDCWD: the current one).
+std::optional<Failure> readInto(int at, const QByteArray &name, QByteArray &buffer, Known known,
                                 FileStatus *opened)
 {
     struct stat info {};
     // Checked before opening as well, unless a listing just said so: opening some devices has
     // effects of its own.
     if (known != Known::RegularFile) {
-        if (::stat(name.constData(), &info) != 0)
+        if (::fstatat(at, name.constData(), &info, 0) != 0)
             return lastFailure();
         if (S_ISDIR(info.st_mode))
             return failureOf(EISDIR);
         if (!S_ISREG(info.st_mode))
             return failureOf(NotRegularFile);
     }
-    Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file(::openat(at, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
         return lastFailure();
     // The name may have been replaced since the listing or the first look.
@@ -288,7 +289,32 @@ ReadResult readWholeFile(const QString &path)
 std::optional<Failure> readWholeFile(const QString &path, QByteArray &buffer, Known known,
                                      FileStatus *opened)
 {
-    std::optional<Failure> failure = readInto(QFile::encodeName(path), buffer, known, opened);
+    std::optional<Failure> failure =
+        readInto(AT_FDCWD, QFile::encodeName(path), buffer, known, opened);
+    if (failure)
+        buffer.clear();
+    return failure;
+}
+
+Folder::Folder(const QString &path)
+    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_fd < 0)
+        m_failure = lastFailure();
+}
+
+Folder::~Folder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::optional<Failure> readWholeFile(const Folder &folder, const QByteArray &systemName,
+                                     QByteArray &buffer, Known known)
+{
+    std::optional<Failure> failure =
+        folder.descriptor() < 0 ? std::optional<Failure>(folder.failure())
+                                : readInto(folder.descriptor(), systemName, buffer, known, nullptr);
     if (failure)
         buffer.clear();
     return failure;

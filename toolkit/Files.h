@@ -72,6 +72,30 @@ struct FileStatus {
 std::optional<Failure> readWholeFile(const QString &path, QByteArray &buffer,
                                      Known known = Known::Nothing, FileStatus *opened = nullptr);
 
+// A folder held open, whose files are then read by their names alone: reading thousands of files
+// of one folder spares the walk along its path for each of them.
+class Folder {
+public:
+    explicit Folder(const QString &path);
+    ~Folder();
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+
+    // The descriptor, -1 when the folder could not be opened.
+    int descriptor() const { return m_fd; }
+    // Why it could not be opened.
+    const Failure &failure() const { return m_failure; }
+
+private:
+    int m_fd = -1;
+    Failure m_failure;
+};
+
+// readWholeFile for the file of the folder with the given name (in the system's encoding, as the
+// folder's listing gives it). A folder that could not be opened fails as it failed.
+std::optional<Failure> readWholeFile(const Folder &folder, const QByteArray &systemName,
+                                     QByteArray &buffer, Known known = Known::Nothing);
+
 // The status of the regular file a name (in the system's encoding, QFile::encodeName) refers to;
 // none for a missing file, a folder, a pipe or a device.
 std::optional<FileStatus> regularFileStatus(const QByteArray &systemName);

@@ -49,11 +49,6 @@ const CodePage &codePage()
     return page;
 }
 
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
 QByteArray mapBytes(const QByteArray &s, const std::array<char, 256> &table)
 {
     QByteArray out(s.size(), Qt::Uninitialized);
@@ -104,17 +99,6 @@ QByteArray trimmedRight(const QByteArray &s)
     while (end > 0 && isBlank(s[end - 1]))
         --end;
     return s.left(end);
-}
-
-QByteArrayView trimmedView(QByteArrayView s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isBlank(s[begin]))
-        ++begin;
-    while (end > begin && isBlank(s[end - 1]))
-        --end;
-    return s.sliced(begin, end - begin);
 }
 
 QByteArray trimmed(const QByteArray &s)

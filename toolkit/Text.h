@@ -17,9 +17,24 @@ QByteArray fromScreen(const QString &screen);
 // A constant of the program's own (written in UTF-8 source) as 1251 bytes.
 QByteArray cp(const char *utf8);
 
-// Codes 0 to 32 removed at both ends; 160 (no-break space) stays.
+// Codes 0 to 32 are blanks; 160 (no-break space) is not.
+inline bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// Blanks removed at both ends. Inline: loaders trim every line of every file.
 QByteArray trimmed(const QByteArray &s);
-QByteArrayView trimmedView(QByteArrayView s);
+inline QByteArrayView trimmedView(QByteArrayView s)
+{
+    const char *begin = s.data();
+    const char *end = begin + s.size();
+    while (begin < end && isBlank(*begin))
+        ++begin;
+    while (end > begin && isBlank(end[-1]))
+        --end;
+    return QByteArrayView(begin, end - begin);
+}
 QByteArray trimmedLeft(const QByteArray &s);
 QByteArray trimmedRight(const QByteArray &s);
 

@@ -323,8 +323,10 @@ int bench(const QCommandLineParser &parser)
     const auto ratio = [](Timing load, Timing base) {
         return base.best > 0 ? load.best / base.best : 0.0;
     };
-    std::printf("ratio on one thread: %.2f; in processor time %.2f (best against best)\n",
-                ratio(oneThreadMs, floorMs), ratio(oneThreadCpuMs, floorCpuMs));
+    std::printf("ratio on one thread: %.2f; in processor time %.2f (best against best); %.2f "
+                "median against median\n",
+                ratio(oneThreadMs, floorMs), ratio(oneThreadCpuMs, floorCpuMs),
+                floorMs.median > 0 ? oneThreadMs.median / floorMs.median : 0.0);
     std::printf("ratio on the pool: %.2f (best against best)\n", ratio(poolMs, floorMs));
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "tests/support/TestFiles.h"
 #include "toolkit/Files.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using testfiles::readFile;
@@ -103,6 +105,32 @@ private Q_SLOTS:
         QByteArray buffer("an earlier file");
         QVERIFY(files::readWholeFile(path, buffer, files::Known::RegularFile));
         QVERIFY(buffer.isEmpty());
+        // Read by its name in the folder held open, the same.
+        const files::Folder folder(dir.path());
+        buffer = "an earlier file";
+        const auto failure = files::readWholeFile(folder, "Price.csv", buffer);
+        QVERIFY(failure);
+        QCOMPARE(failure->code, code);
+        QVERIFY(buffer.isEmpty());
+        buffer = "an earlier file";
+        QVERIFY(files::readWholeFile(folder, "Price.csv", buffer, files::Known::RegularFile));
+        QVERIFY(buffer.isEmpty());
+    }
+
+    void readFromAFolderThatCannotBeOpenedFailsAsItDid()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"a.txt"_s);
+        writeFile(file, "x");
+        for (const auto &[path, code] :
+             {std::pair{dir.filePath(u"missing"_s), ENOENT}, std::pair{file, ENOTDIR}}) {
+            const files::Folder folder(path);
+            QByteArray buffer("an earlier file");
+            const auto failure = files::readWholeFile(folder, "a.txt", buffer);
+            QVERIFY(failure);
+            QCOMPARE(failure->code, code);
+            QVERIFY(buffer.isEmpty());
+        }
     }
 
     void notRegularFileHasItsOwnWords()
@@ -130,12 +158,17 @@ private Q_SLOTS:
         writeFile(path, content);
         const QString link = dir.filePath(u"link.txt"_s);
         QVERIFY(QFile::link(path, link));
+        const files::Folder folder(dir.path());
         for (const QString &name : {path, link}) {
             const files::ReadResult result = files::readWholeFile(name);
             QVERIFY(!result.failure);
             QCOMPARE(result.content, content);
             // One buffer of the file's size, never a doubling one.
             QVERIFY(result.content.capacity() <= content.size() + 64);
+            QByteArray inFolder;
+            QVERIFY(!files::readWholeFile(folder, QFile::encodeName(QFileInfo(name).fileName()),
+                                          inFolder));
+            QCOMPARE(inFolder, content);
         }
     }
 
