@@ -8,8 +8,11 @@
 //     first paint of that table (photos not yet decoded) against a quarter of a frame;
 //   - opening the photo view and painting its first screen (photos not yet decoded), against
 //     half a frame.
-// Photos decode on the photo cache's threads while the painting waits for them, so the elapsed
-// time of a paint depends on how busy the other cores are; the thread's processor time does not.
+// Photos decode on the photo cache's threads. The table paints its photo row after the other
+// cells, when they are mostly decoded; the photo view's painting thread decodes queued photos
+// itself while it waits for others, so its processor time holds a part of the decoding, and the
+// elapsed time of both depends on how busy the other cores are. The cores of the machine these
+// figures come from differ in speed by up to half, so the spread between runs is wide.
 // The main window is 1280 x 1024 with its list window maximized, as on a common desktop.
 
 #include "app/MAIN.h"
