@@ -219,26 +219,36 @@ void TStringGrid::Private::paintLines(QPainter &painter, const std::vector<int> 
     const int bottom = std::min(gridBottom(), view.height());
     const int fixedRight = std::min(cols.fixedExtent(), right);
     const int fixedBottom = std::min(rows.fixedExtent(), bottom);
-    // A line in the fixed colour along its whole length is one fill, not one for each part.
+    // A line in the fixed colour along its whole length is one fill, not one for each part;
+    // the lines of each colour are filled in one call, which spares the painter its work for
+    // each fill.
     const bool oneColour = lineColor == fixedColor;
+    std::vector<QRect> fixedLines, otherLines;
     for (const int col : shownCols) {
         const int x = cols.position(col) + cols.size(col);
         if (oneColour || col < cols.fixed()) {
-            painter.fillRect(QRect(x, 0, line, bottom), fixedColor);
+            fixedLines.emplace_back(x, 0, line, bottom);
             continue;
         }
-        painter.fillRect(QRect(x, 0, line, fixedBottom), fixedColor);
-        painter.fillRect(QRect(x, fixedBottom, line, bottom - fixedBottom), lineColor);
+        fixedLines.emplace_back(x, 0, line, fixedBottom);
+        otherLines.emplace_back(x, fixedBottom, line, bottom - fixedBottom);
     }
     for (const int row : shownRows) {
         const int y = rows.position(row) + rows.size(row);
         if (oneColour || row < rows.fixed()) {
-            painter.fillRect(QRect(0, y, right, line), fixedColor);
+            fixedLines.emplace_back(0, y, right, line);
             continue;
         }
-        painter.fillRect(QRect(0, y, fixedRight, line), fixedColor);
-        painter.fillRect(QRect(fixedRight, y, right - fixedRight, line), lineColor);
+        fixedLines.emplace_back(0, y, fixedRight, line);
+        otherLines.emplace_back(fixedRight, y, right - fixedRight, line);
     }
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fixedColor);
+    painter.drawRects(fixedLines.data(), int(fixedLines.size()));
+    painter.setBrush(lineColor);
+    painter.drawRects(otherLines.data(), int(otherLines.size()));
+    painter.restore();
 }
 
 void TStringGrid::Private::paintFocus(QPainter &painter) const
