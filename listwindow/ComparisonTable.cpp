@@ -334,6 +334,13 @@ void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QP
         painter.drawImage(topLeft, image);
 }
 
+qreal TfmList::TablePaintRatio(const QPainter &painter)
+{
+    if (m_tablePaintRatio == 0)
+        m_tablePaintRatio = painter.device()->devicePixelRatioF();
+    return m_tablePaintRatio;
+}
+
 bool TfmList::IsAquaCell(int col, int row)
 {
     // Every other row below the fixed ones, never in the fixed column.
@@ -364,7 +371,7 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         if (!value.contains(mark.front()) || !value.contains(mark))
             return false;
         painter.drawImage(area.topLeft() + QPoint(MarkOffset, MarkOffset),
-                          MarkPicture(yes, painter.device()->devicePixelRatioF()));
+                          MarkPicture(yes, TablePaintRatio(painter)));
         area.adjust(MarkSpace, 0, -MarkSpace, 0);
         return true;
     };

@@ -370,9 +370,10 @@ bool TfmList::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::Paint:
             // The photos start decoding on the other cores before the first cell is painted.
-            if (watched == sgPhone->viewport())
+            if (watched == sgPhone->viewport()) {
+                m_tablePaintRatio = 0;
                 m_tableScreens->beforePaint();
-            else if (watched == sgPhoneVid->viewport())
+            } else if (watched == sgPhoneVid->viewport())
                 m_photoViewScreens->beforePaint();
             break;
         case QEvent::ChildPolished:

@@ -174,6 +174,7 @@ private:
     // The table's aqua stripes, which the grid fills instead of its own colour.
     static bool IsAquaCell(int col, int row);
     static QColor sgPhoneCellColor(int col, int row);
+    qreal TablePaintRatio(const QPainter &painter);
     void sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
                          TStringGrid::CellState state);
     void sgPhoneMouseMove(const QPoint &pos);
@@ -229,6 +230,9 @@ private:
     std::unique_ptr<PhoneIndex> m_phoneIndex;
     std::unique_ptr<WrappedText> m_cellText;
     std::unique_ptr<WrappedText> m_boldCellText; // for the marked values, bold
+    // The device pixel ratio the table is being painted at, asked of the device once a paint
+    // (asking a widget costs a look for its screen); 0 until then.
+    qreal m_tablePaintRatio = 0;
     std::unique_ptr<PhotoScreens> m_tableScreens;
     std::unique_ptr<PhotoScreens> m_photoViewScreens;
     std::vector<TCheckListBox *> m_valueLists;
