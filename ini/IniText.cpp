@@ -98,11 +98,7 @@ bool parseInteger(const QByteArray &textValue, int &value)
 
 QByteArray storedLine(QByteArrayView trimmedLine)
 {
-    return storedLine(trimmedLine, trimmedLine.indexOf('='));
-}
-
-QByteArray storedLine(QByteArrayView trimmedLine, qsizetype eq)
-{
+    const qsizetype eq = trimmedLine.indexOf('=');
     if (eq < 0)
         return trimmedLine.toByteArray();
     const QByteArrayView key = text::trimmedView(trimmedLine.first(eq));

@@ -15,8 +15,6 @@ namespace ini {
 
 // The line as an in-memory INI section keeps it: the trimmed line, trimmed around its first "=".
 QByteArray storedLine(QByteArrayView trimmedLine);
-// The same for a line whose first "=" is known to be at eq (-1: it has none).
-QByteArray storedLine(QByteArrayView trimmedLine, qsizetype eq);
 
 // A trimmed line "[name]" opens a section: gives the trimmed name, or none for other lines.
 std::optional<QByteArrayView> sectionNameOf(QByteArrayView trimmedLine);
