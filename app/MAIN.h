@@ -3,7 +3,7 @@
 // The main window: the frame that holds every other window of the program as a child window, its
 // menu and actions, the program's folder AppDir and the open window-layout file.
 
-#include "app/WindowHost.h"
+#include "app/base/WindowHost.h"
 #include "toolkit/Dialogs.h"
 
 #include <QList>

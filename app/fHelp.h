@@ -2,7 +2,7 @@
 
 // The help window: the list of the program's keys. At most one exists (fmHelp).
 
-#include "app/CHILDWIN.h"
+#include "app/base/CHILDWIN.h"
 
 #include <QStringList>
 

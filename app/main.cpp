@@ -5,7 +5,7 @@
 #include "app/ABOUT.h"
 #include "app/Icons.h"
 #include "app/fSplash.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 #include "report/preview/Printing.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Translations.h"

@@ -1,7 +1,7 @@
 // Draws the splash window's picture and writes it as a JPEG file: a pale background with a row
 // of phone outlines between the title and the contact line. Run by the build.
 
-#include "toolkit/Files.h"
+#include "toolkit/text/Files.h"
 
 #include <QColor>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "ini/IniFiles.h"
 #include "ini/IniText.h"
-#include "toolkit/Lines.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Lines.h"
+#include "toolkit/text/Text.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "catalogue/Files.h"
 
-#include "toolkit/Error.h"
-#include "toolkit/Files.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Files.h"
 
 #include <QDir>
 

@@ -4,8 +4,8 @@
 #include "catalogue/Files.h"
 #include "catalogue/PriceList.h"
 #include "ini/IniText.h"
-#include "toolkit/Files.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Files.h"
+#include "toolkit/text/Text.h"
 
 #include <QFile>
 #include <QThread>

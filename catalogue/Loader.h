@@ -22,7 +22,7 @@
 // The price list is read once, at the start, but its error is raised where the first phone
 // asks for a price. An empty or missing data folder reads no price list.
 
-#include "catalogue/udmData.h"
+#include "catalogue/Phone.h"
 
 namespace catalogue {
 

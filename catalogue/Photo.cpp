@@ -2,7 +2,7 @@
 
 #include "catalogue/Files.h"
 #include "catalogue/PhotoCache.h"
-#include "toolkit/JpegErrors.h"
+#include "toolkit/text/JpegErrors.h"
 
 #include <QSysInfo>
 

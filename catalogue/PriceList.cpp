@@ -1,10 +1,9 @@
 #include "catalogue/PriceList.h"
 
 #include "catalogue/Files.h"
-#include "catalogue/udmData.h"
-#include "toolkit/Error.h"
-#include "toolkit/Files.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Files.h"
+#include "toolkit/text/Text.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/Phone.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -45,3 +47,13 @@ private:
     std::vector<quint32> m_bucketStarts;
     std::vector<quint32> m_bucketLines;
 };
+
+// Column `column` of the first line of appDir + fileName that holds modelName; "____" when no
+// line holds it, empty when that line has no such column. Raises AppError "File not found" when
+// the file is missing.
+QByteArray ReadPrice(const QString &appDir, const QString &fileName, const QByteArray &modelName,
+                     int column);
+
+// Writes appDir + "Price_new.csv": the header line and one "ModelName;" line per phone, CR LF.
+// A file that cannot be written raises AppError and leaves an earlier file as it was.
+void WriteNameList(const QString &appDir, const TPhoneList &phones);

@@ -4,7 +4,7 @@
 // and inode), its size and its modification and change times to the nanosecond. A file is read
 // together with the stamp of the very file that was opened.
 
-#include "toolkit/Files.h"
+#include "toolkit/text/Files.h"
 
 #include <QByteArray>
 #include <QString>

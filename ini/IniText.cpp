@@ -1,9 +1,9 @@
 #include "ini/IniText.h"
 
 #include "ini/IniFiles.h"
-#include "toolkit/Error.h"
-#include "toolkit/Files.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Files.h"
+#include "toolkit/text/Text.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 // Pieces of INI text handling that both INI classes share.
 
-#include "toolkit/Files.h"
+#include "toolkit/text/Files.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

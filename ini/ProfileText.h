@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QList>
 
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <deque>
 #include <optional>

@@ -2,7 +2,7 @@
 #include "ini/IniFiles.h"
 #include "ini/IniText.h"
 #include "ini/ProfileText.h"
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "ini/IniFiles.h"
 #include "ini/IniText.h"
-#include "toolkit/Error.h"
-#include "toolkit/Lines.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Lines.h"
+#include "toolkit/text/Text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "listwindow/CellText.h"
 
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QFontMetrics>
 #include <QList>

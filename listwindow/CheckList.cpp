@@ -1,6 +1,6 @@
 #include "listwindow/CheckList.h"
 
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QScopedValueRollback>
 

@@ -2,18 +2,19 @@
 
 #include "listwindow/flist.h"
 
-#include "catalogue/udmData.h"
+#include "catalogue/Phone.h"
 #include "listwindow/BulkUpdate.h"
 #include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/GridFunc.h"
-#include "listwindow/ListTexts.h"
-#include "listwindow/PhoneIndex.h"
 #include "listwindow/PhotoScreens.h"
 #include "listwindow/SelectedStripe.h"
-#include "listwindow/ShownValue.h"
-#include "toolkit/Lines.h"
-#include "toolkit/Text.h"
+#include "listwindow/parts/ListTexts.h"
+#include "listwindow/parts/PhoneIndex.h"
+#include "listwindow/parts/ShownValue.h"
+#include "toolkit/text/Lines.h"
+#include "toolkit/text/Text.h"
+#include "toolkit/text/TextHelpers.h"
 
 #include <QCheckBox>
 #include <QFontMetricsF>

@@ -3,9 +3,9 @@
 
 #include "listwindow/flist.h"
 
-#include "app/Actions.h"
-#include "listwindow/ListTexts.h"
-#include "listwindow/ShownValue.h"
+#include "app/base/Actions.h"
+#include "listwindow/parts/ListTexts.h"
+#include "listwindow/parts/ShownValue.h"
 #include "toolkit/Guard.h"
 
 #include <QAction>

@@ -4,10 +4,10 @@
 
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
-#include "listwindow/ListTexts.h"
-#include "toolkit/Error.h"
+#include "listwindow/parts/ListTexts.h"
 #include "toolkit/Seams.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

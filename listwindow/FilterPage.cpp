@@ -2,10 +2,10 @@
 
 #include "listwindow/flist.h"
 
-#include "catalogue/udmData.h"
+#include "catalogue/Phone.h"
 #include "listwindow/CheckList.h"
-#include "listwindow/FieldCatalogue.h"
-#include "listwindow/PhoneFilter.h"
+#include "listwindow/parts/FieldCatalogue.h"
+#include "listwindow/parts/PhoneFilter.h"
 
 #include <QCheckBox>
 #include <QLayout>

@@ -5,8 +5,8 @@
 
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
-#include "listwindow/ListTexts.h"
-#include "toolkit/Text.h"
+#include "listwindow/parts/ListTexts.h"
+#include "toolkit/text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 
 #include "listwindow/flist.h"
 
-#include "listwindow/ShownValue.h"
-#include "toolkit/Text.h"
+#include "listwindow/parts/ShownValue.h"
+#include "toolkit/text/Text.h"
 
 namespace {
 

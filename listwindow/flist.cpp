@@ -2,21 +2,21 @@
 
 #include "listwindow/flist.h"
 
-#include "app/Actions.h"
-#include "catalogue/udmData.h"
+#include "app/base/Actions.h"
+#include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/BulkUpdate.h"
 #include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
-#include "listwindow/FieldCatalogue.h"
-#include "listwindow/ListTexts.h"
-#include "listwindow/PhoneFilter.h"
-#include "listwindow/PhoneIndex.h"
 #include "listwindow/PhotoScreens.h"
-#include "toolkit/Error.h"
+#include "listwindow/parts/FieldCatalogue.h"
+#include "listwindow/parts/ListTexts.h"
+#include "listwindow/parts/PhoneFilter.h"
+#include "listwindow/parts/PhoneIndex.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

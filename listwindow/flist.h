@@ -12,7 +12,7 @@
 //
 //     window->ToolBar1->insertAction(window->acVidChange, acPrintAll);
 
-#include "app/CHILDWIN.h"
+#include "app/base/CHILDWIN.h"
 #include "toolkit/TStringGrid.h"
 
 #include <QByteArray>

@@ -1,19 +1,19 @@
 #include "printing/PrintActions.h"
 
-#include "app/Actions.h"
+#include "app/base/Actions.h"
 #include "catalogue/Files.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/GridFunc.h"
-#include "listwindow/PhoneIndex.h"
 #include "listwindow/flist.h"
-#include "printing/Abbreviate.h"
-#include "printing/ComparisonReport.h"
-#include "printing/JpegToBmp.h"
+#include "listwindow/parts/PhoneIndex.h"
 #include "printing/fSplashRest.h"
-#include "toolkit/Error.h"
+#include "printing/model/Abbreviate.h"
+#include "printing/model/ComparisonReport.h"
+#include "printing/model/JpegToBmp.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"
+#include "toolkit/text/Error.h"
 
 #include <QBuffer>
 #include <QProgressBar>
@@ -68,13 +68,13 @@ void RemovePhoneColumns(TStringGrid &grid)
 
 // Runs the print work, then puts the window's table back as it was before and empties the
 // sheet store, also when the work fails; a failure then goes on to the handler guard.
-template <class Work> void PrintAndRestore(TfmList &window, TdmData &dm, Work work)
+template <class Work> void PrintAndRestore(TfmList &window, TPrintState &state, Work work)
 {
     const QByteArray chosen = window.ChosenModelsText();
     const auto restore = [&] {
         RemovePhoneColumns(*window.sgPhone);
         window.AddChosenModels(chosen);
-        dm.ReleaseSheets();
+        state.ReleaseSheets();
     };
     try {
         work();
@@ -109,21 +109,34 @@ void WriteSidePhotos(const QString &appDir, const TPhone &phone)
 
 } // namespace
 
+void TPrintState::ReleaseSheets()
+{
+    SheetStreams.clear();
+    SheetStreams.shrink_to_fit();
+    SheetCount = 0;
+}
+
+TPrintState &PrintState()
+{
+    static TPrintState state;
+    return state;
+}
+
 bool PrintRunning()
 {
     return printRunning;
 }
 
-void frReport1GetValue(TdmData &dm, PrintReplacementList &list, const QByteArray &name,
+void frReport1GetValue(const TPrintState &state, PrintReplacementList &list, const QByteArray &name,
                        QByteArray &value)
 {
     const std::optional<int> column = ValueColumn(name);
-    if (!column || !dm.PrintGrid)
+    if (!column || !state.PrintGrid)
         return;
-    value = Abbreviate(dm.PrintGrid->cell(*column, dm.PrintRow), list.Current());
+    value = Abbreviate(state.PrintGrid->cell(*column, state.PrintRow), list.Current());
 }
 
-void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones)
+void frReport1BeginDoc(TdmData &dm, const TPrintState &state, const PhoneIndex &phones)
 {
     const TPhone *last = nullptr;
     for (int col = FirstPhoneColumn; col < LastSheetColumns; ++col) {
@@ -132,7 +145,7 @@ void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones)
         if (!view)
             continue;
         view->clearImage();
-        const QByteArray model = dm.PrintGrid ? dm.PrintGrid->cell(col, 0) : QByteArray();
+        const QByteArray model = state.PrintGrid ? state.PrintGrid->cell(col, 0) : QByteArray();
         if (model.isEmpty())
             continue;
         const TPhone *phone = phones.find(model);
@@ -145,34 +158,35 @@ void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones)
         WriteSidePhotos(dm.AppDir(), *last);
 }
 
-void frUserDataset1Next(TdmData &dm)
+void frUserDataset1Next(TPrintState &state)
 {
-    ++dm.PrintRow;
+    ++state.PrintRow;
 }
 
-void InstallReports(TdmData &dm)
+void InstallReports(TdmData &dm, TPrintState &state)
 {
     if (dm.frReport1.pages().empty())
         comparison::DesignComparisonReport(dm.frReport1, dm.frUserDataset1);
     // A print of every model looks up six phones a sheet: by a scan of the catalogue that is
     // the square of the catalogue's size. The catalogue does not change while a print runs.
     auto phones = std::make_shared<PhoneIndex>(dm.Phones);
-    dm.frReport1.OnBeginDoc = [&dm, phones] {
-        frReport1BeginDoc(dm, *phones);
+    dm.frReport1.OnBeginDoc = [&dm, &state, phones] {
+        frReport1BeginDoc(dm, state, *phones);
     };
     auto list = std::make_shared<PrintReplacementList>(dm.AppDir());
-    dm.frReport1.OnGetValue = [&dm, list](const QByteArray &name, QByteArray &value) {
-        frReport1GetValue(dm, *list, name, value);
+    dm.frReport1.OnGetValue = [&state, list](const QByteArray &name, QByteArray &value) {
+        frReport1GetValue(state, *list, name, value);
     };
-    dm.frUserDataset1.OnNext = [&dm] {
-        frUserDataset1Next(dm);
+    dm.frUserDataset1.OnNext = [&state] {
+        frUserDataset1Next(state);
     };
 }
 
-void PrintSheet(TdmData &dm, TStringGrid &grid, bool last, QProgressBar *progress)
+void PrintSheet(TdmData &dm, TPrintState &state, TStringGrid &grid, bool last,
+                QProgressBar *progress)
 {
-    dm.PrintRow = FirstPrintedRow;
-    dm.PrintGrid = &grid;
+    state.PrintRow = FirstPrintedRow;
+    state.PrintGrid = &grid;
     dm.frUserDataset1.RangeEndCount = grid.rowCount() - FirstPrintedRow;
     dm.frReport1.prepareReport();
     if (last)
@@ -182,19 +196,19 @@ void PrintSheet(TdmData &dm, TStringGrid &grid, bool last, QProgressBar *progres
     QBuffer buffer(stream.get());
     buffer.open(QIODevice::WriteOnly);
     dm.frReport1.savePreparedPages(buffer);
-    dm.SheetStreams.push_back(std::move(stream));
-    dm.SheetCount = int(dm.SheetStreams.size());
+    state.SheetStreams.push_back(std::move(stream));
+    state.SheetCount = int(state.SheetStreams.size());
 
     if (!last)
         return;
     if (progress) {
         progress->setValue(0);
-        progress->setMaximum(dm.SheetCount);
+        progress->setMaximum(state.SheetCount);
     }
-    for (int k = 1; k <= dm.SheetCount; ++k) {
+    for (int k = 1; k <= state.SheetCount; ++k) {
         if (progress)
             progress->setValue(k);
-        QBuffer sheet(dm.SheetStreams[size_t(k - 1)].get());
+        QBuffer sheet(state.SheetStreams[size_t(k - 1)].get());
         sheet.open(QIODevice::ReadOnly);
         dm.frReport2.appendPreparedPages(sheet);
     }
@@ -207,11 +221,12 @@ void acPrintExecute(TfmList &window)
     if (!run.started())
         return;
     TdmData &dm = dataModule();
-    InstallReports(dm);
+    TPrintState &state = PrintState();
+    InstallReports(dm, state);
     TStringGrid &grid = *window.sgPhone;
-    PrintAndRestore(window, dm, [&] {
+    PrintAndRestore(window, state, [&] {
         while (grid.colCount() > FirstPhoneColumn) {
-            PrintSheet(dm, grid, grid.colCount() <= LastSheetColumns, nullptr);
+            PrintSheet(dm, state, grid, grid.colCount() <= LastSheetColumns, nullptr);
             for (int i = 0; i < PhonesPerSheet && grid.colCount() > FirstPhoneColumn; ++i)
                 DeleteColumn(grid, FirstPhoneColumn);
         }
@@ -224,7 +239,8 @@ void acPrintAllExecute(TfmList &window)
     if (!run.started())
         return;
     TdmData &dm = dataModule();
-    InstallReports(dm);
+    TPrintState &state = PrintState();
+    InstallReports(dm, state);
     TStringGrid &grid = *window.sgPhone;
     const TStringGrid &list = *window.sgList;
     const int models = list.rowCount() - 1;
@@ -235,7 +251,7 @@ void acPrintAllExecute(TfmList &window)
         progress.reset();
     };
     try {
-        PrintAndRestore(window, dm, [&] {
+        PrintAndRestore(window, state, [&] {
             for (QProgressBar *bar : {progress->pb1, progress->pb2}) {
                 bar->setMaximum(std::max(models, 0));
                 bar->setValue(0);
@@ -247,7 +263,7 @@ void acPrintAllExecute(TfmList &window)
                 progress->pb1->setValue(v);
                 window.PutPhoneColumn(list.cell(1, v), grid, false);
                 if (++onSheet == PhonesPerSheet || v == models) {
-                    PrintSheet(dm, grid, v == models, progress->pb2);
+                    PrintSheet(dm, state, grid, v == models, progress->pb2);
                     RemovePhoneColumns(grid);
                     onSheet = 0;
                 }

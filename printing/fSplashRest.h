@@ -5,7 +5,7 @@
 // sheets (pb2). It is a child window of the program only by its base: it never stands in the
 // frame and takes no part in the layout passes.
 
-#include "app/CHILDWIN.h"
+#include "app/base/CHILDWIN.h"
 
 class QProgressBar;
 

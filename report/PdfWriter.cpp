@@ -7,9 +7,9 @@
 
 #include "report/ShapedLines.h"
 #include "report/TextLayout.h"
-#include "toolkit/Error.h"
-#include "toolkit/Files.h"
-#include "toolkit/JpegErrors.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Files.h"
+#include "toolkit/text/JpegErrors.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "report/Prepared.h"
 
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 
 #include <QIODevice>
 #include <QtEndian>

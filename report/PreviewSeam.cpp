@@ -1,7 +1,7 @@
 #include "report/PreviewSeam.h"
 
-#include "toolkit/Error.h"
-#include "toolkit/Slot.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Slot.h"
 
 namespace report {
 namespace {

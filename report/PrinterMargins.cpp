@@ -1,6 +1,6 @@
 #include "report/PrinterMargins.h"
 
-#include "toolkit/Slot.h"
+#include "toolkit/text/Slot.h"
 
 namespace report {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "report/PreviewSeam.h"
 #include "report/Run.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 namespace report {
 namespace {

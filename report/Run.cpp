@@ -2,7 +2,7 @@
 
 #include "report/PrinterMargins.h"
 #include "report/TextLayout.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "settings/Controls.h"
 
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QAction>
 #include <QApplication>

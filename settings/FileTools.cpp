@@ -1,8 +1,8 @@
 #include "settings/FileTools.h"
 
-#include "catalogue/udmData.h"
-#include "toolkit/Error.h"
-#include "toolkit/Files.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Files.h"
+#include "toolkit/text/TextHelpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "settings/FileTools.h"
 #include "settings/fConfig.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -3,7 +3,7 @@
 #include "ini/IniFiles.h"
 #include "settings/fConfig.h"
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 namespace {
 

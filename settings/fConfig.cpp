@@ -1,6 +1,6 @@
 #include "settings/fConfig.h"
 
-#include "app/Actions.h"
+#include "app/base/Actions.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"

@@ -11,7 +11,7 @@
 // Every page loads and saves only on its own buttons; closing the window drops unsaved edits.
 // Opened from the main window (Ctrl+T) with TMDIChild::Create<TfmConfig>(*MainForm).
 
-#include "app/CHILDWIN.h"
+#include "app/base/CHILDWIN.h"
 #include "settings/Controls.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // grid.
 
 #include "toolkit/GridPrivate.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // grid lines, the focus frame and the drop mark of a row or column being dragged.
 
 #include "toolkit/GridPrivate.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QLineEdit>
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 #include "toolkit/Guard.h"
 
-#include "toolkit/Error.h"
 #include "toolkit/Seams.h"
+#include "toolkit/text/Error.h"
 
 #include <QSet>
 

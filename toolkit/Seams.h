@@ -6,7 +6,7 @@
 // as long as it lives. Everything reaches them through the accessors below. A dialog the user
 // cancels gives nothing (an empty optional, or false).
 
-#include "toolkit/Slot.h"
+#include "toolkit/text/Slot.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 
 #include "toolkit/GridAccessible.h"
 #include "toolkit/GridPrivate.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

@@ -8,8 +8,8 @@
 // data folder, so that the generator's own memory does not count.
 
 #include "bench/Measure.h"
-#include "catalogue/udmData.h"
-#include "toolkit/Error.h"
+#include "catalogue/datamodule/udmData.h"
+#include "toolkit/text/Error.h"
 #include "tools/gencatalogue/SyntheticCatalogue.h"
 
 #include <QCommandLineParser>

@@ -3,7 +3,7 @@
 // Also filling the grid cell by cell against filling plain vectors with the same texts.
 
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // rows, a comparison table with striped rows and an owner-drawn mark, and an editable grid.
 
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

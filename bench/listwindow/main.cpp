@@ -17,11 +17,11 @@
 
 #include "app/MAIN.h"
 #include "bench/Measure.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/flist.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 #include "tools/gencatalogue/SyntheticCatalogue.h"
 
 #include <QApplication>

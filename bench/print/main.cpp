@@ -12,16 +12,16 @@
 
 #include "app/MAIN.h"
 #include "bench/Measure.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 #include "listwindow/flist.h"
 #include "printing/PrintActions.h"
 #include "report/Painting.h"
 #include "report/PreviewSeam.h"
 #include "report/preview/PageView.h"
 #include "report/preview/PreviewWindow.h"
-#include "toolkit/Error.h"
 #include "toolkit/Guard.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 #include "tools/gencatalogue/SyntheticCatalogue.h"
 
 #include <QBuffer>
@@ -129,10 +129,10 @@ public:
     void showModal(report::PreparedDocument &shown) override
     {
         shownAt = double(timer.nsecsElapsed()) / 1e6;
-        sheets = dmData->SheetCount;
+        sheets = PrintState().SheetCount;
         storeBytes = 0;
         largestSheet = 0;
-        for (const auto &stream : dmData->SheetStreams) {
+        for (const auto &stream : PrintState().SheetStreams) {
             storeBytes += stream->size();
             largestSheet = std::max(largestSheet, stream->size());
         }

@@ -1,6 +1,6 @@
 #include "SheetData.h"
 
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

@@ -11,9 +11,9 @@
 #include "bench/Measure.h"
 #include "settings/Controls.h"
 #include "settings/fConfig.h"
-#include "toolkit/Error.h"
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 #include <QApplication>
 #include <QComboBox>

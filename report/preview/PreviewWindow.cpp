@@ -3,10 +3,10 @@
 #include "report/Painting.h"
 #include "report/preview/PageView.h"
 #include "report/preview/Printing.h"
-#include "toolkit/Error.h"
-#include "toolkit/Files.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Seams.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Files.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -4,7 +4,7 @@
 #include "report/PreviewSeam.h"
 #include "report/PrinterMargins.h"
 #include "report/preview/PreviewWindow.h"
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 
 #include <QApplication>
 #include <QHash>

@@ -2,20 +2,20 @@
 // window-layout file's restore and save passes, the main window's actions and the small windows.
 
 #include "app/ABOUT.h"
-#include "app/Actions.h"
-#include "app/CHILDWIN.h"
 #include "app/ClickLabel.h"
 #include "app/MAIN.h"
 #include "app/Sites.h"
+#include "app/base/Actions.h"
+#include "app/base/CHILDWIN.h"
 #include "app/fHelp.h"
 #include "app/fSplash.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/flist.h"
 #include "settings/fConfig.h"
 #include "tests/support/SeamDoubles.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QClipboard>
 #include <QDir>

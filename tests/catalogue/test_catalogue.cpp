@@ -1,10 +1,12 @@
 #include "JpegMaker.h"
 #include "catalogue/DataFile.h"
 #include "catalogue/PriceList.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
+#include "ini/IniFiles.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
+#include "toolkit/text/TextHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -865,7 +867,6 @@ private Q_SLOTS:
         QCOMPARE(error, u"File not found"_qs);
         QVERIFY(data->Phones.empty());
         QCOMPARE(readFile(app.scratchFile()), jpeg);
-        QCOMPARE(data->SheetCount, 0);
     }
 
     void blockedScratchFileEndsLoading()
@@ -980,19 +981,11 @@ private Q_SLOTS:
         AppFolder app;
         QVERIFY(app.isValid());
         TdmData data(app.appDir(), true);
-        data.SheetStreams.push_back(std::make_unique<QByteArray>("pages"));
-        data.SheetCount = 1;
         data.DataModuleCreate();
         QVERIFY(data.DeveloperMode);
-        QVERIFY(data.SheetStreams.empty());
-        QCOMPARE(data.SheetCount, 0);
         data.Phones.push_back(std::make_unique<TPhone>());
-        data.SheetStreams.push_back(std::make_unique<QByteArray>("pages"));
-        data.SheetCount = 1;
         data.DataModuleDestroy();
         QVERIFY(data.Phones.empty());
-        QVERIFY(data.SheetStreams.empty());
-        QCOMPARE(data.SheetCount, 0);
     }
 
     // ---- catalogue-check

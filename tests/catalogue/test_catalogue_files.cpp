@@ -3,11 +3,11 @@
 
 #include "JpegMaker.h"
 #include "catalogue/PriceList.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 #include <QDir>
 #include <QTemporaryDir>

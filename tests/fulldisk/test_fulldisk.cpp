@@ -3,14 +3,15 @@
 // there is room, fills the disk, runs the write and checks that its folder is exactly as before
 // and that the stated message names the reason.
 
-#include "catalogue/udmData.h"
+#include "catalogue/PriceList.h"
+#include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
 #include "report/Painting.h"
 #include "settings/FileTools.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 #include <QDir>
 #include <QTest>

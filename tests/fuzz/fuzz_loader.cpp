@@ -2,9 +2,10 @@
 // error, and the phone is what the in-memory INI rules make of the file.
 
 #include "FuzzSupport.h"
-#include "catalogue/udmData.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "catalogue/datamodule/udmData.h"
+#include "ini/IniFiles.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "ini/IniFiles.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <algorithm>
 

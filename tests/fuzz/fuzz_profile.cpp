@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 #include "ini/FileStamp.h"
 #include "ini/IniFiles.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <chrono>
 

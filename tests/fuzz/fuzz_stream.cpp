@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "report/Prepared.h"
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 
 #include <QBuffer>
 

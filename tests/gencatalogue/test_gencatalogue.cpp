@@ -1,5 +1,5 @@
 #include "ini/IniFiles.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 #include "tools/gencatalogue/DemoCatalogue.h"
 #include "tools/gencatalogue/SyntheticCatalogue.h"
 

@@ -1,5 +1,5 @@
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QLineEdit>
 #include <QPainter>

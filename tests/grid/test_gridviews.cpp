@@ -1,7 +1,7 @@
 // Hidden rows, fitting a column to its content and what screen readers see of a grid.
 
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QAccessible>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #include "ini/IniFiles.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 #include <QDateTime>
 #include <QDir>

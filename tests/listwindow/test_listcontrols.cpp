@@ -3,7 +3,7 @@
 #include "listwindow/CheckList.h"
 #include "listwindow/GridFunc.h"
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QSignalSpy>
 #include <QTest>

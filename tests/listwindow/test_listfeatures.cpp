@@ -5,7 +5,7 @@
 
 #include "app/MAIN.h"
 #include "ini/IniFiles.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,10 +1,10 @@
 // The list window's parts that need no screen: the field catalogue and the phone index.
 
-#include "catalogue/udmData.h"
+#include "catalogue/Phone.h"
 #include "ini/IniFiles.h"
-#include "listwindow/FieldCatalogue.h"
-#include "listwindow/PhoneIndex.h"
-#include "toolkit/Text.h"
+#include "listwindow/parts/FieldCatalogue.h"
+#include "listwindow/parts/PhoneIndex.h"
+#include "toolkit/text/Text.h"
 
 #include <QTest>
 

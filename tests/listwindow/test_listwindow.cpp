@@ -1,11 +1,11 @@
 #include "tests/support/ListHarness.h"
 
 #include "catalogue/Photo.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/SelectedStripe.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

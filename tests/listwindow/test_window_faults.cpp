@@ -5,7 +5,7 @@
 
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/ListHarness.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QComboBox>
 #include <QMdiArea>

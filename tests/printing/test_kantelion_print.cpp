@@ -1,7 +1,7 @@
 // kantelion-print as a script runs it: the sheets and pages it reports, the PDF it writes, and
 // the refusals that leave nothing behind.
 
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 #include "tools/gencatalogue/SyntheticCatalogue.h"
 
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/ReportDoubles.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -150,7 +150,7 @@ private slots:
         report::CapturingPreview preview;
         std::vector<int> sheetCounts; // the store's, while the preview is open
         preview.whileOpen = [&](report::PreparedDocument &) {
-            sheetCounts.push_back(dmData->SheetCount);
+            sheetCounts.push_back(PrintState().SheetCount);
         };
         QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(preview.shown.size(), size_t(1));
@@ -182,7 +182,7 @@ private slots:
         report::CapturingPreview preview;
         action(window, "acPrint")->trigger();
         QVERIFY(preview.shown.empty());
-        QCOMPARE(program.data().SheetCount, 0);
+        QCOMPARE(PrintState().SheetCount, 0);
     }
 
     void printAllShowsItsProgress()
@@ -253,8 +253,8 @@ private slots:
         QCOMPARE(window.sgPhone->colWidth(3), window.sgPhone->defaultColWidth());
         QVERIFY(!window.sgPhone->isHidden());
         QVERIFY(!progressWindow(program));
-        QVERIFY(program.data().SheetStreams.empty());
-        QCOMPARE(program.data().SheetCount, 0);
+        QVERIFY(PrintState().SheetStreams.empty());
+        QCOMPARE(PrintState().SheetCount, 0);
         QCOMPARE(program.errors.messages,
                  previewFails ? QStringList{u"Предпросмотр не открылся"_s} : QStringList());
         QVERIFY(!PrintRunning());

@@ -2,12 +2,12 @@
 // list as it stands in its file, the bitmap side file and the comparison report's layout.
 
 #include "ini/IniFiles.h"
-#include "printing/Abbreviate.h"
-#include "printing/ComparisonReport.h"
-#include "printing/JpegToBmp.h"
+#include "printing/model/Abbreviate.h"
+#include "printing/model/ComparisonReport.h"
+#include "printing/model/JpegToBmp.h"
 #include "report/Report.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QBuffer>
 #include <QImage>

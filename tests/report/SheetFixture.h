@@ -4,7 +4,7 @@
 // data band with a bold, hyphenating name column and one value column.
 
 #include "report/Report.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QStringList>
 #include <utility>

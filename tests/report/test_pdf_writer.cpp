@@ -7,7 +7,7 @@
 #include "report/Painting.h"
 #include "report/TextLayout.h"
 #include "tests/catalogue/JpegMaker.h"
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "report/Painting.h"
 #include "report/TextLayout.h"
 #include "tests/support/ReportDoubles.h"
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 
 #include <QCoreApplication>
 #include <QEvent>

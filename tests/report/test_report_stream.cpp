@@ -1,6 +1,6 @@
 #include "SheetFixture.h"
 
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

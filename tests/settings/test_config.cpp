@@ -7,7 +7,7 @@
 #include "settings/fConfig.h"
 #include "tests/support/SeamDoubles.h"
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/SeamDoubles.h"
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -6,7 +6,7 @@
 #include "settings/EntryCount.h"
 #include "settings/fConfig.h"
 #include "toolkit/TStringGrid.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "settings/FileTools.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 
 #include <QDir>
 #include <QFile>

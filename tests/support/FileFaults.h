@@ -7,7 +7,7 @@
 //     …                                                        // every later one, as on a
 //     QCOMPARE(full.failures(), 1);                            // disk that is full
 
-#include "toolkit/Files.h"
+#include "toolkit/text/Files.h"
 
 #include <QList>
 #include <QMetaType>

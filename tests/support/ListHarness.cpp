@@ -1,6 +1,6 @@
 #include "tests/support/ListHarness.h"
 
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QBuffer>
 #include <QDir>

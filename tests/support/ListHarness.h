@@ -4,7 +4,7 @@
 // memory, the main window showing its list windows, and the seams replaced by doubles.
 
 #include "app/MAIN.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 #include "listwindow/flist.h"
 #include "tests/support/SeamDoubles.h"
 

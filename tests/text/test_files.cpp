@@ -1,6 +1,6 @@
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestFiles.h"
-#include "toolkit/Files.h"
+#include "toolkit/text/Files.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

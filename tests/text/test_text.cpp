@@ -1,5 +1,5 @@
-#include "toolkit/Lines.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Lines.h"
+#include "toolkit/text/Text.h"
 
 #include <QLocale>
 #include <QTest>

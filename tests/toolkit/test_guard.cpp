@@ -2,8 +2,8 @@
 
 #include "tests/support/SeamDoubles.h"
 #include "toolkit/Dialogs.h"
-#include "toolkit/Error.h"
 #include "toolkit/Guard.h"
+#include "toolkit/text/Error.h"
 
 #include <QTest>
 #include <stdexcept>

@@ -2,9 +2,9 @@
 // mode off) and prints every phone in UTF-8, so that a catalogue can be checked without a screen.
 // A loading error is printed after the phones loaded before it and ends with exit code 1.
 
-#include "catalogue/udmData.h"
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "catalogue/datamodule/udmData.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>

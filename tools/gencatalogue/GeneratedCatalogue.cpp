@@ -1,8 +1,8 @@
 #include "tools/gencatalogue/GeneratedCatalogue.h"
 
-#include "toolkit/Error.h"
-#include "toolkit/Files.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Files.h"
+#include "toolkit/text/Text.h"
 
 #include <QCollator>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "tools/gencatalogue/PhonePicture.h"
 
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 #include "tools/gencatalogue/Random.h"
 
 #include <QBuffer>

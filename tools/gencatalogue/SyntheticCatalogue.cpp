@@ -1,7 +1,7 @@
 #include "tools/gencatalogue/SyntheticCatalogue.h"
 
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 #include "tools/gencatalogue/PhonePicture.h"
 #include "tools/gencatalogue/Random.h"
 

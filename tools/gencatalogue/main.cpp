@@ -4,7 +4,7 @@
 //   gencatalogue synthetic OUTDIR --phones N --params P --photo-bytes B [--price-lines L]
 //                [--keep-existing]
 
-#include "toolkit/Error.h"
+#include "toolkit/text/Error.h"
 #include "tools/gencatalogue/DemoCatalogue.h"
 #include "tools/gencatalogue/SyntheticCatalogue.h"
 

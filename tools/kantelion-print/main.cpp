@@ -9,16 +9,16 @@
 // error, a non-zero exit code and nothing written at OUT.
 
 #include "app/MAIN.h"
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 #include "listwindow/flist.h"
 #include "printing/PrintActions.h"
 #include "report/Painting.h"
 #include "report/PreviewSeam.h"
-#include "toolkit/Error.h"
-#include "toolkit/Files.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Seams.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Files.h"
+#include "toolkit/text/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,7 +111,7 @@ public:
     void showModal(report::PreparedDocument &document) override
     {
         report::writePdf(document, m_fileName);
-        sheets = dmData->SheetCount;
+        sheets = PrintState().SheetCount;
         pages = document.pageCount();
         saved = true;
     }

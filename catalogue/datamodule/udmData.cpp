@@ -1,4 +1,4 @@
-#include "catalogue/udmData.h"
+#include "catalogue/datamodule/udmData.h"
 
 #include "catalogue/Files.h"
 #include "catalogue/Loader.h"
@@ -22,22 +22,12 @@ void TdmData::DataModuleCreate()
 {
     DeveloperMode = m_startsInDeveloperMode;
     Phones.clear();
-    // The sheet slots start empty whether or not loading fails.
-    ReleaseSheets();
     LoadCatalogue(catalogue::joinPath(m_appDir, QStringLiteral("data/")));
 }
 
 void TdmData::DataModuleDestroy()
 {
     Phones.clear();
-    ReleaseSheets();
-}
-
-void TdmData::ReleaseSheets()
-{
-    SheetStreams.clear();
-    SheetStreams.shrink_to_fit();
-    SheetCount = 0;
 }
 
 void TdmData::LoadCatalogue(const QString &folder)

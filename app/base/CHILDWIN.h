@@ -12,7 +12,7 @@
 //
 // A window reaches the main window only through TWindowHost.
 
-#include "app/WindowHost.h"
+#include "app/base/WindowHost.h"
 
 #include <QByteArray>
 #include <QWidget>

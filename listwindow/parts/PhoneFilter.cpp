@@ -1,6 +1,6 @@
-#include "listwindow/PhoneFilter.h"
+#include "listwindow/parts/PhoneFilter.h"
 
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 void PhoneFilter::addField(const QByteArray &name, const TStrings &values, const QList<bool> &ticks)
 {

@@ -1,7 +1,7 @@
-#include "app/LayoutFile.h"
+#include "app/base/LayoutFile.h"
 
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 namespace layout {
 namespace {

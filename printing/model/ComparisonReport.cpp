@@ -1,4 +1,4 @@
-#include "printing/ComparisonReport.h"
+#include "printing/model/ComparisonReport.h"
 
 #include "report/Report.h"
 

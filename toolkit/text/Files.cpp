@@ -1,6 +1,6 @@
-#include "toolkit/Files.h"
+#include "toolkit/text/Files.h"
 
-#include "toolkit/Slot.h"
+#include "toolkit/text/Slot.h"
 
 #include <QFile>
 #include <QRandomGenerator>

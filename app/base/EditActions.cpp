@@ -1,4 +1,4 @@
-#include "app/EditActions.h"
+#include "app/base/EditActions.h"
 
 #include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"

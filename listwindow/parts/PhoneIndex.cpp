@@ -1,4 +1,4 @@
-#include "listwindow/PhoneIndex.h"
+#include "listwindow/parts/PhoneIndex.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "app/Actions.h"
+#include "app/base/Actions.h"
 
-#include "app/CHILDWIN.h"
+#include "app/base/CHILDWIN.h"
 
 #include <QMenu>
 

@@ -1,11 +1,11 @@
-#include "printing/Abbreviate.h"
+#include "printing/model/Abbreviate.h"
 
 #include "catalogue/Files.h"
-#include "catalogue/udmData.h"
 #include "ini/FileStamp.h"
 #include "ini/IniFiles.h"
 #include "ini/IniText.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
+#include "toolkit/text/TextHelpers.h"
 
 #include <QFile>
 #include <array>

@@ -3,7 +3,8 @@
 // The phone filter of a list window, taken once per build of its model list: which fields are
 // ticked and which of their values.
 
-#include "catalogue/udmData.h"
+#include "catalogue/Phone.h"
+#include "ini/IniFiles.h"
 
 #include <QHash>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "printing/JpegToBmp.h"
+#include "printing/model/JpegToBmp.h"
 
 #include "catalogue/Files.h"
 #include "catalogue/Photo.h"

@@ -1,4 +1,4 @@
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QCollator>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "listwindow/ListTexts.h"
+#include "listwindow/parts/ListTexts.h"
 
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 namespace listtext {
 

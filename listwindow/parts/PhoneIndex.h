@@ -6,7 +6,7 @@
 // raised as it goes, without making a raised copy of the name looked for: painting looks up the
 // phone of every photo it draws.
 
-#include "catalogue/udmData.h"
+#include "catalogue/Phone.h"
 
 #include <QByteArray>
 

@@ -7,7 +7,8 @@
 //     [info]  count=N
 //     [AA0] … [AA(N-1)]  name=…  count=M  bb0=… … bb(M-1)=…
 
-#include "catalogue/udmData.h"
+#include "catalogue/Phone.h"
+#include "ini/IniFiles.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "listwindow/ShownValue.h"
+#include "listwindow/parts/ShownValue.h"
 
-#include "catalogue/udmData.h"
-#include "listwindow/ListTexts.h"
-#include "toolkit/Text.h"
+#include "listwindow/parts/ListTexts.h"
+#include "toolkit/text/Text.h"
+#include "toolkit/text/TextHelpers.h"
 
 ShownValue shownValue(const QByteArray &value)
 {

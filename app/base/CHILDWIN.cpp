@@ -1,9 +1,8 @@
-#include "app/CHILDWIN.h"
+#include "app/base/CHILDWIN.h"
 
-#include "app/LayoutFile.h"
-#include "catalogue/udmData.h"
+#include "app/base/LayoutFile.h"
 #include "ini/IniFiles.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -35,6 +34,14 @@ const SectionKeys &keys()
 }
 
 enum class LayoutState { Normal = 1, Minimized = 2, Maximized = 3 };
+
+// A maximized window that is also minimized counts as maximized.
+LayoutState LayoutStateOf(const QWidget &window)
+{
+    if (window.isMaximized())
+        return LayoutState::Maximized;
+    return window.isMinimized() ? LayoutState::Minimized : LayoutState::Normal;
+}
 
 QLabel *newStatusPanel(QStatusBar *bar)
 {
@@ -199,7 +206,5 @@ void TMDIChild::SaveLayout()
     file.WriteInteger(LayoutSection, keys().height, bounds.height());
     file.WriteInteger(LayoutSection, keys().width, bounds.width());
     file.WriteString(LayoutSection, keys().caption, caption);
-    file.WriteString(
-        LayoutSection, keys().state,
-        ChooseText(window->isMaximized(), "3", ChooseText(window->isMinimized(), "2", "1")));
+    file.WriteInteger(LayoutSection, keys().state, int(LayoutStateOf(*window)));
 }

@@ -1,38 +1,13 @@
-#include "catalogue/udmData.h"
+#include "toolkit/text/TextHelpers.h"
 
-#include "toolkit/Error.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Error.h"
+#include "toolkit/text/Text.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 namespace {
-
-char upperLatin(char c)
-{
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-bool equalsLatinCase(QByteArrayView a, QByteArrayView b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return upperLatin(x) == upperLatin(y); });
-}
-
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-QByteArrayView trimmedView(QByteArrayView s)
-{
-    while (!s.isEmpty() && isBlank(s.front()))
-        s = s.sliced(1);
-    while (!s.isEmpty() && isBlank(s.back()))
-        s.chop(1);
-    return s;
-}
 
 // Base^exponent in the arithmetic of quint64, which wraps around modulo 2^64.
 quint64 power(quint64 base, size_t exponent)
@@ -236,26 +211,6 @@ private:
 };
 
 } // namespace
-
-const TPhone *FindPhone(const QByteArray &modelName, const TPhoneList &list)
-{
-    const auto found = std::find_if(list.begin(), list.end(), [&](const auto &phone) {
-        return equalsLatinCase(phone->ModelName, modelName);
-    });
-    return found == list.end() ? nullptr : found->get();
-}
-
-QByteArray GetParamValue(const TPhone &phone, const QByteArray &fieldName)
-{
-    QByteArrayView result;
-    for (const QByteArrayView line : phone.Params) {
-        const qsizetype equals = line.indexOf('=');
-        const QByteArrayView name = equals < 0 ? QByteArrayView() : trimmedView(line.first(equals));
-        if (equalsLatinCase(name, fieldName))
-            result = trimmedView(equals < 0 ? line : line.sliced(equals + 1));
-    }
-    return result.toByteArray();
-}
 
 QByteArray ReplaceAll(const QByteArray &text, const QByteArray &searched,
                       const QByteArray &replacement)

@@ -1,7 +1,7 @@
-#include "listwindow/FieldCatalogue.h"
+#include "listwindow/parts/FieldCatalogue.h"
 
 #include "ini/IniFiles.h"
-#include "toolkit/Text.h"
+#include "toolkit/text/Text.h"
 
 #include <QHash>
 #include <QSet>
