@@ -12,7 +12,7 @@
 #include "catalogue/datamodule/udmData.h"
 #include "listwindow/flist.h"
 #include "printing/PrintActions.h"
-#include "report/Painting.h"
+#include "report/PdfWriter.h"
 #include "report/PreviewSeam.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Seams.h"
