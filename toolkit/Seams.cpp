@@ -108,6 +108,12 @@ public:
     {
         QMessageBox::information(dialogParent(parent), title, text);
     }
+    bool askYesNo(QWidget *parent, const QString &title, const QString &question) override
+    {
+        return QMessageBox::question(dialogParent(parent), title, question,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
 };
 
 class DesktopUrlOpener : public UrlOpener {

@@ -63,6 +63,8 @@ public:
     virtual bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) = 0;
     // A message box with an information sign and an OK button.
     virtual void showInformation(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A message box with a question sign and the buttons Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &title, const QString &question) = 0;
 };
 
 class UrlOpener {

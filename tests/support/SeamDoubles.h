@@ -52,6 +52,7 @@ public:
                                      const QString &initial) override;
     bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) override;
     void showInformation(QWidget *parent, const QString &title, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &title, const QString &question) override;
 
     struct InputRequest {
         QString title;
@@ -69,12 +70,15 @@ public:
     // The filter entries of the files chosen, open and save alike, first answer first.
     std::deque<int> chosenFilters;
     std::function<bool(QPrinter &printer)> printerSetup;
+    // The answers to yes/no questions, first answer first; an empty queue answers No.
+    std::deque<bool> yesNoAnswers;
 
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
     QList<InputRequest> inputRequests;
     QList<int> printerPageCounts;
     QList<Information> information;
+    QList<Information> questions;
 
 private:
     std::optional<ChosenFile> chosenFile(std::deque<std::optional<QString>> &answers,
