@@ -1,5 +1,7 @@
 #include "toolkit/Seams.h"
 
+#include "toolkit/Error.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -49,6 +51,18 @@ QString qtNameFilter(const FileFilter &filter)
     return filter.description + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+// The entry of the filter list that the dialog names as chosen. Depending on the dialog and its
+// options the name comes with Qt's pattern list or as the description alone, so both are
+// compared; an unknown name counts as the first entry.
+int chosenFilterIndex(const QList<FileFilter> &filters, const QString &selected)
+{
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (selected == qtNameFilter(filters[i]) ||
+            selected.simplified() == filters[i].description.simplified())
+            return int(i);
+    return 0;
+}
+
 std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest &request,
                                         QFileDialog::AcceptMode mode)
 {
@@ -69,7 +83,7 @@ std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return ChosenFile{dialog.selectedFiles().first(),
-                      int(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0))};
+                      chosenFilterIndex(request.filters, dialog.selectedNameFilter())};
 }
 
 class WidgetDialogs : public Dialogs {
@@ -112,7 +126,7 @@ public:
 
 class DesktopUrlOpener : public UrlOpener {
 public:
-    void openUrl(const QUrl &url) override { QDesktopServices::openUrl(url); }
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
 
 Slot<ErrorDisplay, MessageBoxErrorDisplay> errorSlot;
@@ -132,6 +146,14 @@ Dialogs &dialogs()
 UrlOpener &urlOpener()
 {
     return urlSlot.get();
+}
+
+void openWebAddress(const QUrl &url)
+{
+    if (!urlOpener().openUrl(url))
+        throw AppError(
+            QStringLiteral("Не удалось открыть в браузере адрес %1: браузер не запускается.")
+                .arg(url.toDisplayString()));
 }
 
 ErrorDisplay *setErrorDisplay(ErrorDisplay *replacement)
