@@ -68,13 +68,17 @@ public:
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    // Hands the address to the user's browser; nothing is reported back.
-    virtual void openUrl(const QUrl &url) = 0;
+    // Hands the address to the user's browser; false when no browser could be started.
+    virtual bool openUrl(const QUrl &url) = 0;
 };
 
 ErrorDisplay &errorDisplay();
 Dialogs &dialogs();
 UrlOpener &urlOpener();
+
+// Hands the address to the browser through the URL opener; raises an error naming the address
+// when no browser could be started, so that a click is never silently lost.
+void openWebAddress(const QUrl &url);
 
 // Replace a seam; null puts the GUI default back. The caller keeps ownership and restores the
 // previous seam before the replacement dies.

@@ -93,9 +93,10 @@ RecordedUrls::~RecordedUrls()
     setUrlOpener(m_previous);
 }
 
-void RecordedUrls::openUrl(const QUrl &url)
+bool RecordedUrls::openUrl(const QUrl &url)
 {
     urls.append(url);
+    return browserStarts;
 }
 
 } // namespace seams

@@ -90,9 +90,10 @@ public:
     RecordedUrls(const RecordedUrls &) = delete;
     RecordedUrls &operator=(const RecordedUrls &) = delete;
 
-    void openUrl(const QUrl &url) override;
+    bool openUrl(const QUrl &url) override;
 
     QList<QUrl> urls;
+    bool browserStarts = true; // what every call answers
 
 private:
     UrlOpener *m_previous;
