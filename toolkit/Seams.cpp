@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QUrl>
 #include <algorithm>
 
@@ -86,6 +89,51 @@ std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest
                       chosenFilterIndex(request.filters, dialog.selectedNameFilter())};
 }
 
+// A modal progress dialog that waits half a second before it shows. Before that, and between
+// its own repaints, the other windows are repainted too, so a dialog closed just before the work
+// leaves nothing behind on the screen.
+class DialogProgress : public Progress {
+public:
+    DialogProgress(QWidget *parent, const QString &title, const QString &text, bool cancellable)
+        : m_dialog(text, cancellable ? QStringLiteral("Отмена") : QString(), 0, 0,
+                   dialogParent(parent))
+    {
+        auto *bar = new QProgressBar;
+        bar->setFormat(QStringLiteral("%v из %m"));
+        m_dialog.setBar(bar);
+        m_dialog.setWindowTitle(title);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(ShowAfterMs);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        if (!cancellable)
+            m_dialog.setCancelButton(nullptr);
+        m_dialog.setValue(0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    // Steps closer together than a screen refresh or two show nothing more and would cost the
+    // work the repaints; the last one always shows.
+    bool advance(int done, int total) override
+    {
+        if (m_sinceShown.isValid() && m_sinceShown.elapsed() < UpdateEveryMs && done < total)
+            return !m_dialog.wasCanceled();
+        m_sinceShown.start();
+        if (m_dialog.maximum() != total)
+            m_dialog.setMaximum(total);
+        m_dialog.setValue(std::min(done, total));
+        if (!m_dialog.isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    static constexpr int ShowAfterMs = 500;
+    static constexpr int UpdateEveryMs = 40;
+    QProgressDialog m_dialog;
+    QElapsedTimer m_sinceShown;
+};
+
 class WidgetDialogs : public Dialogs {
 public:
     std::optional<ChosenFile> openFileName(QWidget *parent,
@@ -121,6 +169,11 @@ public:
     void showInformation(QWidget *parent, const QString &title, const QString &text) override
     {
         QMessageBox::information(dialogParent(parent), title, text);
+    }
+    std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &title,
+                                            const QString &text, bool cancellable) override
+    {
+        return std::make_unique<DialogProgress>(parent, title, text, cancellable);
     }
 };
 

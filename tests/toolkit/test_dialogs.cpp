@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,6 +155,31 @@ private Q_SLOTS:
         QVERIFY(chosen);
         QCOMPARE(chosen->filterIndex, type);
         QCOMPARE(chosen->fileName, QDir(dir.path()).filePath(typed));
+    }
+
+    void progressShowsOnceTheWorkLastsAndStopsOnCancel()
+    {
+        std::unique_ptr<seams::Progress> progress =
+            seams::dialogs().startProgress(nullptr, u"Сохранение отчёта"_s, u"Запись"_s, true);
+        QVERIFY(progress->advance(1, 100));
+        QProgressDialog *shown = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            shown = shown ? shown : qobject_cast<QProgressDialog *>(window);
+        QVERIFY(shown);
+        QVERIFY(!shown->isVisible());
+        QTest::qWait(600);
+        QVERIFY(progress->advance(2, 100));
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(shown->windowTitle(), u"Сохранение отчёта"_s);
+        QPushButton *cancel = nullptr;
+        for (QPushButton *button : shown->findChildren<QPushButton *>())
+            cancel = button->text() == u"Отмена"_s ? button : cancel;
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!progress->advance(100, 100));
+        progress.reset();
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QProgressDialog *>(window));
     }
 
     void errorBoxBearsTheProgramsName()
