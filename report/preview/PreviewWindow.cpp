@@ -248,9 +248,20 @@ void PreviewWindow::save()
         return;
     const SaveTarget target = saveTarget(*chosen);
     if (target.pdf)
-        writePdf(m_document, target.fileName);
+        savePdf(target.fileName);
     else
         savePrepared(m_document, target.fileName);
+}
+
+// A large document takes seconds: the writing shows its progress and the user may stop it, which
+// leaves no file behind.
+void PreviewWindow::savePdf(const QString &fileName)
+{
+    const std::unique_ptr<seams::Progress> progress = seams::dialogs().startProgress(
+        this, QStringLiteral("Сохранение отчёта"),
+        QStringLiteral("Запись страниц в файл %1").arg(QDir::toNativeSeparators(fileName)), true);
+    writePdf(m_document, fileName,
+             [&](int written, int count) { return progress->advance(written, count); });
 }
 
 void PreviewWindow::print()

@@ -267,6 +267,53 @@ private Q_SLOTS:
         QCOMPARE(file.read(start.size()), start);
     }
 
+    // The PDF is written page by page under a progress window that the user may stop: stopped,
+    // it leaves no file, neither a new one nor a changed old one.
+    void savingAPdfShowsProgressAndCanBeStopped_data()
+    {
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("to the end") << -1 << false;
+        QTest::newRow("stopped, no file") << 2 << false;
+        QTest::newRow("stopped, the old file stays") << 1 << true;
+    }
+    void savingAPdfShowsProgressAndCanBeStopped()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"sheet.pdf"_qs);
+        if (existing) {
+            QFile old(fileName);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        m_dialogs->saveAnswers = {fileName};
+        m_dialogs->cancelProgressAt = cancelAt;
+        trigger(window, "acSave");
+        QVERIFY(m_errors.messages.isEmpty());
+        QCOMPARE(m_dialogs->progress.size(), size_t(1));
+        const seams::ScriptedDialogs::ProgressWindow &progress = m_dialogs->progress.front();
+        QVERIFY(progress.cancellable);
+        QVERIFY(progress.ended);
+        QVERIFY2(progress.text.contains(u"sheet.pdf"_qs), qPrintable(progress.text));
+        const int pages = document.pageCount();
+        const int last = cancelAt < 0 ? pages : cancelAt;
+        QCOMPARE(progress.steps.size(), last);
+        QCOMPARE(progress.steps.back(), std::make_pair(last, pages));
+        QFile file(fileName);
+        if (cancelAt >= 0 && !existing) {
+            QVERIFY(!file.exists());
+        } else {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll().left(5), cancelAt < 0 ? QByteArray("%PDF-") : "old");
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 existing || cancelAt < 0 ? 1 : 0);
+    }
+
     void printGoesThroughThePrintDialogAndKeepsTheRange()
     {
         PreparedDocument document = m_document;
