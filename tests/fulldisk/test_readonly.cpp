@@ -60,11 +60,11 @@ private Q_SLOTS:
         dmData = nullptr;
 
         const QString readOnly = qt_error_string(EROFS);
-        QCOMPARE(errors.messages,
-                 (QStringList{u"Cannot create file \"%1data/temp.jpg\". %2"_s.arg(m_root, readOnly),
-                              u"Unable to write to %1config_all.ini. %2"_s.arg(m_root, readOnly),
-                              u"File access denied: \"%1Price_new.csv\". %2"_s.arg(m_root,
-                                                                                   readOnly)}));
+        QCOMPARE(
+            errors.messages,
+            (QStringList{u"Cannot create file \"%1data/temp.jpg\". %2"_s.arg(m_root, readOnly),
+                         u"Unable to write to %1config_all.ini. %2"_s.arg(m_root, readOnly),
+                         u"File access denied: \"%1Price_new.csv\". %2"_s.arg(m_root, readOnly)}));
         QCOMPARE(dialogs.information.size(), 0);
         QCOMPARE(testfiles::snapshotOf(m_root), before);
     }
