@@ -613,5 +613,5 @@ void TMainForm::acCreateNameCSVExecute()
 
 void TMainForm::SourceSite1Click()
 {
-    seams::urlOpener().openUrl(QUrl(site::SourceCatalogueUrl));
+    seams::openWebAddress(QUrl(site::SourceCatalogueUrl));
 }

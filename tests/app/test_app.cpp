@@ -190,6 +190,7 @@ private Q_SLOTS:
     void nameListIsWrittenWithoutAWord();
     void errorInAHandlerIsShownAndTheProgramGoesOn();
     void webAddressesGoThroughTheUrlOpener();
+    void aWebAddressWithoutABrowserSaysSo();
     void aboutBoxRedLabelTurnsBlackForGood();
 };
 
@@ -900,6 +901,26 @@ void TestApp::webAddressesGoThroughTheUrlOpener()
                                      QUrl(site::SourceHomeUrl), QUrl(site::ContactUrl)}));
     QCOMPARE(program.form->SourceSite1->text(), site::SourceAddress);
     QCOMPARE(program.form->SourceSite1->statusTip(), u"Открыть в браузере "_s + site::SourceName);
+}
+
+void TestApp::aWebAddressWithoutABrowserSaysSo()
+{
+    seams::RecordedUrls urls;
+    urls.browserStarts = false;
+    seams::RecordedErrors errors;
+    Program program;
+    TAboutBox about;
+
+    program.form->SourceSite1->trigger();
+    QTest::mouseClick(about.Label4, Qt::LeftButton);
+    QTest::mouseClick(about.Label5, Qt::LeftButton);
+
+    QCOMPARE(errors.messages.size(), 3);
+    const QList<QUrl> addresses{QUrl(site::SourceCatalogueUrl), QUrl(site::SourceHomeUrl),
+                                QUrl(site::ContactUrl)};
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        QVERIFY2(errors.messages[i].contains(addresses[i].toDisplayString()),
+                 qPrintable(errors.messages[i]));
 }
 
 void TestApp::aboutBoxRedLabelTurnsBlackForGood()
