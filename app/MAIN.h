@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QMdiArea;
@@ -43,6 +44,9 @@ public:
     TIniFile &LayoutFile() const override;
     // How long the layout passes wait for another instance's pass over the same file.
     std::chrono::milliseconds LayoutLockWait;
+    // The restore pass opens at most this many windows of the layout file; it says how many it
+    // left closed.
+    static constexpr int MaxRestoredWindows = 30;
 
     // Used by the settings window.
     TOpenDialog OpenDialog1;
@@ -92,7 +96,15 @@ private:
     void FormCreate(const QString &executablePath);
     void FormShow();
     void FormClose();
-    void RestoreWindows();
+    // The restore pass; what the user should hear of it goes to notices.
+    void RestoreWindows(QStringList &notices);
+    static QString KeptLayoutNotice();
+    // Makes the window of the first section the active one, in front of the others.
+    void BringForward(const QList<TfmList *> &restored);
+    // Runs a layout pass and reports its error; false when it failed.
+    bool RunLayoutPass(const std::function<void()> &pass);
+    // Shows a layout pass's error, unless the same one was shown in this run.
+    void ReportLayoutFailure(const QString &message);
     // A new phone list window in the frame, with its print actions.
     TfmList *NewListWindow();
     void SaveWindows();
@@ -120,6 +132,10 @@ private:
     QList<QPointer<QWidget>> m_focusOrder;
     QList<QAction *> m_windowListItems;
     bool m_shown = false;
+    // The layout file is left as it was at start: the catalogue did not load whole.
+    bool m_keepLayout = false;
+    // The layout pass's error the user has been shown in this run.
+    QString m_layoutFailure;
 };
 
 // The main window of the running program; null while there is none.
