@@ -22,7 +22,15 @@ void TdmData::DataModuleCreate()
 {
     DeveloperMode = m_startsInDeveloperMode;
     Phones.clear();
-    LoadCatalogue(catalogue::joinPath(m_appDir, QStringLiteral("data/")));
+    LoadEndedEarly = false;
+    try {
+        LoadCatalogue(catalogue::joinPath(m_appDir, QStringLiteral("data/")));
+    } catch (const ScratchFileError &) {
+        throw;
+    } catch (...) {
+        LoadEndedEarly = true;
+        throw;
+    }
 }
 
 void TdmData::DataModuleDestroy()

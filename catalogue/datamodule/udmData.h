@@ -3,6 +3,7 @@
 // The data module: every phone of the catalogue for the whole run, and the report components
 // that printing designs and runs.
 
+#include "catalogue/Loader.h"
 #include "catalogue/Phone.h"
 #include "report/Report.h"
 
@@ -20,7 +21,8 @@ public:
 
     // Creation: sets DeveloperMode and loads the catalogue from
     // appDir + "data/". A loading error (AppError) ends loading where it happened and escapes;
-    // the phones loaded before it stay.
+    // the phones loaded before it stay, and LoadEndedEarly tells of it. A scratch file that
+    // could not be written escapes as ScratchFileError once every phone is loaded.
     void DataModuleCreate();
     // Releases the phones.
     void DataModuleDestroy();
@@ -42,6 +44,9 @@ public:
 
     TPhoneList Phones;
     bool DeveloperMode = false;
+    // True when an error ended the last load before every data file was read: the catalogue
+    // lacks phones it should hold.
+    bool LoadEndedEarly = false;
     // Threads that read the data files while loading: 0 takes one per core, 1 loads on the
     // calling thread alone.
     int LoadThreads = 0;
