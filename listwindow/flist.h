@@ -31,6 +31,7 @@ class QComboBox;
 class QKeyEvent;
 class QImage;
 class QLineEdit;
+class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QTabWidget;
@@ -149,6 +150,14 @@ public:
     // more phones are compared, and shows every other row. Runs after every change of the table.
     void ShowDifferences();
 
+    // Whether the model is one of the chosen models (columns 2 onward), which the model list and
+    // the photo view mark.
+    bool IsCompared(const QByteArray &model) const;
+
+Q_SIGNALS:
+    // A context menu is about to open over one of the grids, filled; tests answer it.
+    void contextMenuOpening(QMenu *menu);
+
 protected:
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -231,6 +240,13 @@ private:
     void ChangeComparison(const QString &what, const std::function<void()> &change);
     void acOrderByRowExecute();
     void acClearComparisonExecute();
+    void CreateContextMenus();
+    void FillContextMenu(QMenu &menu, TStringGrid &grid);
+    void DrawComparedMark(QPainter &painter, const QRect &cell) const;
+    void sgListDrawCell(QPainter &painter, int col, int row, const QRect &rect);
+    // The text a screen reader reads of a model-list or photo-view cell, the mark in words.
+    QString ComparedCellText(const TStringGrid &grid, int col, int row) const;
+    void ShowComparedMarks();
     void acDifferencesExecute();
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
