@@ -7,12 +7,14 @@
 
 #include "toolkit/Text.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
 
 constexpr int MarkSize = 14;  // the framed box, in pixels
 constexpr int MarkMargin = 2; // from the cell's top and right edges
+constexpr int NameMargin = 2; // the grid's own margin on either side of a text
 const QString ComparedTick = QStringLiteral("\u2713");
 const QString ComparedWords = QStringLiteral(", в сравнении");
 
@@ -49,6 +51,16 @@ void TfmList::sgListDrawCell(QPainter &painter, int col, int row, const QRect &r
     if (col == 1 && row >= 1 && IsCompared(sgList->cellRef(col, row)))
         DrawComparedMark(painter,
                          rect.intersected(QRect(QPoint(0, 0), sgList->viewport()->size())));
+}
+
+int TfmList::sgListCellWidth(int col, int row) const
+{
+    const QString shown = text::toScreen(sgList->cell(col, row));
+    if (shown.isEmpty())
+        return 0;
+    const int mark =
+        col == 1 && IsCompared(sgList->cellRef(col, row)) ? MarkSize + 2 * MarkMargin : 0;
+    return QFontMetrics(sgList->font()).horizontalAdvance(shown) + 2 * NameMargin + mark;
 }
 
 QString TfmList::ComparedCellText(const TStringGrid &grid, int col, int row) const

@@ -283,6 +283,9 @@ void TfmList::ConnectHandlers()
     sgList->onCellText = [this](int col, int row) {
         return ComparedCellText(*sgList, col, row);
     };
+    sgList->onCellWidth = [this](int col, int row) {
+        return sgListCellWidth(col, row);
+    };
     sgPhoneVid->onCellText = [this](int col, int row) {
         return ComparedCellText(*sgPhoneVid, col, row);
     };

@@ -244,6 +244,8 @@ private:
     void FillContextMenu(QMenu &menu, TStringGrid &grid);
     void DrawComparedMark(QPainter &painter, const QRect &cell) const;
     void sgListDrawCell(QPainter &painter, int col, int row, const QRect &rect);
+    // What fitting the model list's column takes: the text, and a compared name's mark.
+    int sgListCellWidth(int col, int row) const;
     // The text a screen reader reads of a model-list or photo-view cell, the mark in words.
     QString ComparedCellText(const TStringGrid &grid, int col, int row) const;
     void ShowComparedMarks();
