@@ -7,6 +7,7 @@
 #include "app/Icons.h"
 #include "app/LayoutFile.h"
 #include "app/Sites.h"
+#include "app/UndoMenu.h"
 #include "app/fHelp.h"
 #include "app/fSplash.h"
 #include "catalogue/udmData.h"
@@ -175,7 +176,8 @@ void TMainForm::CreateMenu()
     BindMenuItem(edit, QStringLiteral("CutItem"), EditCut1);
     BindMenuItem(edit, QStringLiteral("CopyItem"), EditCopy1);
     BindMenuItem(edit, QStringLiteral("PasteItem"), EditPaste1);
-    edit->menuAction()->setVisible(false);
+    // Shown for the undo and redo of the comparison, which it holds first.
+    m_undoMenu = new UndoMenu(*this, *edit, *m_mdiArea);
 
     Window1 = bar->addMenu(QStringLiteral("&Окна"));
     Window1->setObjectName(QStringLiteral("Window1"));

@@ -21,6 +21,7 @@ class TEditActions;
 class TIniFile;
 class TMDIChild;
 class TfmList;
+class UndoMenu;
 
 class TMainForm : public QMainWindow, public TWindowHost {
     Q_OBJECT
@@ -124,6 +125,7 @@ private:
     QMdiArea *m_mdiArea;
     std::unique_ptr<TIniFile> m_layoutFile;
     std::unique_ptr<TEditActions> m_editActions;
+    UndoMenu *m_undoMenu = nullptr; // owned by the window
     // Frame windows, held as widgets: one that is being destroyed is no frame window any more
     // and drops out of the lists.
     QList<QPointer<QWidget>> m_creationOrder;
