@@ -40,10 +40,18 @@ char separatorOf(const QString &name)
     return 0;
 }
 
+// Qt's notes on the pictures it decodes are not the tool's problems; its errors still are.
+void keepQtNotesOut(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "kantelion-import: %s\n", message.toUtf8().constData());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(keepQtNotesOut);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addPositionalArgument(u"csv"_s, u"the CSV file"_s);

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QIODevice>
 
-#include <cctype>
 #include <optional>
 
 namespace sheet {
@@ -252,10 +251,6 @@ QByteArray transliterated(const QByteArray &cp1251, qsizetype maxBytes)
             add(QByteArray(1, char(u)));
         } else if (const auto latin = cyrillic.constFind(u); latin != cyrillic.cend()) {
             add(QByteArray(*latin));
-        } else if (const auto plain = withoutAccents(c);
-                   plain && plain->size() == 1 &&
-                   std::isalnum(static_cast<unsigned char>(plain->at(0)))) {
-            add(plain->toLower());
         } else {
             gap = true;
         }
