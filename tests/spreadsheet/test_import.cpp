@@ -96,6 +96,55 @@ QByteArray photoOf(const QString &path)
     return DataFile(content).photo(memory).view().toByteArray();
 }
 
+// Fails the step for the file at path, every other step runs.
+class PathFault : public files::StepFaults {
+public:
+    PathFault(files::Step step, QString path)
+        : m_step(step)
+        , m_path(std::move(path))
+        , m_previous(files::setStepFaults(this))
+    {}
+    ~PathFault() override { files::setStepFaults(m_previous); }
+    PathFault(const PathFault &) = delete;
+    PathFault &operator=(const PathFault &) = delete;
+
+    int failure(files::Step step, const QString &path) override
+    {
+        return step == m_step && path == m_path ? ENOSPC : 0;
+    }
+
+private:
+    files::Step m_step;
+    QString m_path;
+    files::StepFaults *m_previous;
+};
+
+struct ExportRun {
+    QStringList lines;
+    sheet::ExportSummary summary;
+};
+
+ExportRun exportTo(const Folders &folders, const QString &out, const QString &photos = {})
+{
+    ExportRun run;
+    run.summary = sheet::exportCatalogue({folders.appDir(), out, photos, 2},
+                                         [&](const QString &line) { run.lines.append(line); });
+    return run;
+}
+
+// A catalogue of two phones: fields met in different orders, a value that needs quotes, one
+// photo, one price line.
+void writeTwoPhones(const Folders &folders)
+{
+    testfiles::writeFile(folders.dataFile(u"b.txt"_s),
+                         cp(u"[общие]\r\nНазвание=Бета\r\nЦвет=красный; \"яркий\"\r\n"_s));
+    testfiles::writeFile(folders.dataFile(u"a.txt"_s),
+                         cp(u"[общие]\r\nНазвание=Alpha\r\nВес=90 г\r\nЦвет=синий\r\n"
+                            u"[File]\r\nFoto_1="_s) +
+                             picture("JPG").toHex());
+    testfiles::writeFile(folders.appDir() + u"Price.csv"_s, cp(u"Alpha;10;;30;\r\n"_s));
+}
+
 } // namespace
 
 class TestImport : public QObject {
@@ -456,6 +505,79 @@ private slots:
         }
         QCOMPARE(QDir(folders.appDir() + u"data"_s).entryList(QDir::Files | QDir::Hidden).size(),
                  written == 1 ? 2 : 3);
+    }
+    void exportWritesWhatTheTableShows()
+    {
+        Folders folders;
+        writeTwoPhones(folders);
+        const ExportRun run = exportTo(folders, folders.csv(), folders.csvDir() + u"photos"_s);
+        QCOMPARE(run.lines, QStringList{u"exported: 2, photos: 1, problems: 0"_s});
+        QCOMPARE(run.summary.exitCode, 0);
+        QCOMPARE(testfiles::readFile(folders.csv()),
+                 u"\uFEFFНазвание;Фото;Закупочная цена;Цена б/у;Цена нового;Вес;Цвет\r\n"
+                 u"Alpha;photos/a.jpg;10;;30;90 г;синий\r\n"
+                 u"Бета;;____;____;____;;\"красный; \"\"яркий\"\"\"\r\n"_s.toUtf8());
+        QCOMPARE(testfiles::readFile(folders.csvDir() + u"photos/a.jpg"_s), picture("JPG"));
+    }
+
+    void exportRefusesFilesTheProgramReads_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("photos");
+        QTest::newRow("the price list") << u"APP/Price.csv"_s << QString();
+        QTest::newRow("the price list through ..") << u"APP/data/../Price.csv"_s << QString();
+        QTest::newRow("a data file") << u"APP/data/a.txt"_s << QString();
+        QTest::newRow("a new file in the data folder") << u"APP/data/new.txt"_s << QString();
+        QTest::newRow("a field set") << u"APP/config/x.txt"_s << QString();
+        QTest::newRow("a folder") << u"APP/data"_s << QString();
+        QTest::newRow("photos into the data folder") << u"SHEET/out.csv"_s << u"APP/data"_s;
+    }
+    void exportRefusesFilesTheProgramReads()
+    {
+        QFETCH(QString, out);
+        QFETCH(QString, photos);
+        Folders folders;
+        writeTwoPhones(folders);
+        QVERIFY(QDir().mkpath(folders.appDir() + u"config"_s));
+        testfiles::writeFile(folders.appDir() + u"config/x.txt"_s, "fields");
+        const auto place = [&](QString path) {
+            return path.replace(u"APP/"_s, folders.appDir()).replace(u"SHEET/"_s, folders.csvDir());
+        };
+        const testfiles::FolderSnapshot before = testfiles::snapshotOf(folders.root());
+        const ExportRun run =
+            exportTo(folders, place(out), photos.isEmpty() ? QString() : place(photos));
+        QCOMPARE(run.summary.exitCode, 2);
+        QCOMPARE(run.lines.size(), 2);
+        QCOMPARE(testfiles::snapshotOf(folders.root()), before);
+    }
+
+    void exportFailingWrite_data()
+    {
+        QTest::addColumn<files::Step>("step");
+        QTest::addColumn<QString>("failedFile");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("the photo") << files::Step::Write << u"photos/a.jpg"_s << 2;
+        QTest::newRow("the CSV") << files::Step::Rename << u"phones.csv"_s << 1;
+    }
+    void exportFailingWrite()
+    {
+        QFETCH(files::Step, step);
+        QFETCH(QString, failedFile);
+        QFETCH(int, exitCode);
+        Folders folders;
+        writeTwoPhones(folders);
+        testfiles::writeFile(folders.csv(), "old");
+        ExportRun run;
+        {
+            const QString failing = folders.csvDir() + failedFile;
+            PathFault fault(step, failing);
+            run = exportTo(folders, folders.csv(), folders.csvDir() + u"photos"_s);
+        }
+        QCOMPARE(run.summary.exitCode, exitCode);
+        QCOMPARE(run.lines.first(),
+                 u"cannot write \"%1\" (No space left on device): the export stops"_s.arg(
+                     folders.csvDir() + failedFile));
+        QCOMPARE(testfiles::readFile(folders.csv()), "old");
     }
 };
 
