@@ -204,7 +204,7 @@ private slots:
         const Run run = import(folders, given);
         QCOMPARE(run.lines.last(), u"imported: 1, replaced: 0, skipped: 0, problems: 1"_s);
         QCOMPARE(run.lines.first(),
-                 u"row 2, column \"Описание\": \"две\r\nстроки\" replaced by \"две строки\""_s);
+                 u"row 2, column \"Описание\": \"две\\nстроки\" replaced by \"две строки\""_s);
         QCOMPARE(testfiles::readFile(folders.dataFile(u"knopka-b.txt"_s)),
                  dataFile(u"Название=Кнопка; \"Б\"\r\nОписание=две строки"_s));
     }

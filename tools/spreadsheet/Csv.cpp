@@ -134,7 +134,12 @@ CsvRecords::Status CsvRecords::next()
                 append(p - 1, p);
                 state = State::Quoted;
             } else {
-                append(p - 1, p);
+                // The rest of an unquoted field, where a quote is an ordinary character.
+                const char *run = p;
+                while (run < end && *run != m_separator && !isLineEnd(*run))
+                    ++run;
+                append(p - 1, run);
+                p = run;
                 state = State::Unquoted;
             }
         }

@@ -13,11 +13,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace sheet {
@@ -108,9 +106,31 @@ QList<QByteArray> fieldNames(const TPhoneList &phones)
     return names;
 }
 
-QByteArray utf8(const QByteArray &cp1251)
+// Windows-1251 text appended as UTF-8, byte by byte through a table: the export converts every
+// value of the catalogue.
+void appendUtf8(QByteArray &out, QByteArrayView cp1251)
 {
-    return text::toScreen(cp1251).toUtf8();
+    static const std::array<QByteArray, 256> table = [] {
+        std::array<QByteArray, 256> t;
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = text::toScreen(QByteArray(1, char(b))).toUtf8();
+        return t;
+    }();
+    for (const char c : cp1251) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            out += table[b];
+    }
+}
+
+QByteArray utf8(QByteArrayView cp1251)
+{
+    QByteArray out;
+    out.reserve(cp1251.size() * 2);
+    appendUtf8(out, cp1251);
+    return out;
 }
 
 class Exporter {
@@ -215,50 +235,72 @@ bool Exporter::writePhotos()
             return false;
         }
     }
-    const int fd =
-        ::open(QFile::encodeName(m_photosDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
-    const int code = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced) {
-        problem(QStringLiteral("cannot write %1 (%2): the export stops")
-                    .arg(quoted(m_photosDir), files::failureOf(code).reason));
-        m_stopped = true;
+    return true;
+}
+
+// A field of the CSV in UTF-8, in quotes where it needs them.
+void appendField(QByteArray &out, QByteArrayView cp1251)
+{
+    const bool plain = std::none_of(cp1251.begin(), cp1251.end(), [](char c) {
+        return c == ';' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (plain) {
+        appendUtf8(out, cp1251);
+        return;
     }
-    return synced;
+    out += quoteField(utf8(cp1251), ';');
 }
 
 QByteArray Exporter::csvText(const QList<QByteArray> &names) const
 {
     const QByteArray photoField = text::cp("Фото");
-    QList<QByteArray> header{utf8(text::cp("Название"))};
-    for (const QByteArray &name : names)
-        header.append(utf8(name));
-    const QString csvFolder = QFileInfo(m_options.out).absolutePath();
     QByteArray out("\xEF\xBB\xBF");
-    out += recordText(header, ';') + "\r\n";
-    QHash<QByteArray, QByteArray> values;
-    for (std::size_t i = 0; i < m_phones.size(); ++i) {
-        const TPhone &phone = *m_phones[i];
-        values.clear();
-        for (const QByteArrayView line : phone.Params) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq < 0)
-                continue;
-            values.insert(text::upperLatin(text::trimmedView(line.first(eq)).toByteArray()),
-                          text::trimmedView(line.sliced(eq + 1)).toByteArray());
-        }
-        QList<QByteArray> row{utf8(phone.ModelName)};
-        for (const QByteArray &name : names) {
-            if (name == photoField && !m_photoNames[i].isEmpty())
-                row.append(
-                    QDir(csvFolder).relativeFilePath(m_photosDir + m_photoNames[i]).toUtf8());
-            else
-                row.append(utf8(values.value(text::upperLatin(name))));
-        }
-        out += recordText(row, ';') + "\r\n";
+    appendField(out, text::cp("Название"));
+    QHash<QByteArray, qsizetype> columns; // the upper-cased name of each field -> its column
+    for (qsizetype c = 0; c < names.size(); ++c) {
+        out += ';';
+        appendField(out, names.at(c));
+        columns.insert(text::upperLatin(names.at(c)), c);
     }
+    out += "\r\n";
+    const qsizetype photoColumn = columns.value(text::upperLatin(photoField), -1);
+    const QDir csvFolder(QFileInfo(m_options.out).absolutePath());
+
+    // Rows in pieces of phones, each piece on a thread of its own, joined in order.
+    constexpr qsizetype PiecePhones = 256;
+    const qsizetype count = qsizetype(m_phones.size());
+    std::vector<QByteArray> pieces(size_t((count + PiecePhones - 1) / PiecePhones));
+    parallelFor(qsizetype(pieces.size()), m_options.threads, [&](qsizetype piece) {
+        QByteArray &text = pieces[size_t(piece)];
+        std::vector<QByteArrayView> values(size_t(names.size()));
+        for (qsizetype i = piece * PiecePhones; i < std::min(count, (piece + 1) * PiecePhones);
+             ++i) {
+            const TPhone &phone = *m_phones[size_t(i)];
+            std::fill(values.begin(), values.end(), QByteArrayView());
+            for (const QByteArrayView line : phone.Params) {
+                const qsizetype eq = line.indexOf('=');
+                if (eq < 0)
+                    continue;
+                const auto column = columns.constFind(
+                    text::upperLatin(text::trimmedView(line.first(eq)).toByteArray()));
+                if (column != columns.cend())
+                    values[size_t(*column)] = text::trimmedView(line.sliced(eq + 1));
+            }
+            appendField(text, phone.ModelName);
+            for (qsizetype c = 0; c < names.size(); ++c) {
+                text += ';';
+                if (c == photoColumn && !m_photoNames[size_t(i)].isEmpty())
+                    text += quoteField(
+                        csvFolder.relativeFilePath(m_photosDir + m_photoNames[size_t(i)]).toUtf8(),
+                        ';');
+                else
+                    appendField(text, values[size_t(c)]);
+            }
+            text += "\r\n";
+        }
+    });
+    for (const QByteArray &piece : pieces)
+        out += piece;
     return out;
 }
 

@@ -19,8 +19,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
 namespace sheet {
@@ -32,10 +31,28 @@ constexpr qsizetype BatchRows = 512;
 constexpr qsizetype BatchBytes = qsizetype(32) << 20;
 constexpr int JpegQuality = 90;
 
+// A text in quotes for a report line, shortened when long; line breaks and other control
+// characters are written as escapes, so that a problem stays one line.
 QString quoted(const QString &s)
 {
     constexpr qsizetype shown = 100;
-    return u'"' + (s.size() > shown ? s.left(shown) + u'…' : s) + u'"';
+    QString out;
+    for (qsizetype i = 0; i < s.size() && i < shown; ++i) {
+        const QChar c = s.at(i);
+        if (c == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n') {
+            out += QStringLiteral("\\n");
+            ++i;
+        } else if (c == u'\n') {
+            out += QStringLiteral("\\n");
+        } else if (c == u'\r') {
+            out += QStringLiteral("\\r");
+        } else if (c.unicode() < 0x20 && c != u'\t') {
+            out += QStringLiteral("\\x%1").arg(int(c.unicode()), 2, 16, QChar(u'0'));
+        } else {
+            out += c;
+        }
+    }
+    return u'"' + out + (s.size() > shown ? QStringLiteral("…\"") : QStringLiteral("\""));
 }
 
 QString screen(const QByteArray &cp1251)
@@ -95,6 +112,14 @@ public:
         , m_out(out)
     {}
 
+    ~Importer()
+    {
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+    Importer(const Importer &) = delete;
+    Importer &operator=(const Importer &) = delete;
+
     ImportSummary run();
 
 private:
@@ -102,14 +127,14 @@ private:
     bool readHeader(CsvRecords &records);
     void takeRow(qint64 row, const QList<QByteArray> &fields);
     void refuseRow(qint64 row, const QString &message);
-    void runBatch();
-    void convert(Job &job) const;
+    void launchBatch();
+    void collectBatch();
+    void convert(Job &job, const std::vector<Column> &columns) const;
     void takePhoto(Job &job, const QByteArray &cell, QByteArray &photo) const;
     void finish();
     void writePrices();
-    bool syncDataFolder();
     QString uniqueFileName(const QByteArray &model);
-    QByteArray cellText(const Job &job, qsizetype column, Job &report) const;
+    QByteArray cellText(Job &job, const Column &column, qsizetype index) const;
     void fatal(const QString &message);
     void problem(const QString &message);
     void print(const Job &job);
@@ -134,6 +159,11 @@ private:
     QSet<QString> m_taken;            // data file names of this run, lower-cased
     std::vector<Job> m_batch;
     qsizetype m_batchBytes = 0;
+    // The batch being written while the next one is read, with the columns as they were when
+    // it started (an extra cell of a later row may add an unnamed column).
+    std::vector<Job> m_running;
+    std::vector<Column> m_runningColumns;
+    std::thread m_worker;
     std::vector<PriceLine> m_prices;
     QHash<QByteArray, qint64> m_priceRows; // model -> row, for messages
     int m_rows = 0;
@@ -381,8 +411,11 @@ void Importer::takeRow(qint64 row, const QList<QByteArray> &fields)
     for (const QByteArray &cell : fields)
         m_batchBytes += cell.size();
     m_batch.push_back(std::move(job));
-    if (qsizetype(m_batch.size()) >= BatchRows || m_batchBytes >= BatchBytes)
-        runBatch();
+    if (qsizetype(m_batch.size()) >= BatchRows || m_batchBytes >= BatchBytes) {
+        collectBatch();
+        if (!m_stopped)
+            launchBatch();
+    }
 }
 
 QImage onWhite(const QImage &image)
@@ -447,32 +480,31 @@ void Importer::takePhoto(Job &job, const QByteArray &cell, QByteArray &photo) co
     }
 }
 
-QByteArray Importer::cellText(const Job &job, qsizetype column, Job &report) const
+QByteArray Importer::cellText(Job &job, const Column &column, qsizetype index) const
 {
-    const QByteArray raw = job.cells.value(column);
+    const QByteArray &raw = job.cells.at(index);
     bool changed = false;
     QByteArray converted = text::trimmed(toProgramText(raw, m_encoding, &changed));
     if (changed)
-        report.problem(QStringLiteral("row %1, column %2: %3 replaced by %4")
-                           .arg(job.row)
-                           .arg(quoted(m_header.columns[size_t(column)].shown),
-                                quoted(decoded(raw, m_encoding).trimmed()),
-                                quoted(screen(converted))));
+        job.problem(QStringLiteral("row %1, column %2: %3 replaced by %4")
+                        .arg(job.row)
+                        .arg(quoted(column.shown), quoted(decoded(raw, m_encoding).trimmed()),
+                             quoted(screen(converted))));
     return converted;
 }
 
-void Importer::convert(Job &job) const
+void Importer::convert(Job &job, const std::vector<Column> &columns) const
 {
     QList<QByteArray> lines;
     std::array<QByteArray, 3> prices;
-    for (qsizetype c = 0; c < job.cells.size() && c < qsizetype(m_header.columns.size()); ++c) {
-        const Column &column = m_header.columns[size_t(c)];
+    for (qsizetype c = 0; c < job.cells.size() && c < qsizetype(columns.size()); ++c) {
+        const Column &column = columns[size_t(c)];
         if (column.kind == Kind::Field) {
-            const QByteArray value = cellText(job, c, job);
+            const QByteArray value = cellText(job, column, c);
             if (!value.isEmpty())
                 lines.append(column.name + '=' + value);
         } else if (column.kind == Kind::Price) {
-            QByteArray value = cellText(job, c, job);
+            QByteArray value = cellText(job, column, c);
             if (value.contains(';')) {
                 const QByteArray before = value;
                 value.replace(';', ',');
@@ -526,20 +558,37 @@ void Importer::stopAt(const QString &path, const files::Failure &failure)
         QStringLiteral("cannot write %1 (%2): the import stops").arg(quoted(path), failure.reason));
 }
 
-void Importer::runBatch()
+void Importer::launchBatch()
 {
-    std::atomic<bool> failed = false;
-    parallelFor(qsizetype(m_batch.size()), m_options.threads, [&](qsizetype index) {
-        Job &job = m_batch[size_t(index)];
-        if (!job.work || failed.load())
-            return;
-        convert(job);
-        if (job.failure)
-            failed = true;
-    });
+    m_running = std::move(m_batch);
+    m_batch.clear();
+    m_batchBytes = 0;
+    m_runningColumns = m_header.columns;
+    const auto work = [this] {
+        std::atomic<bool> failed = false;
+        parallelFor(qsizetype(m_running.size()), m_options.threads, [&](qsizetype index) {
+            Job &job = m_running[size_t(index)];
+            if (!job.work || failed.load())
+                return;
+            convert(job, m_runningColumns);
+            if (job.failure)
+                failed = true;
+        });
+    };
+    // On one thread everything happens in order on the calling thread.
+    if (m_options.threads == 1)
+        work();
+    else
+        m_worker = std::thread(work);
+}
+
+void Importer::collectBatch()
+{
+    if (m_worker.joinable())
+        m_worker.join();
     const files::Failure *failure = nullptr;
     QString failedPath;
-    for (Job &job : m_batch) {
+    for (Job &job : m_running) {
         if (job.work && !job.written && !job.failure && !m_options.check)
             continue; // not started after a failure
         print(job);
@@ -559,21 +608,7 @@ void Importer::runBatch()
     }
     if (failure)
         stopAt(failedPath, *failure);
-    m_batch.clear();
-    m_batchBytes = 0;
-}
-
-bool Importer::syncDataFolder()
-{
-    const int fd =
-        ::open(QFile::encodeName(m_dataDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
-    const int code = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        stopAt(m_dataDir, files::failureOf(code));
-    return synced;
+    m_running.clear();
 }
 
 void Importer::writePrices()
@@ -601,8 +636,11 @@ void Importer::writePrices()
 
 void Importer::finish()
 {
-    if (!m_stopped && !m_options.check && !m_summary.written.isEmpty() && !syncDataFolder())
-        return;
+    collectBatch();
+    if (!m_stopped) {
+        launchBatch();
+        collectBatch();
+    }
     if (!m_stopped)
         writePrices();
 }
@@ -664,8 +702,6 @@ ImportSummary Importer::run()
                     break;
                 }
             }
-            if (!m_stopped)
-                runBatch();
             finish();
         }
     }

@@ -199,10 +199,54 @@ QByteArray toProgramText(const QString &text, bool *changed)
     return out;
 }
 
+namespace {
+
+// The common UTF-8 cell, ASCII and the Russian alphabet, converted without decoding it into a
+// QString first; none when it holds anything else.
+std::optional<QByteArray> fromPlainUtf8(QByteArrayView cell)
+{
+    QByteArray out(cell.size(), Qt::Uninitialized);
+    char *to = out.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(cell.data());
+    const auto *const end = p + cell.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            if (isControl(b))
+                return std::nullopt;
+            *to++ = char(b);
+            ++p;
+            continue;
+        }
+        if ((b != 0xD0 && b != 0xD1) || p + 1 == end || (p[1] & 0xC0) != 0x80)
+            return std::nullopt;
+        const int code = ((b & 0x1F) << 6) | (p[1] & 0x3F);
+        if (code >= 0x410 && code <= 0x44F)
+            *to++ = char(0xC0 + code - 0x410);
+        else if (code == 0x401)
+            *to++ = char(0xA8);
+        else if (code == 0x451)
+            *to++ = char(0xB8);
+        else
+            return std::nullopt;
+        p += 2;
+    }
+    out.truncate(to - out.constData());
+    return out;
+}
+
+} // namespace
+
 QByteArray toProgramText(QByteArrayView cell, Encoding encoding, bool *changed)
 {
-    if (encoding == Encoding::Utf8)
+    if (encoding == Encoding::Utf8) {
+        if (std::optional<QByteArray> plain = fromPlainUtf8(cell)) {
+            if (changed)
+                *changed = false;
+            return *std::move(plain);
+        }
         return toProgramText(QString::fromUtf8(cell), changed);
+    }
     QByteArray out = cell.toByteArray();
     bool turned = false;
     qsizetype kept = 0;
