@@ -532,7 +532,6 @@ void Importer::convert(Job &job, const std::vector<Column> &columns) const
         takePhoto(job, job.cells.value(m_header.photo), photo);
     const QByteArray content = dataFileText(job.model, lines, photo);
     job.bytes = content.size();
-    job.cells.clear();
     if (m_options.check) {
         job.messages.append(
             QStringLiteral("would %1 data/%2 (%3)")
