@@ -6,6 +6,7 @@
 #include "report/preview/Printing.h"
 #include "toolkit/Error.h"
 #include "toolkit/Files.h"
+#include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Seams.h"
 
@@ -62,6 +63,7 @@ PreviewWindow::PreviewWindow(PreparedDocument &document, QWidget *parent)
 
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    nameOverflowButton(*toolBar);
     toolBar->addAction(
         addButton("acZoomIn", QStringLiteral("Крупнее"), {}, &PreviewWindow::zoomIn));
     toolBar->addAction(

@@ -17,6 +17,7 @@
 #include "tests/support/TestFiles.h"
 #include "toolkit/Text.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QEnterEvent>
@@ -32,6 +33,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -151,6 +153,7 @@ private Q_SLOTS:
     void errorInAHandlerIsShownAndTheProgramGoesOn();
     void webAddressesGoThroughTheUrlOpener();
     void aWebAddressWithoutABrowserSaysSo();
+    void everyTableButtonAndPictureHasAnAccessibleName();
     void aboutBoxRedLabelTurnsBlackForGood();
 };
 
@@ -729,6 +732,35 @@ void TestApp::aWebAddressWithoutABrowserSaysSo()
     for (qsizetype i = 0; i < addresses.size(); ++i)
         QVERIFY2(errors.messages[i].contains(addresses[i].toDisplayString()),
                  qPrintable(errors.messages[i]));
+}
+
+// What a screen reader announces: a table, button, box or picture without a name is heard only
+// as its kind. The tables' cells are left out (their names are their texts).
+void TestApp::everyTableButtonAndPictureHasAnAccessibleName()
+{
+    Program program;
+    program.start();
+    QVERIFY(program.windows<TfmList>().size() == 1);
+    const QList<QAccessible::Role> named{QAccessible::Table,      QAccessible::PushButton,
+                                         QAccessible::CheckBox,   QAccessible::Graphic,
+                                         QAccessible::ComboBox,   QAccessible::EditableText,
+                                         QAccessible::ButtonMenu, QAccessible::ButtonDropDown};
+    QStringList unnamed;
+    const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (named.contains(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+            QObject *object = node->object();
+            unnamed.append(u"%1 %2"_s.arg(
+                object ? QString::fromLatin1(object->metaObject()->className()) : u"?"_s,
+                object ? object->objectName() : QString()));
+        }
+        if (node->role() == QAccessible::Table)
+            return;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface *child = node->child(i))
+                visit(child);
+    };
+    visit(QAccessible::queryAccessibleInterface(program.form.get()));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
 }
 
 void TestApp::aboutBoxRedLabelTurnsBlackForGood()

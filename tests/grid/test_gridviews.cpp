@@ -253,6 +253,13 @@ void TestGridViews::accessibleTable()
     QCOMPARE(cellTable->columnIndex(), 2);
     QCOMPARE(cellTable->columnHeaderCells().value(0)->text(QAccessible::Name), u"2,0"_qs);
     QCOMPARE(cellTable->rowHeaderCells().value(0)->text(QAccessible::Name), u"0,3"_qs);
+    // A screen reader asks for a column's header through the column's first cell, for a row's
+    // through the row's first cell.
+    const auto headerName = [](const QList<QAccessibleInterface *> &headers) {
+        return headers.isEmpty() ? u"(none)"_qs : headers.front()->text(QAccessible::Name);
+    };
+    QCOMPARE(headerName(table->cellAt(0, 2)->tableCellInterface()->columnHeaderCells()), u"2,0"_qs);
+    QCOMPARE(headerName(table->cellAt(3, 0)->tableCellInterface()->rowHeaderCells()), u"0,3"_qs);
 
     const QRect onScreen = cell->rect();
     QCOMPARE(iface->childAt(onScreen.center().x(), onScreen.center().y()), cell);
