@@ -64,6 +64,8 @@ private slots:
     void nothingShowsBelowTheLastRowScrolledToTheBottom();
     void doubleClickOnHeaderLineFitsColumn_data();
     void doubleClickOnHeaderLineFitsColumn();
+    void doubleClickAtTheRightEdgeFitsAColumnRunningPastIt_data();
+    void doubleClickAtTheRightEdgeFitsAColumnRunningPastIt();
     void accessibleTable();
     void accessibleSelection();
     void focusChildFollowsTheCurrentCell();
@@ -217,6 +219,30 @@ void TestGridViews::doubleClickOnHeaderLineFitsColumn()
         QFontMetrics(grid->font()).horizontalAdvance(u"a much longer text than the others"_qs) + 4;
     QCOMPARE(grid->colWidth(col), fitting ? fitted : 60);
     QCOMPARE(doubleClicks, fitting ? 0 : 1);
+}
+
+void TestGridViews::doubleClickAtTheRightEdgeFitsAColumnRunningPastIt_data()
+{
+    QTest::addColumn<int>("lastWidth");
+    QTest::addColumn<int>("fittedWidth");
+    const int text = QFontMetrics(QFont()).horizontalAdvance(u"3,4 and more"_qs) + 4;
+    QTest::newRow("past the edge: fitted") << 500 << text;
+    QTest::newRow("inside the view: no line there") << 60 << 60;
+}
+
+// A column whose right line lies past the view (the name column of a narrow model list) is
+// fitted by a double click on the view's right edge in the header row.
+void TestGridViews::doubleClickAtTheRightEdgeFitsAColumnRunningPastIt()
+{
+    QFETCH(int, lastWidth);
+    QFETCH(int, fittedWidth);
+    auto grid = makeGrid();
+    grid->setOption(Option::ColFitting);
+    grid->setCell(3, 4, "3,4 and more");
+    grid->setColWidth(3, lastWidth);
+    const QPoint edge(grid->viewport()->width() - 1, grid->cellRect(1, 0).center().y());
+    doubleClickAt(*grid, edge);
+    QCOMPARE(grid->colWidth(3), fittedWidth);
 }
 
 void TestGridViews::accessibleTable()
