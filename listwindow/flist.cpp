@@ -462,6 +462,7 @@ void TfmList::RebuildModelList()
         sgList->setCell(0, row, QByteArray::number(row));
         sgList->setCell(1, row, phones[listed[size_t(row - 1)]]->ModelName);
     }
+    FitNumberColumn();
     FieldListsPending = false;
     RebuildPhotoView();
 
@@ -471,6 +472,25 @@ void TfmList::RebuildModelList()
         fieldCatalogue->UpdateFile();
     StatusPanel(0)->setText(QStringLiteral("Показано ") + QString::number(m_listedCount));
     ShowCurrentModel();
+}
+
+// The window takes its font from the main window once it stands in it: the numbers are measured
+// again in that font.
+void TfmList::changeEvent(QEvent *event)
+{
+    TMDIChild::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitNumberColumn();
+}
+
+// The number column keeps its 30 pixels while they hold the largest row number and grows
+// beyond them only as far as that number needs.
+void TfmList::FitNumberColumn()
+{
+    constexpr int NumberColumnWidth = 30;
+    constexpr int TextMargins = 4;
+    const int needed = sgList->fontMetrics().horizontalAdvance(QString::number(m_listedCount));
+    sgList->setColWidth(0, std::max(NumberColumnWidth, needed + TextMargins));
 }
 
 // The collation keys of the catalogue's model names, made at the first build: the catalogue
