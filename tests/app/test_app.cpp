@@ -28,8 +28,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -143,6 +146,7 @@ private Q_SLOTS:
     void childWindowKeysWorkInTheActiveChildOnly();
     void f1OpensOneHelpWindowAndAnotherAfterClosing();
     void helpTextKeepsItsRunsOfSpaces();
+    void helpDescriptionsLineUp();
     void windowActionsNeedAChildWindow();
     void windowMenuNumbersTheOpenWindows();
     void tilingSharesTheFrameAmongTheWindows_data();
@@ -494,7 +498,7 @@ void TestApp::helpTextKeepsItsRunsOfSpaces()
     program.form->acHelp->trigger();
 
     const QStringList lines = fmHelp->RichEdit1->toPlainText().split(u'\n');
-    QCOMPARE(lines.size(), 20);
+    QCOMPARE(lines.size(), 24);
     QCOMPARE(lines.at(0),
              u"Кантелион - это каталог мобильных телефонов с быстрым поиском, фильтром, "_s);
     QCOMPARE(lines.at(4), u"    Управление"_s);
@@ -502,9 +506,37 @@ void TestApp::helpTextKeepsItsRunsOfSpaces()
     QCOMPARE(lines.at(9), u" "_s);
     QCOMPARE(lines.at(17), u"  F8                         перейти к таблице "_s);
     QCOMPARE(lines.at(19), u"  F12                       изменение вида"_s);
+    // The keys the program adds to those of the list.
+    QCOMPARE(lines.mid(20),
+             (QStringList{u" "_s, u"  F9                         отметить различия"_s,
+                          u"  SHIFT+F9                   показать только различия"_s,
+                          u"  CTRL+C                     копировать выделенное"_s}));
     QVERIFY(fmHelp->RichEdit1->isReadOnly());
     QCOMPARE(fmHelp->windowTitle(), u"Справка"_s);
     QVERIFY(fmHelp->ToolBar1->isHidden());
+}
+
+// The runs of spaces stay as they are; drawn, every description starts at one place.
+void TestApp::helpDescriptionsLineUp()
+{
+    Program program;
+    program.start();
+    program.form->acHelp->trigger();
+    QTextEdit &text = *fmHelp->RichEdit1;
+    QVERIFY(QTest::qWaitForWindowExposed(&text));
+    const QRegularExpression keyLine(u"^  \\S+ +"_s);
+    QList<int> starts;
+    for (QTextBlock block = text.document()->begin(); block.isValid(); block = block.next()) {
+        const QRegularExpressionMatch match = keyLine.match(block.text());
+        if (!match.hasMatch())
+            continue;
+        QTextCursor cursor(text.document());
+        cursor.setPosition(block.position() + int(match.capturedEnd()));
+        starts.append(text.cursorRect(cursor).left());
+    }
+    QCOMPARE(starts.size(), 14);
+    const auto [lowest, highest] = std::minmax_element(starts.begin(), starts.end());
+    QVERIFY2(*highest - *lowest <= 1, qPrintable(u"%1 to %2"_s.arg(*lowest).arg(*highest)));
 }
 
 void TestApp::windowActionsNeedAChildWindow()
