@@ -108,6 +108,7 @@ TfmHelp::TfmHelp(TWindowHost &owner)
 
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setReadOnly(true);
+    RichEdit1->setAccessibleName(QStringLiteral("Справка"));
     ShowHelpText();
     QPalette colours = RichEdit1->palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::Button));

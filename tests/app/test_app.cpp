@@ -791,7 +791,11 @@ void TestApp::everyTableButtonAndPictureHasAnAccessibleName()
             if (QAccessibleInterface *child = node->child(i))
                 visit(child);
     };
+    program.form->acConfig->trigger();
+    program.form->acHelp->trigger();
     visit(QAccessible::queryAccessibleInterface(program.form.get()));
+    TAboutBox about;
+    visit(QAccessible::queryAccessibleInterface(&about));
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
 }
 

@@ -5,6 +5,7 @@
 #include "tests/support/ReportDoubles.h"
 #include "tests/support/SeamDoubles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -336,6 +337,27 @@ private Q_SLOTS:
         QVERIFY(!text.contains(u"Строка 01"_qs));
         QVERIFY(text.contains(u"Строка 150"_qs));
         QCOMPARE(text.count(u'\f'), 2);
+    }
+
+    // What a screen reader announces of the window's buttons and pages: their names.
+    void buttonsAndPagesHaveAccessibleNames()
+    {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        window.show();
+        QStringList unnamed;
+        const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+            const QAccessible::Role role = node->role();
+            if ((role == QAccessible::PushButton || role == QAccessible::CheckBox ||
+                 role == QAccessible::Graphic || role == QAccessible::Table) &&
+                node->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed.append(node->object() ? node->object()->objectName() : u"?"_qs);
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface *child = node->child(i))
+                    visit(child);
+        };
+        visit(QAccessible::queryAccessibleInterface(&window));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_qs)));
     }
 
     void helpListsTheKeys()
