@@ -274,8 +274,12 @@ void PreviewWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutFor(m_document.pages().front().size));
-    if (seams::dialogs().setupPrinter(this, printer, m_document.pageCount()))
-        printDocument(m_document, printer);
+    if (!seams::dialogs().setupPrinter(this, printer, m_document.pageCount()))
+        return;
+    const std::unique_ptr<seams::Progress> progress = seams::dialogs().startProgress(
+        this, QStringLiteral("Печать"), QStringLiteral("Печать страниц"), true);
+    printDocument(m_document, printer,
+                  [&](int printed, int count) { return progress->advance(printed, count); });
 }
 
 void PreviewWindow::find()

@@ -331,6 +331,9 @@ private Q_SLOTS:
         trigger(window, "acPrint");
         QVERIFY(m_errors.messages.isEmpty());
         QVERIFY(QFile::exists(output));
+        QCOMPARE(m_dialogs->progress.size(), size_t(1));
+        QCOMPARE(m_dialogs->progress.front().steps, (QList<std::pair<int, int>>{{1, 2}, {2, 2}}));
+        QVERIFY(m_dialogs->progress.front().ended);
         if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
             QSKIP("pdftotext is not installed");
         const QString text = pdfText(output);
@@ -358,6 +361,26 @@ private Q_SLOTS:
         };
         visit(QAccessible::queryAccessibleInterface(&window));
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_qs)));
+    }
+
+    // Stopped from its progress window, the print job is cancelled after the page being printed.
+    void printingCanBeStopped()
+    {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        QTemporaryDir dir;
+        const QString output = dir.filePath(u"printed.pdf"_qs);
+        m_dialogs->printerSetup = [&](QPrinter &printer) {
+            printer.setOutputFileName(output);
+            return true;
+        };
+        m_dialogs->cancelProgressAt = 1;
+        trigger(window, "acPrint");
+        QVERIFY(m_errors.messages.isEmpty());
+        QCOMPARE(m_dialogs->progress.size(), size_t(1));
+        QCOMPARE(m_dialogs->progress.front().steps, (QList<std::pair<int, int>>{{1, 3}}));
+        if (QFile::exists(output) && !QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
+            QVERIFY(!pdfText(output).contains(u"Строка 150"_qs));
     }
 
     void helpListsTheKeys()
