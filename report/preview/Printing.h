@@ -2,7 +2,6 @@
 
 // Printing prepared pages, and the program's installation of the preview window.
 
-#include "report/PdfWriter.h"
 #include "report/Prepared.h"
 
 #include <QMarginsF>

@@ -268,22 +268,31 @@ private Q_SLOTS:
         QCOMPARE(file.read(start.size()), start);
     }
 
-    // The PDF is written page by page under a progress window that the user may stop: stopped,
-    // it leaves no file, neither a new one nor a changed old one.
-    void savingAPdfShowsProgressAndCanBeStopped_data()
+    // Either format is written page by page under a progress window that the user may stop:
+    // stopped, it leaves no file, neither a new one nor a changed old one.
+    void savingShowsProgressAndCanBeStopped_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
         QTest::addColumn<int>("cancelAt");
         QTest::addColumn<bool>("existing");
-        QTest::newRow("to the end") << -1 << false;
-        QTest::newRow("stopped, no file") << 2 << false;
-        QTest::newRow("stopped, the old file stays") << 1 << true;
+        for (const auto &[name, start] : {std::pair(u"sheet.pdf"_qs, QByteArray("%PDF-")),
+                                          std::pair(u"sheet.kpr"_qs, QByteArray("RKPD"))}) {
+            const QByteArray format = name.right(3).toLatin1();
+            QTest::addRow("%s, to the end", format.data()) << name << start << -1 << false;
+            QTest::addRow("%s, stopped, no file", format.data()) << name << start << 2 << false;
+            QTest::addRow("%s, stopped, the old file stays", format.data())
+                << name << start << 1 << true;
+        }
     }
-    void savingAPdfShowsProgressAndCanBeStopped()
+    void savingShowsProgressAndCanBeStopped()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
         QFETCH(int, cancelAt);
         QFETCH(bool, existing);
         QTemporaryDir dir;
-        const QString fileName = dir.filePath(u"sheet.pdf"_qs);
+        const QString fileName = dir.filePath(name);
         if (existing) {
             QFile old(fileName);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -299,7 +308,7 @@ private Q_SLOTS:
         const seams::ScriptedDialogs::ProgressWindow &progress = m_dialogs->progress.front();
         QVERIFY(progress.cancellable);
         QVERIFY(progress.ended);
-        QVERIFY2(progress.text.contains(u"sheet.pdf"_qs), qPrintable(progress.text));
+        QVERIFY2(progress.text.contains(name), qPrintable(progress.text));
         const int pages = document.pageCount();
         const int last = cancelAt < 0 ? pages : cancelAt;
         QCOMPARE(progress.steps.size(), last);
@@ -309,7 +318,7 @@ private Q_SLOTS:
             QVERIFY(!file.exists());
         } else {
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll().left(5), cancelAt < 0 ? QByteArray("%PDF-") : "old");
+            QCOMPARE(file.readAll().left(start.size()), cancelAt < 0 ? start : "old");
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
                  existing || cancelAt < 0 ? 1 : 0);
