@@ -8,6 +8,7 @@
 #include "listwindow/BulkUpdate.h"
 #include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
+#include "listwindow/ComparisonOrder.h"
 #include "listwindow/FieldCatalogue.h"
 #include "listwindow/ListTexts.h"
 #include "listwindow/PhoneFilter.h"
@@ -99,6 +100,7 @@ int comboIndexIgnoringCase(const QComboBox &box, const QByteArray &wanted)
 TfmList::TfmList(TWindowHost &owner)
     : TMDIChild(owner)
     , m_phoneIndex(std::make_unique<PhoneIndex>(Phones()))
+    , m_orderToggle(std::make_unique<OrderToggle>())
     , m_cellText(std::make_unique<WrappedText>())
     , m_boldCellText(std::make_unique<WrappedText>())
 {
@@ -131,6 +133,7 @@ TfmList::TfmList(TWindowHost &owner)
     newColumn(ClientArea())->addWidget(split);
 
     ConnectHandlers();
+    CreateContextMenus();
     guard::run([this] { FormCreate(); });
 }
 
@@ -157,12 +160,13 @@ void TfmList::CreateActions()
     acF7 = NewAction(this, QStringLiteral("acF7"), {}, {}, QKeySequence(Qt::Key_F7));
     acF8 = NewAction(this, QStringLiteral("acF8"), {}, {}, QKeySequence(Qt::Key_F8));
     CreateDifferenceActions();
+    CreateComparisonActions();
 }
 
 void TfmList::CreateToolBar()
 {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *action : {acVidChange, acRemovePhone, acDifferences}) {
+    for (QAction *action : {acVidChange, acRemovePhone, acDifferences, acOrderByRow}) {
         ToolBar1->addAction(action);
         ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
     }
@@ -280,6 +284,19 @@ void TfmList::ConnectHandlers()
     sgList->onSelectCell = guard::wrap(
         [this](int col, int row, bool &canSelect) { sgListSelectCell(col, row, canSelect); });
     sgList->onDblClick = guard::wrap([this] { sgListDblClick(); });
+    sgList->onDrawCell =
+        guard::wrap([this](QPainter &painter, int col, int row, const QRect &rect,
+                           TStringGrid::CellState) { sgListDrawCell(painter, col, row, rect); },
+                    guard::Show::AfterPaint);
+    sgList->onCellText = [this](int col, int row) {
+        return ComparedCellText(*sgList, col, row);
+    };
+    sgList->onCellWidth = [this](int col, int row) {
+        return sgListCellWidth(col, row);
+    };
+    sgPhoneVid->onCellText = [this](int col, int row) {
+        return ComparedCellText(*sgPhoneVid, col, row);
+    };
 
     sgPhone->onCellColor = [](int col, int row, TStringGrid::CellState) {
         return sgPhoneCellColor(col, row);
@@ -584,7 +601,8 @@ void TfmList::cbFindClick()
 
 void TfmList::acAddPhoneExecute()
 {
-    PutPhoneColumn(sgList->cell(1, sgList->row()), *sgPhone, false);
+    ChangeComparison(QStringLiteral("добавление аппарата"),
+                     [this] { PutPhoneColumn(sgList->cell(1, sgList->row()), *sgPhone, false); });
 }
 
 void TfmList::sgListDblClick()

@@ -170,6 +170,12 @@ public:
     {
         QMessageBox::information(dialogParent(parent), title, text);
     }
+    bool askYesNo(QWidget *parent, const QString &title, const QString &question) override
+    {
+        return QMessageBox::question(dialogParent(parent), title, question,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
     std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &title,
                                             const QString &text, bool cancellable) override
     {

@@ -73,6 +73,8 @@ public:
     virtual bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) = 0;
     // A message box with an information sign and an OK button.
     virtual void showInformation(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A message box with a question sign and the buttons Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &title, const QString &question) = 0;
     // A window over parent with the title, the text saying what is being done and a bar of how
     // far it has come, with a button "Отмена" when the work can stop. It shows only once the
     // work has lasted about half a second; until the work ends the program's windows are kept

@@ -84,6 +84,16 @@ void ScriptedDialogs::showInformation(QWidget *, const QString &title, const QSt
     information.append({title, text});
 }
 
+bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &question)
+{
+    questions.append({title, question});
+    if (yesNoAnswers.empty())
+        return false;
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+}
+
 namespace {
 
 class RecordedProgress : public Progress {

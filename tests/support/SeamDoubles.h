@@ -53,6 +53,7 @@ public:
                                      const QString &initial) override;
     bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) override;
     void showInformation(QWidget *parent, const QString &title, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &title, const QString &question) override;
     std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &title,
                                             const QString &text, bool cancellable) override;
 
@@ -79,12 +80,15 @@ public:
     // The filter entries of the files chosen, open and save alike, first answer first.
     std::deque<int> chosenFilters;
     std::function<bool(QPrinter &printer)> printerSetup;
+    // The answers to yes/no questions, first answer first; an empty queue answers No.
+    std::deque<bool> yesNoAnswers;
 
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
     QList<InputRequest> inputRequests;
     QList<int> printerPageCounts;
     QList<Information> information;
+    QList<Information> questions;
     std::deque<ProgressWindow> progress; // in the order the work started
     int cancelProgressAt = -1;           // -1: the user never asks to stop
 
