@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class ComparisonChart;
 class PhoneFilter;
 class PhoneIndex;
 class PhotoScreens;
@@ -31,12 +32,15 @@ class QImage;
 class QLineEdit;
 class QPainter;
 class QPlainTextEdit;
+class QTimer;
 class QTabWidget;
 class TCheckListBox;
 class TJpegPhoto;
+class TIniFile;
 class TMemIniFile;
 class WrappedText;
 class TPhone;
+struct ChartRow;
 struct FieldEntry;
 using FieldList = std::vector<FieldEntry>;
 
@@ -59,6 +63,7 @@ public:
     QAction *acF8;
     QAction *acDifferences;     // F9, "Различия": marks the values that differ
     QAction *acOnlyDifferences; // Shift+F9, "Только различия": hides the rows that agree
+    QAction *acChart;           // Ctrl+G, "График": the chart pane under the table
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1; // "Список"
@@ -140,6 +145,13 @@ public:
     // more phones are compared, and shows every other row. Runs after every change of the table.
     void ShowDifferences();
 
+    // The rows the chart pane charts: those of the table's selection, the photo row and the
+    // rows hidden by the differences left out (the current row is charted even when hidden).
+    QList<int> ChartedRows() const;
+    // Redraws the chart pane from the table once the events in hand are done, while it is shown:
+    // a change of the table, its selection or the differences view calls it.
+    void ScheduleChart();
+
 protected:
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -216,6 +228,13 @@ private:
     QString TableCopyText() const;
     QString PhotoViewCopyText() const;
     void CreateDifferenceActions();
+    void CreateChartAction();
+    QWidget *CreateChartSide(QWidget *table);
+    void acChartExecute();
+    std::vector<ChartRow> CurrentChartRows() const;
+    void UpdateChart();
+    void SaveChartLayout(TIniFile &file) const;
+    void RestoreChartLayout(const TIniFile &file);
     void acDifferencesExecute();
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
@@ -235,6 +254,8 @@ private:
     qreal m_tablePaintRatio = 0;
     std::unique_ptr<PhotoScreens> m_tableScreens;
     std::unique_ptr<PhotoScreens> m_photoViewScreens;
+    ComparisonChart *m_chart = nullptr;
+    QTimer *m_chartTimer = nullptr;
     std::vector<TCheckListBox *> m_valueLists;
     std::vector<QCollatorSortKey> m_sortKeys; // by position in the catalogue
     int m_listedCount = 0;                    // the phones in the model list
