@@ -1,7 +1,7 @@
 #include "listwindow/ChartRows.h"
 
+#include "listwindow/FirstNumber.h"
 #include "listwindow/ShownValue.h"
-#include "listwindow/ValueNumber.h"
 #include "toolkit/Text.h"
 
 #include <map>
@@ -11,8 +11,7 @@ namespace {
 bool isLetter(char c)
 {
     const auto u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0xC0 || u == 0xA8 ||
-           u == 0xB8;
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0xC0 || u == 0xA8 || u == 0xB8;
 }
 
 qsizetype blanksEnd(const QByteArray &text, qsizetype from)
@@ -51,7 +50,7 @@ QByteArray unitAfter(const QByteArray &text, qsizetype from)
         const qsizetype next = blanksEnd(text, end);
         if (!isTimesSign(word) || next == text.size() || text[next] < '0' || text[next] > '9')
             return word;
-        from = next + firstNumber(text.mid(next))->end;
+        from = next + numberInValue(QByteArrayView(text).sliced(next))->end;
     }
 }
 
@@ -78,7 +77,7 @@ ChartRow chartRow(const QByteArray &field, const std::vector<ChartValue> &values
     std::vector<QByteArray> units;
     for (const ChartValue &value : values) {
         const QByteArray shown = shownValue(value.value).text;
-        const std::optional<ValueNumber> number = firstNumber(shown);
+        const std::optional<NumberInValue> number = numberInValue(shown);
         if (!number) {
             row.withoutNumber.push_back(value);
             continue;

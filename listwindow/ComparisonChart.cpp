@@ -32,9 +32,9 @@ namespace {
 
 // Dark on white: it reads on the screen and stays dark in a greyscale print.
 const QColor BarColor(31, 78, 121);
-constexpr int BarHeight = 22;    // the room of one bar with its gap
-constexpr int ChartFrame = 90;   // the title, the axis and the margins of one chart
-constexpr int LabelLength = 48;  // a longer bar label is cut with an ellipsis
+constexpr int BarHeight = 22;   // the room of one bar with its gap
+constexpr int ChartFrame = 90;  // the title, the axis and the margins of one chart
+constexpr int LabelLength = 48; // a longer bar label is cut with an ellipsis
 const QString PngType = QStringLiteral("Рисунок PNG (*.png)");
 const QString SvgType = QStringLiteral("Рисунок SVG (*.svg)");
 
@@ -87,10 +87,9 @@ QString modelList(const std::vector<ChartValue> &values)
 QValueAxis *valueAxis(const ChartRow &row)
 {
     auto *axis = new QValueAxis;
-    auto [low, high] = std::minmax_element(row.bars.begin(), row.bars.end(),
-                                           [](const ChartBar &a, const ChartBar &b) {
-                                               return a.number < b.number;
-                                           });
+    auto [low, high] = std::minmax_element(
+        row.bars.begin(), row.bars.end(),
+        [](const ChartBar &a, const ChartBar &b) { return a.number < b.number; });
     const double min = std::min(0.0, low->number);
     const double max = std::max(0.0, high->number);
     axis->setRange(min, max > min ? max : min + 1);
@@ -184,8 +183,8 @@ void ComparisonChart::clearCharts()
 QWidget *ComparisonChart::chartOf(const ChartRow &row) const
 {
     if (row.bars.empty())
-        return noteLabel(QStringLiteral("«%1»: ни в одном значении нет числа")
-                             .arg(text::toScreen(row.field)));
+        return noteLabel(
+            QStringLiteral("«%1»: ни в одном значении нет числа").arg(text::toScreen(row.field)));
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);

@@ -67,8 +67,8 @@ QStringList drawn(TfmList &window)
         QStringList labels = models ? models->categories() : QStringList();
         std::reverse(labels.begin(), labels.end());
         charts << view->chart()->title() + u": "_s + labels.join(u" | "_s);
-    // A phone compared twice keeps a bar of its own through invisible spaces.
-    charts.replaceInStrings(QString(QChar(0x200B)), QString());
+        // A phone compared twice keeps a bar of its own through invisible spaces.
+        charts.replaceInStrings(QString(QChar(0x200B)), QString());
     }
     return charts;
 }
@@ -230,8 +230,8 @@ void TestChart::olderLayoutFilesOpenWithTheChartHidden()
 
     // A damaged count reads no more keys than it can use.
     program.closeProgram();
-    program.write(u"config_all.ini"_s, lines.join('\n').replace(
-                                           text::cp("[окна_1]\r\n"),
+    program.write(u"config_all.ini"_s,
+                  lines.join('\n').replace(text::cp("[окна_1]\r\n"),
                                            text::cp("[окна_1]\r\nграфик=1\r\n"
                                                     "график_строк=2000000000\r\n")));
     QVERIFY(program.restartProgram().acChart->isChecked());
@@ -245,10 +245,9 @@ void TestChart::copiesAndSavesItsPicture_data()
     QTest::addColumn<QByteArray>("start");
     QTest::newRow("png by type") << u"chart"_s << 0 << u"chart.png"_s << QByteArray("\x89PNG");
     QTest::newRow("svg by type") << u"chart"_s << 1 << u"chart.svg"_s << QByteArray("<?xml");
-    QTest::newRow("typed svg wins") << u"chart.SVG"_s << 0 << u"chart.SVG"_s
-                                    << QByteArray("<?xml");
-    QTest::newRow("typed png wins") << u"chart.png"_s << 1 << u"chart.png"_s
-                                    << QByteArray("\x89PNG");
+    QTest::newRow("typed svg wins") << u"chart.SVG"_s << 0 << u"chart.SVG"_s << QByteArray("<?xml");
+    QTest::newRow("typed png wins")
+        << u"chart.png"_s << 1 << u"chart.png"_s << QByteArray("\x89PNG");
 }
 
 void TestChart::copiesAndSavesItsPicture()

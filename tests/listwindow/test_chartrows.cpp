@@ -1,52 +1,22 @@
-// What the chart pane charts, without a screen: the number a value carries, the unit of a row,
-// the phones without a number, and what a screen reader reads of it.
+// What the chart pane charts, without a screen: the bars of a row in the table's order, its unit,
+// the phones without a number, and what a screen reader reads of it. The number of a value is
+// the filter's (test_listparts reads it).
 
 #include "listwindow/ChartRows.h"
-#include "listwindow/ValueNumber.h"
 #include "toolkit/Text.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-
 class TestChartRows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void firstNumber_data();
-    void firstNumber();
     void rowKeepsTheTableOrderAndNamesPhonesWithoutNumber();
     void unitIsTheWordMostValuesCarry_data();
     void unitIsTheWordMostValuesCarry();
     void descriptionListsEveryValue();
 };
-
-void TestChartRows::firstNumber_data()
-{
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<std::optional<double>>("number");
-    QTest::newRow("integer with unit") << u"3000 мАч"_s << std::optional(3000.0);
-    QTest::newRow("decimal comma") << u"4,7 дюйма"_s << std::optional(4.7);
-    QTest::newRow("decimal point") << u"4.7\""_s << std::optional(4.7);
-    QTest::newRow("words before") << u"до 300 часов"_s << std::optional(300.0);
-    QTest::newRow("a range reads its first number") << u"100-200 г"_s << std::optional(100.0);
-    QTest::newRow("minus before digits") << u"-20 °C"_s << std::optional(-20.0);
-    QTest::newRow("hyphen after a letter") << u"Wi-Fi 6"_s << std::optional(6.0);
-    QTest::newRow("comma ending a list") << u"2, 3"_s << std::optional(2.0);
-    QTest::newRow("no number") << u"есть"_s << std::optional<double>();
-    QTest::newRow("empty") << QString() << std::optional<double>();
-}
-
-void TestChartRows::firstNumber()
-{
-    QFETCH(QString, value);
-    QFETCH(std::optional<double>, number);
-    const std::optional<ValueNumber> read = ::firstNumber(text::fromScreen(value));
-    QCOMPARE(read.has_value(), number.has_value());
-    if (number)
-        QCOMPARE(read->number, *number);
-}
 
 void TestChartRows::rowKeepsTheTableOrderAndNamesPhonesWithoutNumber()
 {
