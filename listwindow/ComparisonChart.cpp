@@ -9,13 +9,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QBuffer>
 #include <QChartView>
 #include <QClipboard>
 #include <QDir>
 #include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QHorizontalBarSeries>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +27,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +36,8 @@ const QColor BarColor(31, 78, 121);
 constexpr int BarHeight = 22;   // the room of one bar with its gap
 constexpr int ChartFrame = 90;  // the title, the axis and the margins of one chart
 constexpr int LabelLength = 48; // a longer bar label is cut with an ellipsis
+constexpr int LabelGap = 6;     // between a label and its bar
+const QColor LabelColor(64, 64, 68);
 const QString PngType = QStringLiteral("Рисунок PNG (*.png)");
 const QString SvgType = QStringLiteral("Рисунок SVG (*.svg)");
 
@@ -52,20 +55,6 @@ QString barLabel(const ChartBar &bar)
     if (label.size() > LabelLength)
         label = label.left(LabelLength - 1) + u'…';
     return label;
-}
-
-// The category axis merges equal labels; a phone compared twice gets invisible spaces to stay
-// a bar of its own.
-QStringList distinctLabels(const std::vector<ChartBar> &bars)
-{
-    QStringList labels;
-    for (const ChartBar &bar : bars) {
-        QString label = barLabel(bar);
-        while (labels.contains(label))
-            label += QChar(0x200B);
-        labels << label;
-    }
-    return labels;
 }
 
 QLabel *noteLabel(const QString &text)
@@ -100,6 +89,34 @@ QValueAxis *valueAxis(const ChartRow &row)
     return axis;
 }
 
+// The bar labels, one plain text item per phone beside its bar. A category axis would measure
+// every label as rich text several times over at each layout: a hundred phones would take a
+// frame and more; plain items are measured once, by their font.
+void addBarLabels(QChart &chart, const ChartRow &row)
+{
+    std::vector<QGraphicsSimpleTextItem *> labels;
+    qreal widest = 0;
+    for (const ChartBar &bar : row.bars) {
+        auto *label = new QGraphicsSimpleTextItem(barLabel(bar), &chart);
+        label->setBrush(LabelColor);
+        widest = std::max(widest, label->boundingRect().width());
+        labels.push_back(label);
+    }
+    const QMargins margins = chart.margins();
+    chart.setMargins(QMargins(int(std::ceil(widest)) + LabelGap + margins.left(), margins.top(),
+                              margins.right(), margins.bottom()));
+    auto place = [&chart, labels] {
+        const qreal right = chart.plotArea().left() - LabelGap;
+        const int last = int(labels.size()) - 1;
+        for (int i = 0; i <= last; ++i) {
+            const QRectF box = labels[i]->boundingRect();
+            const QPointF at = chart.mapToPosition(QPointF(0, last - i));
+            labels[i]->setPos(right - box.width(), at.y() - box.height() / 2);
+        }
+    };
+    QObject::connect(&chart, &QChart::plotAreaChanged, &chart, place);
+}
+
 QChart *barChart(const ChartRow &row)
 {
     auto *set = new QBarSet(rowTitle(row));
@@ -107,8 +124,10 @@ QChart *barChart(const ChartRow &row)
     set->setBorderColor(BarColor.darker());
     // A horizontal chart draws its first bar at the bottom: the bars go in from the last phone,
     // so that they read down in the table's order.
+    QList<qreal> numbers;
     for (auto bar = row.bars.rbegin(); bar != row.bars.rend(); ++bar)
-        set->append(bar->number);
+        numbers.append(bar->number);
+    set->append(numbers);
     auto *series = new QHorizontalBarSeries;
     series->append(set);
     auto *chart = new QChart;
@@ -120,15 +139,16 @@ QChart *barChart(const ChartRow &row)
     chart->setTitle(rowTitle(row));
     chart->legend()->hide();
     chart->addSeries(series);
-    auto *models = new QBarCategoryAxis;
-    QStringList labels = distinctLabels(row.bars);
-    std::reverse(labels.begin(), labels.end());
-    models->append(labels);
-    chart->addAxis(models, Qt::AlignLeft);
-    series->attachAxis(models);
+    // The phones' places along the bars, from the bottom up; the labels beside them name them.
+    auto *places = new QValueAxis;
+    places->setRange(-0.5, double(row.bars.size()) - 0.5);
+    places->setVisible(false);
+    chart->addAxis(places, Qt::AlignLeft);
+    series->attachAxis(places);
     QValueAxis *values = valueAxis(row);
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(values);
+    addBarLabels(*chart, row);
     return chart;
 }
 
@@ -191,6 +211,9 @@ QWidget *ComparisonChart::chartOf(const ChartRow &row) const
     auto *view = new QChartView(barChart(row));
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(ChartFrame + BarHeight * int(row.bars.size()));
+    // Laying out a chart measures every label again: it is laid out once, at the size it gets.
+    const QMargins margins = m_column->contentsMargins();
+    view->resize(m_charts->width() - margins.left() - margins.right(), view->minimumHeight());
     view->setFocusPolicy(Qt::NoFocus);
     view->setFrameShape(QFrame::NoFrame);
     view->setBackgroundBrush(Qt::white);
@@ -205,6 +228,9 @@ void ComparisonChart::showRows(std::vector<ChartRow> rows)
     m_rows = std::move(rows);
     clearCharts();
     // Shown at once, not when the layout gets to it: a copy right after a change has them all.
+    if (m_rows.empty())
+        m_column->addWidget(noteLabel(QStringLiteral("Выберите в таблице строку, значения "
+                                                     "которой показать на графике")));
     for (const ChartRow &row : m_rows) {
         QWidget *chart = chartOf(row);
         m_column->addWidget(chart);

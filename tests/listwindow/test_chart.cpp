@@ -9,9 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBarCategoryAxis>
 #include <QChartView>
 #include <QClipboard>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QTest>
 #include <QValueAxis>
@@ -55,20 +55,25 @@ ComparisonChart &pane(TfmList &window)
     return *window.findChild<ComparisonChart *>(u"ChartPane"_s);
 }
 
-// What the pane draws, once the events in hand are done: per chart its title and bar labels from
-// the top down (the axis lists them from the bottom up).
+// What the pane draws, once the events in hand are done: per chart its title and the labels
+// beside its bars from the top down.
 QStringList drawn(TfmList &window)
 {
     QCoreApplication::processEvents();
     QStringList charts;
     for (QChartView *view : pane(window).findChildren<QChartView *>()) {
-        const auto axes = view->chart()->axes(Qt::Vertical);
-        auto *models = qobject_cast<QBarCategoryAxis *>(axes.value(0));
-        QStringList labels = models ? models->categories() : QStringList();
-        std::reverse(labels.begin(), labels.end());
-        charts << view->chart()->title() + u": "_s + labels.join(u" | "_s);
-        // A phone compared twice keeps a bar of its own through invisible spaces.
-        charts.replaceInStrings(QString(QChar(0x200B)), QString());
+        std::vector<const QGraphicsSimpleTextItem *> labels;
+        for (const QGraphicsItem *item : view->scene()->items()) {
+            if (const auto *label = qgraphicsitem_cast<const QGraphicsSimpleTextItem *>(item))
+                labels.push_back(label);
+        }
+        std::sort(labels.begin(), labels.end(), [](auto *a, auto *b) {
+            return a->scenePos().y() < b->scenePos().y();
+        });
+        QStringList texts;
+        for (const QGraphicsSimpleTextItem *label : labels)
+            texts << label->text();
+        charts << view->chart()->title() + u": "_s + texts.join(u" | "_s);
     }
     return charts;
 }
@@ -141,6 +146,15 @@ void TestChart::rowWithoutNumbersSaysSo()
     QVERIFY(window.sgPhone->selectCell(1, fieldRow(window, u"Цвет"_s)));
     QCOMPARE(drawn(window), QStringList{});
     QCOMPARE(notes(window), QStringList{u"«Цвет»: ни в одном значении нет числа"_s});
+
+    // The photo row is never charted: with nothing else, the pane says what to do.
+    ListHarness photosOnly(samplePhones());
+    photosOnly.writeFieldCatalogue({{u"Фото"_s, {}}});
+    TfmList &photos = photosOnly.start();
+    photos.acChart->trigger();
+    QCOMPARE(drawn(photos), QStringList{});
+    QCOMPARE(notes(photos),
+             QStringList{u"Выберите в таблице строку, значения которой показать на графике"_s});
 }
 
 void TestChart::severalRowsEachOnTheirOwnScale()
