@@ -34,8 +34,8 @@ std::vector<ChartRow> sampleRows(int phones, int rows)
             values.push_back({text::cp("Производитель Модель ") + QByteArray::number(phone),
                               QByteArray::number(500 + (phone * 7919 + row * 104729) % 4500) +
                                   text::cp(",5 мАч")});
-        charted.push_back(chartRow(text::cp("Ёмкость аккумулятора ") + QByteArray::number(row),
-                                   values));
+        charted.push_back(
+            chartRow(text::cp("Ёмкость аккумулятора ") + QByteArray::number(row), values));
     }
     return charted;
 }

@@ -67,9 +67,8 @@ QStringList drawn(TfmList &window)
             if (const auto *label = qgraphicsitem_cast<const QGraphicsSimpleTextItem *>(item))
                 labels.push_back(label);
         }
-        std::sort(labels.begin(), labels.end(), [](auto *a, auto *b) {
-            return a->scenePos().y() < b->scenePos().y();
-        });
+        std::sort(labels.begin(), labels.end(),
+                  [](auto *a, auto *b) { return a->scenePos().y() < b->scenePos().y(); });
         QStringList texts;
         for (const QGraphicsSimpleTextItem *label : labels)
             texts << label->text();
