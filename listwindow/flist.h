@@ -17,10 +17,12 @@
 
 #include <QByteArray>
 #include <QCollatorSortKey>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class ComparisonChart;
+class OrderToggle;
 class PhoneFilter;
 class PhoneIndex;
 class PhotoScreens;
@@ -64,6 +66,8 @@ public:
     QAction *acF8;
     QAction *acDifferences;     // F9, "Различия": marks the values that differ
     QAction *acOnlyDifferences; // Shift+F9, "Только различия": hides the rows that agree
+    QAction *acOrderByRow; // F11, "Упорядочить": the chosen phones by the current row
+    QAction *acClearComparison; // Ctrl+Shift+Del, "Очистить сравнение", asked first
     QAction *acChart;           // Ctrl+G, "График": the chart pane under the table
 
     QTabWidget *PageControl1;
@@ -113,6 +117,9 @@ public:
     void PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace);
     // The model names of columns 2 onward, each but the last followed by one CR.
     QByteArray ChosenModelsText() const;
+    // The same names as a list, and the columns made to hold these phones (unrecorded).
+    QList<QByteArray> ChosenModels() const;
+    void SetChosenModels(const QList<QByteArray> &models);
     // Appends one column for every line of text (lines end at CR, LF or CR LF).
     void AddChosenModels(const QByteArray &text);
     // Rebuilds the rows from the shown fields and writes every column again.
@@ -231,6 +238,11 @@ private:
     QString TableCopyText() const;
     QString PhotoViewCopyText() const;
     void CreateDifferenceActions();
+    void CreateComparisonActions();
+    // Runs change and, when it changed the chosen phones, records it on UndoStack as what.
+    void ChangeComparison(const QString &what, const std::function<void()> &change);
+    void acOrderByRowExecute();
+    void acClearComparisonExecute();
     void CreateChartAction();
     QWidget *CreateChartSide(QWidget *table);
     void acChartExecute();
@@ -250,6 +262,7 @@ private:
     void SaveFieldSet(const QByteArray &name);
 
     std::unique_ptr<PhoneIndex> m_phoneIndex;
+    std::unique_ptr<OrderToggle> m_orderToggle;
     std::unique_ptr<WrappedText> m_cellText;
     std::unique_ptr<WrappedText> m_boldCellText; // for the marked values, bold
     // The device pixel ratio the table is being painted at, asked of the device once a paint

@@ -14,6 +14,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QTest>
+#include <QUndoStack>
 #include <QValueAxis>
 
 using namespace Qt::StringLiterals;
@@ -189,6 +190,12 @@ void TestChart::followsTheTable()
     QCOMPARE(drawn(window), QStringList{u"Вес, г: R — 140 г | R — 140 г"_s});
     // One is added.
     window.AddChosenModels("P");
+    QCOMPARE(drawn(window), QStringList{u"Вес, г: R — 140 г | R — 140 г | P — 120 г"_s});
+    // Ordered by the row, and the order undone.
+    QVERIFY(window.sgPhone->selectCell(2, fieldRow(window, u"Вес"_s)));
+    window.acOrderByRow->trigger();
+    QCOMPARE(drawn(window), QStringList{u"Вес, г: R — 140 г | P — 120 г | R — 140 г"_s});
+    window.UndoStack->undo();
     QCOMPARE(drawn(window), QStringList{u"Вес, г: R — 140 г | R — 140 г | P — 120 г"_s});
     // The field choice rebuilds the rows; the chart follows the current row.
     window.RebuildTable();
