@@ -431,6 +431,8 @@ void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRec
     if (!model.isEmpty())
         DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoViewTextHeight),
                   *m_photoViewScreens);
+    if (IsCompared(model))
+        DrawComparedMark(painter, rect);
 }
 
 void TfmList::sgPhoneMouseMove(const QPoint &pos)

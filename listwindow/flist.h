@@ -32,6 +32,7 @@ class QComboBox;
 class QKeyEvent;
 class QImage;
 class QLineEdit;
+class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QTimer;
@@ -161,6 +162,14 @@ public:
     // a change of the table, its selection or the differences view calls it.
     void ScheduleChart();
 
+    // Whether the model is one of the chosen models (columns 2 onward), which the model list and
+    // the photo view mark.
+    bool IsCompared(const QByteArray &model) const;
+
+Q_SIGNALS:
+    // A context menu is about to open over one of the grids, filled; tests answer it.
+    void contextMenuOpening(QMenu *menu);
+
 protected:
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -243,6 +252,15 @@ private:
     void ChangeComparison(const QString &what, const std::function<void()> &change);
     void acOrderByRowExecute();
     void acClearComparisonExecute();
+    void CreateContextMenus();
+    void FillContextMenu(QMenu &menu, TStringGrid &grid);
+    void DrawComparedMark(QPainter &painter, const QRect &cell) const;
+    void sgListDrawCell(QPainter &painter, int col, int row, const QRect &rect);
+    // What fitting the model list's column takes: the text, and a compared name's mark.
+    int sgListCellWidth(int col, int row) const;
+    // The text a screen reader reads of a model-list or photo-view cell, the mark in words.
+    QString ComparedCellText(const TStringGrid &grid, int col, int row) const;
+    void ShowComparedMarks();
     void CreateChartAction();
     QWidget *CreateChartSide(QWidget *table);
     void acChartExecute();
