@@ -2,6 +2,7 @@
 
 #include "app/base/LayoutFile.h"
 #include "ini/IniFiles.h"
+#include "toolkit/Forms.h"
 #include "toolkit/text/Text.h"
 
 #include <QCloseEvent>
@@ -91,6 +92,7 @@ TMDIChild::TMDIChild(TWindowHost &owner)
     setFocusPolicy(Qt::ClickFocus);
 
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    nameOverflowButton(*ToolBar1);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < StatusPanelCount; ++i)
