@@ -149,6 +149,7 @@ struct PrintReplacementList::Reading {
 PrintReplacementList::PrintReplacementList(QString appDir)
     : m_path(catalogue::joinPath(appDir, FileName()))
     , m_systemName(QFile::encodeName(m_path))
+    , m_watch(m_systemName)
     , m_reading(std::make_unique<Reading>())
 {}
 
@@ -159,6 +160,9 @@ PrintReplacementList::~PrintReplacementList() = default;
 // and parsed again when its bytes differ.
 const TMemIniFile &PrintReplacementList::Current()
 {
+    if (m_list && !m_watch.mayHaveChanged())
+        return *m_list;
+    m_watch.arm(); // before the look, so that what changes after it is noticed
     if (m_list && m_reading->stamp && m_reading->stamp->settled) {
         const std::optional<ini::FileStamp> now = ini::stampOf(m_systemName);
         if (now && now->sameFile(*m_reading->stamp))

@@ -5,6 +5,8 @@
 // catalogue's texts, and the result is cut to MaxPrintedLength characters. Nothing here touches
 // the catalogue or the table on screen.
 
+#include "printing/FileWatch.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -26,10 +28,11 @@ const std::vector<std::pair<QByteArray, QByteArray>> &AbbreviationTable();
 QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list);
 
 // The print replacement list, "config_pole.ini" in the program's folder, as it stands when it is
-// asked for. The list read last is given while the file keeps the identity (device and inode),
-// size and times it had then, and those were settled when it was read (ini::FileStamp); otherwise
-// the file is read again, and parsed again when its bytes changed. A missing file is an empty
-// list; one that cannot be read raises AppError.
+// asked for. The list read last is given while the system's change notices say nothing can have
+// touched the file since (FileWatch), or else while the file keeps the identity (device and
+// inode), size and times it had then and those were settled when it was read (ini::FileStamp);
+// otherwise the file is read again, and parsed again when its bytes changed. A missing file is an
+// empty list; one that cannot be read raises AppError.
 class PrintReplacementList {
 public:
     explicit PrintReplacementList(QString appDir);
@@ -48,6 +51,7 @@ private:
 
     QString m_path;
     QByteArray m_systemName; // the path as the system's calls take it
+    FileWatch m_watch;
     std::unique_ptr<Reading> m_reading;
     std::unique_ptr<TMemIniFile> m_list;
     int m_readings = 0;

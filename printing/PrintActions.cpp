@@ -11,6 +11,7 @@
 #include "printing/ComparisonReport.h"
 #include "printing/JpegToBmp.h"
 #include "printing/fSplashRest.h"
+#include "report/WorkPool.h"
 #include "toolkit/Error.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"
@@ -18,6 +19,7 @@
 #include <QBuffer>
 #include <QProgressBar>
 #include <QToolBar>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -60,6 +62,38 @@ TdmData &dataModule()
     return *dmData;
 }
 
+// The sheets of the running action that are being laid out and packed on other threads, by
+// their slot of the sheet store: once a sheet's values are read, nothing of it depends on the
+// program any more.
+std::vector<std::pair<size_t, std::future<QByteArray>>> pendingSheets;
+
+// Puts every pending sheet into its slot; an error of any of them is raised once all have ended.
+void StoreSheets(TdmData &dm)
+{
+    std::vector<std::pair<size_t, std::future<QByteArray>>> pending = std::move(pendingSheets);
+    pendingSheets.clear();
+    std::exception_ptr error;
+    for (auto &[slot, packed] : pending) {
+        try {
+            *dm.SheetStreams[slot] = packed.get();
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QByteArray PackedSheet(const report::RecordedRun &run)
+{
+    QByteArray packed;
+    QBuffer buffer(&packed);
+    buffer.open(QIODevice::WriteOnly);
+    report::layOut(run).save(buffer);
+    return packed;
+}
+
 void RemovePhoneColumns(TStringGrid &grid)
 {
     while (grid.colCount() > FirstPhoneColumn)
@@ -72,6 +106,10 @@ template <class Work> void PrintAndRestore(TfmList &window, TdmData &dm, Work wo
 {
     const QByteArray chosen = window.ChosenModelsText();
     const auto restore = [&] {
+        try {
+            StoreSheets(dm); // no sheet may still be on its way when the store is emptied
+        } catch (...) {
+        }
         RemovePhoneColumns(*window.sgPhone);
         window.AddChosenModels(chosen);
         dm.ReleaseSheets();
@@ -174,30 +212,31 @@ void PrintSheet(TdmData &dm, TStringGrid &grid, bool last, QProgressBar *progres
     dm.PrintRow = FirstPrintedRow;
     dm.PrintGrid = &grid;
     dm.frUserDataset1.RangeEndCount = grid.rowCount() - FirstPrintedRow;
-    dm.frReport1.prepareReport();
+    auto run = std::make_shared<const report::RecordedRun>(dm.frReport1.recordReport());
     if (last)
         dm.frReport2.prepareReport();
 
-    auto stream = std::make_unique<QByteArray>();
-    QBuffer buffer(stream.get());
-    buffer.open(QIODevice::WriteOnly);
-    dm.frReport1.savePreparedPages(buffer);
-    dm.SheetStreams.push_back(std::move(stream));
+    dm.SheetStreams.push_back(std::make_unique<QByteArray>());
     dm.SheetCount = int(dm.SheetStreams.size());
+    pendingSheets.emplace_back(dm.SheetStreams.size() - 1, report::startInPool<QByteArray>([run] {
+                                   return PackedSheet(*run);
+                               }));
 
     if (!last)
         return;
+    StoreSheets(dm);
     if (progress) {
         progress->setValue(0);
         progress->setMaximum(dm.SheetCount);
     }
-    for (int k = 1; k <= dm.SheetCount; ++k) {
+    std::vector<QByteArrayView> sheets;
+    sheets.reserve(dm.SheetStreams.size());
+    for (const auto &stream : dm.SheetStreams)
+        sheets.emplace_back(*stream);
+    dm.frReport2.appendPreparedPages(sheets, [progress](int k) {
         if (progress)
             progress->setValue(k);
-        QBuffer sheet(dm.SheetStreams[size_t(k - 1)].get());
-        sheet.open(QIODevice::ReadOnly);
-        dm.frReport2.appendPreparedPages(sheet);
-    }
+    });
     dm.frReport2.showPreparedReport();
 }
 

@@ -51,15 +51,19 @@ ReportObject *Report::findObject(const QByteArray &name) const
 
 void Report::prepareReport()
 {
+    const RecordedRun run = recordReport();
+    m_prepared = layOut(run);
+}
+
+RecordedRun Report::recordReport()
+{
     if (m_preparing)
         throw AppError(QStringLiteral("Отчёт уже готовится: дождитесь конца подготовки."));
     const PreparingFlag preparing(m_preparing);
     m_prepared.clear();
     if (OnBeginDoc)
         OnBeginDoc();
-    PreparedDocument document;
-    runPages(m_pages, OnGetValue, document);
-    m_prepared = std::move(document);
+    return recordPages(m_pages, OnGetValue);
 }
 
 void Report::showPreparedReport()
