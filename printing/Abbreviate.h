@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,7 +43,13 @@ public:
 
     static QString FileName() { return QStringLiteral("config_pole.ini"); }
 
-    const TMemIniFile &Current();
+    const TMemIniFile &Current() { return *CurrentShared(); }
+    // The same list, kept alive for as long as it is held, also after the file changes.
+    std::shared_ptr<const TMemIniFile> CurrentShared();
+    // Abbreviate with the current list, as a function that keeps that list: the same function
+    // while the list stays the same.
+    using Abbreviation = std::function<QByteArray(const QByteArray &text)>;
+    std::shared_ptr<const Abbreviation> CurrentAbbreviation();
     // How often the list has been parsed from the file; a parse is what the cache saves.
     int Readings() const { return m_readings; }
 
@@ -53,6 +60,8 @@ private:
     QByteArray m_systemName; // the path as the system's calls take it
     FileWatch m_watch;
     std::unique_ptr<Reading> m_reading;
-    std::unique_ptr<TMemIniFile> m_list;
+    std::shared_ptr<const TMemIniFile> m_list;
+    std::shared_ptr<const TMemIniFile> m_abbreviatedList;
+    std::shared_ptr<const Abbreviation> m_abbreviation; // with m_abbreviatedList
     int m_readings = 0;
 };

@@ -19,8 +19,11 @@
 #include <QBuffer>
 #include <QProgressBar>
 #include <QToolBar>
+#include <condition_variable>
 #include <future>
+#include <malloc.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -61,6 +64,62 @@ TdmData &dataModule()
         throw AppError(QStringLiteral("Каталог не загружен: печатать нечего."));
     return *dmData;
 }
+
+// The side files are a by-product: in a folder the program cannot write (an installed program)
+// the photos still print from the catalogue, and only the side files are missing.
+void WriteSidePhotos(const QString &appDir, const QByteArray &photo)
+{
+    const QString jpeg = catalogue::joinPath(appDir, QStringLiteral("temp.jpg"));
+    try {
+        catalogue::writeScratchFile(jpeg, photo);
+        JpegToBmp(jpeg);
+    } catch (const AppError &) {
+    }
+}
+
+// Writes the side files off the interface thread, one photo at a time and in the order given.
+// A photo that a later one replaces before its turn came is left out: the files would hold the
+// later one a moment after anyway.
+class SidePhotoWriter {
+public:
+    void write(const QString &appDir, const QByteArray &photo)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_next = {appDir, photo};
+        if (m_writing)
+            return;
+        m_writing = true;
+        report::detail::startInPool([this] { writeAll(); });
+    }
+
+    // Returns once the files hold the last photo given.
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_writing; });
+    }
+
+private:
+    void writeAll()
+    {
+        std::unique_lock lock(m_mutex);
+        while (m_next) {
+            const auto [appDir, photo] = *std::exchange(m_next, std::nullopt);
+            lock.unlock();
+            WriteSidePhotos(appDir, photo);
+            lock.lock();
+        }
+        m_writing = false;
+        m_done.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::optional<std::pair<QString, QByteArray>> m_next;
+    bool m_writing = false;
+};
+
+SidePhotoWriter sidePhotos;
 
 // The sheets of the running action that are being laid out and packed on other threads, by
 // their slot of the sheet store: once a sheet's values are read, nothing of it depends on the
@@ -110,9 +169,13 @@ template <class Work> void PrintAndRestore(TfmList &window, TdmData &dm, Work wo
             StoreSheets(dm); // no sheet may still be on its way when the store is emptied
         } catch (...) {
         }
+        sidePhotos.wait();
         RemovePhoneColumns(*window.sgPhone);
         window.AddChosenModels(chosen);
         dm.ReleaseSheets();
+        // The sheets were made on many threads, each with heap of its own: what they freed goes
+        // back to the system only when asked.
+        malloc_trim(0);
     };
     try {
         work();
@@ -133,18 +196,6 @@ std::optional<int> ValueColumn(const QByteArray &name)
     return std::nullopt;
 }
 
-// The side files are a by-product: in a folder the program cannot write (an installed program)
-// the photos still print from the catalogue, and only the side files are missing.
-void WriteSidePhotos(const QString &appDir, const TPhone &phone)
-{
-    const QString jpeg = catalogue::joinPath(appDir, QStringLiteral("temp.jpg"));
-    try {
-        catalogue::writeScratchFile(jpeg, phone.Photo->bytes());
-        JpegToBmp(jpeg);
-    } catch (const AppError &) {
-    }
-}
-
 } // namespace
 
 bool PrintRunning()
@@ -153,12 +204,13 @@ bool PrintRunning()
 }
 
 void frReport1GetValue(TdmData &dm, PrintReplacementList &list, const QByteArray &name,
-                       QByteArray &value)
+                       report::LateValue &value)
 {
     const std::optional<int> column = ValueColumn(name);
     if (!column || !dm.PrintGrid)
         return;
-    value = Abbreviate(dm.PrintGrid->cell(*column, dm.PrintRow), list.Current());
+    value.raw = dm.PrintGrid->cell(*column, dm.PrintRow);
+    value.finish = list.CurrentAbbreviation();
 }
 
 void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones)
@@ -180,7 +232,7 @@ void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones)
         last = phone;
     }
     if (last)
-        WriteSidePhotos(dm.AppDir(), *last);
+        sidePhotos.write(dm.AppDir(), last->Photo->bytes().toByteArray());
 }
 
 void frUserDataset1Next(TdmData &dm)
@@ -199,7 +251,7 @@ void InstallReports(TdmData &dm)
         frReport1BeginDoc(dm, *phones);
     };
     auto list = std::make_shared<PrintReplacementList>(dm.AppDir());
-    dm.frReport1.OnGetValue = [&dm, list](const QByteArray &name, QByteArray &value) {
+    dm.frReport1.OnGetLateValue = [&dm, list](const QByteArray &name, report::LateValue &value) {
         frReport1GetValue(dm, *list, name, value);
     };
     dm.frUserDataset1.OnNext = [&dm] {
@@ -238,6 +290,9 @@ void PrintSheet(TdmData &dm, TStringGrid &grid, bool last, QProgressBar *progres
             progress->setValue(k);
     });
     dm.frReport2.showPreparedReport();
+    // Nothing can show the document again once the preview has closed: a print of thousands of
+    // phones would hold hundreds of megabytes until the next print otherwise.
+    dm.frReport2.preparedPages() = report::PreparedDocument();
 }
 
 void acPrintExecute(TfmList &window)

@@ -63,7 +63,12 @@ RecordedRun Report::recordReport()
     m_prepared.clear();
     if (OnBeginDoc)
         OnBeginDoc();
-    return recordPages(m_pages, OnGetValue);
+    if (OnGetLateValue)
+        return recordPages(m_pages, OnGetLateValue);
+    return recordPages(m_pages, [this](const QByteArray &name, LateValue &value) {
+        if (OnGetValue)
+            OnGetValue(name, value.raw);
+    });
 }
 
 void Report::showPreparedReport()

@@ -39,6 +39,9 @@ public:
     // Called for every bracketed name of a memo while the memo is printed; value starts empty,
     // and a name that gets no value prints as nothing. Names and values are Windows-1251.
     std::function<void(const QByteArray &name, QByteArray &value)> OnGetValue;
+    // Takes OnGetValue's place when set: the value is asked for at the same moment, and its
+    // finishing (LateValue) waits until the run is laid out.
+    LateValueCallback OnGetLateValue;
 
     // Runs the template; the pages of this run replace the prepared pages. Between data rows
     // pending window events are handled, user input excepted. Starting a run while one is

@@ -59,7 +59,7 @@ std::vector<const PictureView *> picturesOf(const Band &band)
 // Reads what one page design prints, band by band, in the order a run prints them.
 class PageRecorder {
 public:
-    PageRecorder(const Page &page, const ValueCallback &getValue, RecordedPage &recorded)
+    PageRecorder(const Page &page, const LateValueCallback &getValue, RecordedPage &recorded)
         : m_getValue(getValue)
         , m_recorded(recorded)
     {
@@ -115,23 +115,21 @@ private:
         }
     }
 
-    QByteArray memoText(const std::vector<TextPiece> &pieces) const
+    RecordedText memoText(const std::vector<TextPiece> &pieces) const
     {
-        QByteArray text;
+        RecordedText text;
+        text.reserve(pieces.size());
         for (const TextPiece &piece : pieces) {
-            if (!piece.isName) {
-                text += piece.text;
-                continue;
-            }
-            QByteArray value;
-            if (m_getValue)
-                m_getValue(piece.text, value);
-            text += value;
+            LateValue &part = text.emplace_back();
+            if (!piece.isName)
+                part.raw = piece.text;
+            else if (m_getValue)
+                m_getValue(piece.text, part);
         }
         return text;
     }
 
-    const ValueCallback &m_getValue;
+    const LateValueCallback &m_getValue;
     RecordedPage &m_recorded;
     std::vector<BandPlan> m_plans;
 };
@@ -197,8 +195,11 @@ private:
         m_pageHasBand = false;
     }
 
-    CellText layoutCell(const MemoPlan &plan, const QByteArray &text) const
+    CellText layoutCell(const MemoPlan &plan, const RecordedText &parts) const
     {
+        QByteArray text;
+        for (const LateValue &part : parts)
+            text += part.text();
         const MemoView &memo = *plan.memo;
         const qreal innerWidth = unitsToPointsX(memo.geometry.width() - 2 * MemoView::InnerMarginX);
         CellText cell{
@@ -313,7 +314,7 @@ QRectF fittedImageRect(const QSizeF &image, const QRectF &box)
 }
 
 RecordedRun recordPages(const std::vector<std::unique_ptr<Page>> &pages,
-                        const ValueCallback &getValue)
+                        const LateValueCallback &getValue)
 {
     RecordedRun run;
     run.pages.reserve(pages.size());

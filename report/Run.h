@@ -20,6 +20,18 @@ namespace report {
 
 using ValueCallback = std::function<void(const QByteArray &name, QByteArray &value)>;
 
+// A value given as a raw text and the function that makes the printed text of it. The function
+// is called when the run is laid out, which may be later and on another thread: it must read
+// only what it holds, and what it holds must not change.
+struct LateValue {
+    using Finish = std::function<QByteArray(const QByteArray &raw)>;
+    QByteArray raw;
+    std::shared_ptr<const Finish> finish; // none: raw is the value
+
+    QByteArray text() const { return finish ? (*finish)(raw) : raw; }
+};
+using LateValueCallback = std::function<void(const QByteArray &name, LateValue &value)>;
+
 // A picture view's picture as it stood when its band was printed.
 struct RecordedPicture {
     QRectF geometry; // the view's, on its band
@@ -28,11 +40,14 @@ struct RecordedPicture {
     QSize size;
 };
 
-// One printing of a band: its memos' texts with the values filled in (Windows-1251, in the
-// band's order of memos) and the pictures of its views that had one.
+// A memo's text as printed once: its literal pieces and values in order (Windows-1251).
+using RecordedText = std::vector<LateValue>;
+
+// One printing of a band: its memos' texts with the values filled in (in the band's order of
+// memos) and the pictures of its views that had one.
 struct RecordedBand {
     const Band *band = nullptr;
-    std::vector<QByteArray> memoTexts;
+    std::vector<RecordedText> memoTexts;
     std::vector<RecordedPicture> pictures;
 };
 
@@ -51,7 +66,7 @@ struct RecordedRun {
 // Prints every band of the pages in order, asking getValue for the values, without laying
 // anything out.
 RecordedRun recordPages(const std::vector<std::unique_ptr<Page>> &pages,
-                        const ValueCallback &getValue);
+                        const LateValueCallback &getValue);
 // The prepared pages of a recorded run; safe on any thread, one run per call.
 PreparedDocument layOut(const RecordedRun &run);
 
