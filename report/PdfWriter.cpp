@@ -359,6 +359,7 @@ private:
 // A page on its way into the file.
 struct PageWork {
     const PreparedPage *page = nullptr;
+    bool counts = true; // a page of the document, not the blank one of an empty document
     ShapedPage shaped;
     std::vector<int> images;    // the resource number of each image box, -1 for none
     std::vector<int> newImages; // images first used here, written just before the page
@@ -385,7 +386,8 @@ public:
         , m_info(m_file.reserve())
     {}
 
-    void write()
+    // False when progress stopped it.
+    bool write(const PageProgress &progress)
     {
         // A PDF file has at least one page: an empty document is a blank sheet of A4.
         PreparedPage blank;
@@ -395,13 +397,16 @@ public:
             pages.push_back(&page);
         if (pages.empty())
             pages.push_back(&blank);
-        for (size_t first = 0; first < pages.size(); first += PagesAGroup)
-            writeGroup(pages, first, std::min(pages.size(), first + PagesAGroup));
+        for (size_t first = 0; first < pages.size(); first += PagesAGroup) {
+            if (!writeGroup(pages, first, std::min(pages.size(), first + PagesAGroup), progress))
+                return false;
+        }
         writeFonts();
         writeResources();
         writePageTree();
         writeCatalogAndInfo();
         m_file.finish(m_catalog, m_info);
+        return true;
     }
 
 private:
@@ -413,11 +418,14 @@ private:
         QByteArray data;
     };
 
-    void writeGroup(const std::vector<const PreparedPage *> &pages, size_t first, size_t end)
+    bool writeGroup(const std::vector<const PreparedPage *> &pages, size_t first, size_t end,
+                    const PageProgress &progress)
     {
         std::vector<PageWork> work(end - first);
-        for (size_t i = 0; i < work.size(); ++i)
+        for (size_t i = 0; i < work.size(); ++i) {
             work[i].page = pages[first + i];
+            work[i].counts = !m_document.isEmpty();
+        }
         forEachIndex(int(work.size()), [&](int i) {
             work[size_t(i)].shaped = shapePage(m_document, *work[size_t(i)].page);
         });
@@ -431,8 +439,12 @@ private:
         for (PageWork &page : work) {
             if (page.drawsPaths) // outlines come from the font, which is not shared
                 makeContent(page, resources);
+            const bool counts = page.counts;
             writePage(page);
+            if (progress && counts && !progress(int(m_pages.size()), m_document.pageCount()))
+                return false;
         }
+        return true;
     }
 
     // The serial part before a page's content: its images and faces get their numbers in the
@@ -643,21 +655,24 @@ private:
 
 } // namespace
 
-void writePdf(const PreparedDocument &document, QIODevice &device)
+bool writePdf(const PreparedDocument &document, QIODevice &device, const PageProgress &progress)
 {
     if (!device.isWritable())
         throw AppError(pdf::writeError());
-    PdfWriter(document, device).write();
+    return PdfWriter(document, device).write(progress);
 }
 
-void writePdf(const PreparedDocument &document, const QString &fileName)
+bool writePdf(const PreparedDocument &document, const QString &fileName,
+              const PageProgress &progress)
 {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    writePdf(document, pdf);
+    if (!writePdf(document, pdf, progress))
+        return false;
     if (const auto failure = files::replaceFile(fileName, pdf.data()))
         throw AppError(QStringLiteral("Не удалось записать файл %1. %2")
                            .arg(QDir::toNativeSeparators(fileName), failure->reason));
+    return true;
 }
 
 } // namespace report
