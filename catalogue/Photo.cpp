@@ -173,12 +173,6 @@ private:
     QSize m_size;
 };
 
-bool isAcceptedSize(QSize size)
-{
-    return size.width() > 0 && size.height() > 0 &&
-           qint64(size.width()) * size.height() <= TJpegPhoto::MaxPixels;
-}
-
 } // namespace
 
 QImage decodeJpeg(QByteArrayView jpeg, bool fast)
@@ -207,6 +201,8 @@ bool TJpegPhoto::loadFromBytes(catalogue::SharedBytes jpeg)
     clear();
     if (jpeg.isEmpty())
         return true;
+    if (jpeg.view().size() > MaxBytes)
+        return false;
     const QSize size = HeaderReader::forThisThread().read(jpeg.view());
     if (!isAcceptedSize(size))
         return false;

@@ -7,6 +7,8 @@
 
 #include "report/Prepared.h"
 
+#include "report/PictureLimits.h"
+
 #include "toolkit/Error.h"
 
 #include <QIODevice>
@@ -27,9 +29,7 @@ constexpr quint32 MaxFamilyLength = 256;
 constexpr quint32 MaxPages = 100'000;
 constexpr quint32 MaxPageCharacters = 4 * 1024 * 1024;
 constexpr quint32 MaxPageItems = 1024 * 1024;
-constexpr quint32 MaxImageSide = 10'000;
-constexpr qint64 MaxImagePixels = 25'000'000;
-constexpr quint32 MaxJpegBytes = 64 * 1024 * 1024;
+constexpr quint32 MaxJpegBytes = quint32(MaxPictureJpegBytes);
 constexpr quint32 MaxPackedBytes = 64 * 1024 * 1024;
 // zlib never packs more than about 1032 bytes into one.
 constexpr qint64 MaxPackingRatio = 1032;
@@ -355,8 +355,8 @@ private:
         const quint32 height = u32();
         const quint8 format = u8();
         const quint8 lastFormat = m_version >= 2 ? Jpeg : Argb32;
-        if (width == 0 || height == 0 || width > MaxImageSide || height > MaxImageSide ||
-            qint64(width) * height > MaxImagePixels || format > lastFormat)
+        if (width > quint32(MaxPictureSide) || height > quint32(MaxPictureSide) ||
+            !fitsPreparedPage(QSize(int(width), int(height)), 0) || format > lastFormat)
             fail();
         if (format == Jpeg) {
             const quint32 length = count(MaxJpegBytes, 1);

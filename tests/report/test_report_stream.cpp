@@ -1,5 +1,6 @@
 #include "SheetFixture.h"
 
+#include "report/PictureLimits.h"
 #include "toolkit/Error.h"
 
 #include <QBuffer>
@@ -105,6 +106,39 @@ private Q_SLOTS:
         QCOMPARE(image.rect, sheet.report.preparedPages().pages().front().images.front().rect);
         QCOMPARE(image.picture().size(), QSize(100, 130));
         QCOMPARE(saved(read), bytes);
+    }
+
+    // A picture within the limits that the catalogue's photos share is read back; one beyond
+    // them leaves its view empty, and the page is still read.
+    void pictureWithinTheLimitsIsReadBackAndOneBeyondPrintsEmpty_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("over 25 megapixels") << QSize(5001, 5000) << true;
+        QTest::newRow("a side over 10,000") << QSize(10001, 100) << true;
+        QTest::newRow("the longest side") << QSize(MaxPictureSide, 763) << true;
+        QTest::newRow("a side too long") << QSize(MaxPictureSide + 1, 1) << false;
+        QTest::newRow("too many pixels") << QSize(7072, 7071) << false;
+    }
+
+    void pictureWithinTheLimitsIsReadBackAndOneBeyondPrintsEmpty()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, kept);
+        SheetFixture sheet;
+        sheet.addNumberedRows(3);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(SheetFixture::photo(QSize(10, 10)).save(&buffer, "JPG"));
+        // The view takes the size it is told; the bytes are never decoded here.
+        sheet.report.findObject<PictureView>("Picture1")->setJpeg(jpeg, size);
+        PreparedDocument read;
+        appendBytes(read, saved(sheet.prepare()));
+        const std::vector<ImageBox> &images = read.pages().front().images;
+        QCOMPARE(images.size(), size_t(kept ? 1 : 0));
+        if (kept)
+            QCOMPARE(images.front().jpegSize, size);
     }
 
     void appendAddsPagesInStreamOrderAndClearsNothing()
