@@ -242,9 +242,11 @@ void TfmList::RebuildTable()
 
 void TfmList::acRemovePhoneExecute()
 {
-    if (sgPhone->col() >= 2)
-        DeleteColumn(*sgPhone, sgPhone->col());
-    ShowDifferences();
+    ChangeComparison(QStringLiteral("удаление аппарата"), [this] {
+        if (sgPhone->col() >= 2)
+            DeleteColumn(*sgPhone, sgPhone->col());
+        ShowDifferences();
+    });
 }
 
 // ---- the model list and the photo view, each following the other ----
@@ -440,6 +442,8 @@ void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRec
     if (!model.isEmpty())
         DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoViewTextHeight),
                   *m_photoViewScreens);
+    if (IsCompared(model))
+        DrawComparedMark(painter, rect);
 }
 
 void TfmList::sgPhoneMouseMove(const QPoint &pos)

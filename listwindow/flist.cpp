@@ -8,11 +8,13 @@
 #include "listwindow/BulkUpdate.h"
 #include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
+#include "listwindow/ComparisonOrder.h"
 #include "listwindow/FieldCatalogue.h"
 #include "listwindow/ListTexts.h"
 #include "listwindow/PhoneFilter.h"
 #include "listwindow/PhoneIndex.h"
 #include "listwindow/PhotoScreens.h"
+#include "listwindow/RangeStrip.h"
 #include "toolkit/Error.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
@@ -95,6 +97,7 @@ int comboIndexIgnoringCase(const QComboBox &box, const QByteArray &wanted)
 TfmList::TfmList(TWindowHost &owner)
     : TMDIChild(owner)
     , m_phoneIndex(std::make_unique<PhoneIndex>(Phones()))
+    , m_orderToggle(std::make_unique<OrderToggle>())
     , m_cellText(std::make_unique<WrappedText>())
     , m_boldCellText(std::make_unique<WrappedText>())
 {
@@ -127,6 +130,7 @@ TfmList::TfmList(TWindowHost &owner)
     newColumn(ClientArea())->addWidget(split);
 
     ConnectHandlers();
+    CreateContextMenus();
     guard::run([this] { FormCreate(); });
 }
 
@@ -153,12 +157,13 @@ void TfmList::CreateActions()
     acF7 = NewAction(this, QStringLiteral("acF7"), {}, {}, QKeySequence(Qt::Key_F7));
     acF8 = NewAction(this, QStringLiteral("acF8"), {}, {}, QKeySequence(Qt::Key_F8));
     CreateDifferenceActions();
+    CreateComparisonActions();
 }
 
 void TfmList::CreateToolBar()
 {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *action : {acVidChange, acRemovePhone, acDifferences}) {
+    for (QAction *action : {acVidChange, acRemovePhone, acDifferences, acOrderByRow}) {
         ToolBar1->addAction(action);
         ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
     }
@@ -222,7 +227,8 @@ QWidget *TfmList::CreateFilterPage()
     split->setChildrenCollapsible(false);
     clb2 = named<TCheckListBox>(QStringLiteral("clb2"), split);
     Panel9 = named<QWidget>(QStringLiteral("Panel9"), split);
-    newColumn(Panel9);
+    RangeStrip1 = new RangeStrip(Panel9);
+    newColumn(Panel9)->addWidget(RangeStrip1);
     split->addWidget(clb2);
     split->addWidget(Panel9);
     split->setStretchFactor(0, 0);
@@ -270,6 +276,19 @@ void TfmList::ConnectHandlers()
     sgList->onSelectCell = guard::wrap(
         [this](int col, int row, bool &canSelect) { sgListSelectCell(col, row, canSelect); });
     sgList->onDblClick = guard::wrap([this] { sgListDblClick(); });
+    sgList->onDrawCell =
+        guard::wrap([this](QPainter &painter, int col, int row, const QRect &rect,
+                           TStringGrid::CellState) { sgListDrawCell(painter, col, row, rect); },
+                    guard::Show::AfterPaint);
+    sgList->onCellText = [this](int col, int row) {
+        return ComparedCellText(*sgList, col, row);
+    };
+    sgList->onCellWidth = [this](int col, int row) {
+        return sgListCellWidth(col, row);
+    };
+    sgPhoneVid->onCellText = [this](int col, int row) {
+        return ComparedCellText(*sgPhoneVid, col, row);
+    };
 
     sgPhone->onCellColor = [](int col, int row, TStringGrid::CellState) {
         return sgPhoneCellColor(col, row);
@@ -309,6 +328,7 @@ void TfmList::ConnectHandlers()
     guard::connect(CheckBox2, &QCheckBox::toggled, this, &TfmList::CheckBox2Click);
     guard::connect(clb2, &TCheckListBox::clickCheck, this, &TfmList::clb2ClickCheck);
     guard::connect(clb2, &QListWidget::currentRowChanged, this, &TfmList::clb2Click);
+    guard::connect(RangeStrip1, &RangeStrip::rangeChanged, this, &TfmList::RangeStrip1Change);
 }
 
 void TfmList::FormCreate()
@@ -553,7 +573,8 @@ void TfmList::cbFindClick()
 
 void TfmList::acAddPhoneExecute()
 {
-    PutPhoneColumn(sgList->cell(1, sgList->row()), *sgPhone, false);
+    ChangeComparison(QStringLiteral("добавление аппарата"),
+                     [this] { PutPhoneColumn(sgList->cell(1, sgList->row()), *sgPhone, false); });
 }
 
 void TfmList::sgListDblClick()

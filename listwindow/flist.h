@@ -17,9 +17,11 @@
 
 #include <QByteArray>
 #include <QCollatorSortKey>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class OrderToggle;
 class PhoneFilter;
 class PhoneIndex;
 class PhotoScreens;
@@ -29,9 +31,11 @@ class QComboBox;
 class QKeyEvent;
 class QImage;
 class QLineEdit;
+class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QTabWidget;
+class RangeStrip;
 class TCheckListBox;
 class TJpegPhoto;
 class TMemIniFile;
@@ -59,6 +63,8 @@ public:
     QAction *acF8;
     QAction *acDifferences;     // F9, "Различия": marks the values that differ
     QAction *acOnlyDifferences; // Shift+F9, "Только различия": hides the rows that agree
+    QAction *acOrderByRow; // F11, "Упорядочить": the chosen phones by the current row
+    QAction *acClearComparison; // Ctrl+Shift+Del, "Очистить сравнение", asked first
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1; // "Список"
@@ -72,6 +78,7 @@ public:
     QCheckBox *CheckBox2; // the phone filter switch
     TCheckListBox *clb2;  // the filter's fields; each owns a value list shown in Panel9
     QWidget *Panel9;
+    RangeStrip *RangeStrip1; // the "от"/"до" range of the field selected in clb2, in Panel9
 
     QComboBox *ComboBox1;  // the field sets
     QCheckBox *CheckBox1;  // never shown: ticked when only the ticked fields of clb1 are shown
@@ -106,6 +113,9 @@ public:
     void PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace);
     // The model names of columns 2 onward, each but the last followed by one CR.
     QByteArray ChosenModelsText() const;
+    // The same names as a list, and the columns made to hold these phones (unrecorded).
+    QList<QByteArray> ChosenModels() const;
+    void SetChosenModels(const QList<QByteArray> &models);
     // Appends one column for every line of text (lines end at CR, LF or CR LF).
     void AddChosenModels(const QByteArray &text);
     // Rebuilds the rows from the shown fields and writes every column again.
@@ -139,6 +149,14 @@ public:
     // Hides the rows where the compared phones agree while acOnlyDifferences is on and two or
     // more phones are compared, and shows every other row. Runs after every change of the table.
     void ShowDifferences();
+
+    // Whether the model is one of the chosen models (columns 2 onward), which the model list and
+    // the photo view mark.
+    bool IsCompared(const QByteArray &model) const;
+
+Q_SIGNALS:
+    // A context menu is about to open over one of the grids, filled; tests answer it.
+    void contextMenuOpening(QMenu *menu);
 
 protected:
     void FormShow() override;
@@ -190,6 +208,7 @@ private:
     void CheckBox2Click();
     void clb2ClickCheck();
     void clb2Click();
+    void RangeStrip1Change(int index);
 
     // Model list.
     QString AppDir() const;
@@ -218,6 +237,20 @@ private:
     QString TableCopyText() const;
     QString PhotoViewCopyText() const;
     void CreateDifferenceActions();
+    void CreateComparisonActions();
+    // Runs change and, when it changed the chosen phones, records it on UndoStack as what.
+    void ChangeComparison(const QString &what, const std::function<void()> &change);
+    void acOrderByRowExecute();
+    void acClearComparisonExecute();
+    void CreateContextMenus();
+    void FillContextMenu(QMenu &menu, TStringGrid &grid);
+    void DrawComparedMark(QPainter &painter, const QRect &cell) const;
+    void sgListDrawCell(QPainter &painter, int col, int row, const QRect &rect);
+    // What fitting the model list's column takes: the text, and a compared name's mark.
+    int sgListCellWidth(int col, int row) const;
+    // The text a screen reader reads of a model-list or photo-view cell, the mark in words.
+    QString ComparedCellText(const TStringGrid &grid, int col, int row) const;
+    void ShowComparedMarks();
     void acDifferencesExecute();
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
@@ -230,6 +263,7 @@ private:
     void SaveFieldSet(const QByteArray &name);
 
     std::unique_ptr<PhoneIndex> m_phoneIndex;
+    std::unique_ptr<OrderToggle> m_orderToggle;
     std::unique_ptr<WrappedText> m_cellText;
     std::unique_ptr<WrappedText> m_boldCellText; // for the marked values, bold
     // The device pixel ratio the table is being painted at, asked of the device once a paint

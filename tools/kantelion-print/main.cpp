@@ -14,7 +14,7 @@
 #include "catalogue/udmData.h"
 #include "listwindow/flist.h"
 #include "printing/PrintActions.h"
-#include "report/Painting.h"
+#include "report/PdfWriter.h"
 #include "report/PreviewSeam.h"
 #include "toolkit/Error.h"
 #include "toolkit/Files.h"
@@ -259,7 +259,13 @@ int print(const Request &request)
     TMainForm mainForm(request.appDir + QStringLiteral("kantelion-print"));
     TdmData data(mainForm.AppDir(), false);
     dmData = &data;
-    data.DataModuleCreate();
+    try {
+        data.DataModuleCreate();
+    } catch (const ScratchFileError &error) {
+        // A folder the program cannot write (read-only media) still prints: the scratch file
+        // serves no photo.
+        printError(error.message());
+    }
     if (data.Phones.empty())
         throw AppError(QStringLiteral("no catalogue in %1: its data folder holds no phone")
                            .arg(request.appDir));
