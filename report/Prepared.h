@@ -104,6 +104,8 @@ public:
     void append(QIODevice &device);
     // As append, but the read pages take the place of the present ones.
     void load(QIODevice &device);
+    // The bytes every saved document begins with.
+    static QByteArrayView savedStart();
 
     // The first match of the text (case ignored) after the given one, or from the first page
     // when none is given; an invalid match when there is none.

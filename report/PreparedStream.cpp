@@ -11,11 +11,15 @@
 
 #include "toolkit/Error.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QtEndian>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
+#include <zlib.h>
 
 namespace report {
 namespace {
@@ -288,6 +292,28 @@ private:
             page.images.push_back(readImage());
     }
 
+    // The bytes that qCompress packed: their size, big-endian, then zlib's stream. A failed
+    // allocation is told as memory that ran out, not as damage.
+    std::vector<char> unpacked(const char *packed, quint32 packedSize) const
+    {
+        uLongf size = qFromBigEndian<quint32>(packed);
+        std::vector<char> bytes;
+        try {
+            bytes.resize(size);
+        } catch (const std::bad_alloc &) {
+            throw AppError(outOfMemoryMessage());
+        }
+        const uLongf expected = size;
+        const int result =
+            ::uncompress(reinterpret_cast<Bytef *>(bytes.data()), &size,
+                         reinterpret_cast<const Bytef *>(packed + 4), uLong(packedSize - 4));
+        if (result == Z_MEM_ERROR)
+            throw AppError(outOfMemoryMessage());
+        if (result != Z_OK || size != expected)
+            fail();
+        return bytes;
+    }
+
     void readPackedTexts(PreparedPage &page)
     {
         const quint32 packedSize = count(MaxPackedBytes, 1);
@@ -296,9 +322,8 @@ private:
         if (packedSize < 4 ||
             qint64(qFromBigEndian<quint32>(packed)) > qint64(packedSize) * MaxPackingRatio)
             fail();
-        const QByteArray texts =
-            qUncompress(reinterpret_cast<const uchar *>(packed), qsizetype(packedSize));
-        Reader inner(texts);
+        const std::vector<char> texts = unpacked(packed, packedSize);
+        Reader inner(QByteArrayView(texts.data(), qsizetype(texts.size())));
         inner.m_styleCount = m_styleCount;
         inner.m_version = m_version;
         inner.readTexts(page);
@@ -370,8 +395,9 @@ private:
         const char *pixels = take(rowBytes * height);
         QImage image(int(width), int(height),
                      format == Argb32 ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+        // The size is within the limits, so only the memory can be missing.
         if (image.isNull())
-            fail();
+            throw AppError(outOfMemoryMessage());
         for (int y = 0; y < image.height(); ++y)
             std::memcpy(image.scanLine(y), pixels + y * rowBytes, size_t(rowBytes));
         box.image = std::move(image);
@@ -385,12 +411,23 @@ private:
     std::vector<BoxStyle> m_styles;
 };
 
+// The rest of the device: a buffer's own bytes where they are, so that a large document is not
+// held twice; any other device's read into copy.
+QByteArrayView restOf(QIODevice &device, QByteArray &copy)
+{
+    const auto *buffer = qobject_cast<const QBuffer *>(&device);
+    if (buffer && buffer->isReadable() && device.pos() <= buffer->data().size())
+        return QByteArrayView(buffer->data()).sliced(device.pos());
+    copy = device.readAll();
+    return copy;
+}
+
 // Reads the rest of the device and leaves it just after the document where it can seek.
 PreparedDocument readDocument(QIODevice &device)
 {
     const qint64 start = device.pos();
-    const QByteArray bytes = device.readAll();
-    Reader reader(bytes);
+    QByteArray copy;
+    Reader reader(restOf(device, copy));
     PreparedDocument document = reader.read();
     if (!device.isSequential())
         device.seek(start + reader.consumed());
@@ -410,6 +447,13 @@ void PreparedDocument::append(QIODevice &device)
 {
     PreparedDocument read = readDocument(device);
     appendDocument(std::move(read));
+}
+
+QByteArrayView PreparedDocument::savedStart()
+{
+    static const char start[] = {char(Magic & 0xff), char((Magic >> 8) & 0xff),
+                                 char((Magic >> 16) & 0xff), char(Magic >> 24)};
+    return QByteArrayView(start, sizeof start);
 }
 
 void PreparedDocument::load(QIODevice &device)

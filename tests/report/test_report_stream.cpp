@@ -4,9 +4,11 @@
 #include "toolkit/Error.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
+#include <sys/resource.h>
 
 using namespace report;
 
@@ -67,6 +69,19 @@ QByteArray preparedSheet(int rows, const char *prefix, bool boldValues = false)
     sheet.addNumberedRows(rows, prefix);
     sheet.report.findObject<MemoView>("Memo2")->font.bold = boldValues;
     return saved(sheet.prepare());
+}
+
+// The bytes of the process's data, as the limit on them counts them.
+qint64 dataBytes()
+{
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmData:"))
+            return line.mid(7).trimmed().split(' ').front().toLongLong() * 1024;
+    }
+    return 0;
 }
 
 } // namespace
@@ -139,6 +154,34 @@ private Q_SLOTS:
         QCOMPARE(images.size(), size_t(kept ? 1 : 0));
         if (kept)
             QCOMPARE(images.front().jpegSize, size);
+    }
+
+    // Memory that runs out while a document is read is told as such, not as damage.
+    void memoryRunningOutIsNotDamage()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator does not stand a limit on the data size");
+#else
+        SheetFixture sheet;
+        sheet.addNumberedRows(3);
+        sheet.report.findObject<PictureView>("Picture1")
+            ->setImage(SheetFixture::photo(QSize(4000, 4000)));
+        const QByteArray bytes = saved(sheet.prepare());
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_DATA, &before), 0);
+        rlimit tight = before;
+        tight.rlim_cur = rlim_t(dataBytes() + (qint64(16) << 20));
+        QCOMPARE(setrlimit(RLIMIT_DATA, &tight), 0);
+        QString message;
+        try {
+            PreparedDocument read;
+            appendBytes(read, bytes);
+        } catch (const AppError &error) {
+            message = error.message();
+        }
+        QCOMPARE(setrlimit(RLIMIT_DATA, &before), 0);
+        QCOMPARE(message, outOfMemoryMessage());
+#endif
     }
 
     void appendAddsPagesInStreamOrderAndClearsNothing()

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -320,6 +321,8 @@ int main(int argc, char *argv[])
         return print(*request);
     } catch (const AppError &e) {
         printError(e.message());
+    } catch (const std::bad_alloc &) {
+        printError(outOfMemoryMessage());
     } catch (const std::exception &e) {
         printError(QString::fromLocal8Bit(e.what()));
     }
