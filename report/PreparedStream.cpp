@@ -8,7 +8,7 @@
 #include "report/Prepared.h"
 
 #include "report/PictureLimits.h"
-
+#include "report/WorkPool.h"
 #include "toolkit/Error.h"
 
 #include <QBuffer>
@@ -463,6 +463,19 @@ QByteArrayView PreparedDocument::savedStart()
     static const char start[] = {char(Magic & 0xff), char((Magic >> 8) & 0xff),
                                  char((Magic >> 16) & 0xff), char(Magic >> 24)};
     return QByteArrayView(start, sizeof start);
+}
+
+void PreparedDocument::appendAll(const std::vector<QByteArrayView> &saved,
+                                 const std::function<void(int)> &added)
+{
+    std::vector<PreparedDocument> read(saved.size());
+    forEachIndex(int(saved.size()),
+                 [&](int i) { read[size_t(i)] = Reader(saved[size_t(i)]).read(); });
+    for (size_t i = 0; i < read.size(); ++i) {
+        appendDocument(std::move(read[i]));
+        if (added)
+            added(int(i) + 1);
+    }
 }
 
 void PreparedDocument::load(QIODevice &device)
