@@ -4,6 +4,7 @@
 #include "tests/support/ListHarness.h"
 
 #include "app/MAIN.h"
+#include "catalogue/PhotoCache.h"
 #include "ini/IniFiles.h"
 #include "toolkit/Text.h"
 
@@ -389,6 +390,8 @@ void TestListFeatures::highDensityScreen()
     if (ratio != 2)
         QSKIP("needs a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2)");
 
+    window.sgPhone->viewport()->grab();
+    PhotoCache::instance().waitForPrefetch();
     const QImage image = window.sgPhone->viewport()->grab().toImage();
     QCOMPARE(image.devicePixelRatio(), 2.0);
     const auto device = [](const QPoint &p) {
