@@ -135,7 +135,14 @@ GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options)
     const std::vector<QStringList> pools = valuePools(options.params, random);
     std::optional<NoisyPhotoMaker> photos;
     if (options.photoBytes > 0)
-        photos.emplace(options.photoBytes);
+        photos.emplace(options.photoBytes, options.photoSize);
+    // About 200 million pixels of different photos at most, and no more than 64 of them.
+    std::vector<QByteArray> madePhotos;
+    const qint64 photoPixels = qint64(options.photoSize.width()) * options.photoSize.height();
+    const size_t differentPhotos =
+        options.photoSize.isValid()
+            ? size_t(std::clamp<qint64>(200'000'000 / std::max<qint64>(photoPixels, 1), 1, 64))
+            : 0;
     const QStringList makers{u"Veltra"_s, u"Norimo"_s, u"Orbeta"_s, u"Kvanta"_s, u"Soleno"_s};
     const int width = std::max(6, int(QByteArray::number(options.phones).size()));
     GeneratedCatalogue catalogue;
@@ -148,8 +155,13 @@ GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options)
         for (int p = 0; p < options.params; ++p)
             phone.lines.append(
                 text::fromScreen(fieldName(p) + u'=' + random.pick(pools[std::size_t(p)])));
-        if (photos)
+        if (photos && differentPhotos == 0) {
             phone.photo = photos->make(random);
+        } else if (photos) {
+            if (madePhotos.size() < differentPhotos)
+                madePhotos.push_back(photos->make(random));
+            phone.photo = madePhotos[size_t(n - 1) % madePhotos.size()];
+        }
         catalogue.phones.push_back(std::move(phone));
     }
     catalogue.priceLines = priceLines(
@@ -181,5 +193,15 @@ SyntheticOptions syntheticOptionsFrom(const QCommandLineParser &parser, Syntheti
     defaults.params = countOption(parser, QStringLiteral("params"), defaults.params);
     defaults.photoBytes = countOption(parser, QStringLiteral("photo-bytes"), defaults.photoBytes);
     defaults.priceLines = countOption(parser, QStringLiteral("price-lines"), defaults.priceLines);
+    // optionNames: the options given, so that parsers without this one are not asked for it.
+    if (parser.optionNames().contains(QStringLiteral("photo-size"))) {
+        const QStringList sides = parser.value(QStringLiteral("photo-size")).split(u'x');
+        bool wide = false, high = false;
+        const QSize size =
+            sides.size() == 2 ? QSize(sides[0].toInt(&wide), sides[1].toInt(&high)) : QSize();
+        if (!wide || !high || size.isEmpty())
+            throw AppError(QStringLiteral("--photo-size needs WIDTHxHEIGHT, as 800x800"));
+        defaults.photoSize = size;
+    }
     return defaults;
 }
