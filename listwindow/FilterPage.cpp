@@ -1,11 +1,16 @@
-// The phone filter and the field lists it shares with the field choice.
+// The phone filter and the field lists it shares with the field choice. The value lists show
+// their values by number where they have one (NumericRange.h); the field catalogue keeps its own
+// order.
 
 #include "listwindow/flist.h"
 
 #include "catalogue/udmData.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/FieldCatalogue.h"
+#include "listwindow/FirstNumber.h"
+#include "listwindow/NumericRange.h"
 #include "listwindow/PhoneFilter.h"
+#include "listwindow/RangeStrip.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -48,7 +53,7 @@ void TfmList::SetFieldLists(const FieldList &fields)
         TCheckListBox *values = m_valueLists[i];
         const QList<QByteArray> ticked = values->checkedTexts();
         values->clear();
-        for (const QByteArray &value : fields[i].values) {
+        for (const QByteArray &value : orderByNumbers(fields[i].values)) {
             values->addText(value);
             if (ticked.contains(value))
                 values->setChecked(values->count() - 1, true);
@@ -62,11 +67,12 @@ void TfmList::AddFieldList(const FieldEntry &field)
     clb2->addText(field.name);
     auto *values = new TCheckListBox(Panel9);
     values->setObjectName(QStringLiteral("clbValues%1").arg(m_valueLists.size()));
-    for (const QByteArray &value : field.values)
+    for (const QByteArray &value : orderByNumbers(field.values))
         values->addText(value);
     values->hide();
     Panel9->layout()->addWidget(values);
     m_valueLists.push_back(values);
+    RangeStrip1->addField();
 }
 
 TCheckListBox *TfmList::ValueList(int index) const
@@ -90,7 +96,7 @@ PhoneFilter TfmList::CurrentFilter() const
             texts.append(values.text(j));
             ticks.append(values.checked(j));
         }
-        filter.addField(clb2->text(i), texts, ticks);
+        filter.addField(clb2->text(i), texts, ticks, RangeStrip1->range(i));
     }
     return filter;
 }
@@ -114,6 +120,19 @@ void TfmList::clb2Click()
 {
     for (TCheckListBox *values : m_valueLists)
         values->hide();
-    if (TCheckListBox *values = ValueList(clb2->currentRow()))
+    TCheckListBox *values = ValueList(clb2->currentRow());
+    if (values)
         values->show();
+    bool hasNumbers = false;
+    for (int j = 0; values && j < values->count() && !hasNumbers; ++j)
+        hasNumbers = firstNumber(values->text(j)).has_value();
+    RangeStrip1->showField(clb2->currentRow(), hasNumbers);
+}
+
+// A range counts like its field's ticks, only while the field is ticked and the filter is on;
+// then the list follows it at once.
+void TfmList::RangeStrip1Change(int index)
+{
+    if (CheckBox2->isChecked() && clb2->checked(index))
+        RebuildModelList();
 }

@@ -13,6 +13,7 @@
 #include "listwindow/PhoneFilter.h"
 #include "listwindow/PhoneIndex.h"
 #include "listwindow/PhotoScreens.h"
+#include "listwindow/RangeStrip.h"
 #include "toolkit/Error.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
@@ -222,7 +223,8 @@ QWidget *TfmList::CreateFilterPage()
     split->setChildrenCollapsible(false);
     clb2 = named<TCheckListBox>(QStringLiteral("clb2"), split);
     Panel9 = named<QWidget>(QStringLiteral("Panel9"), split);
-    newColumn(Panel9);
+    RangeStrip1 = new RangeStrip(Panel9);
+    newColumn(Panel9)->addWidget(RangeStrip1);
     split->addWidget(clb2);
     split->addWidget(Panel9);
     split->setStretchFactor(0, 0);
@@ -309,6 +311,7 @@ void TfmList::ConnectHandlers()
     guard::connect(CheckBox2, &QCheckBox::toggled, this, &TfmList::CheckBox2Click);
     guard::connect(clb2, &TCheckListBox::clickCheck, this, &TfmList::clb2ClickCheck);
     guard::connect(clb2, &QListWidget::currentRowChanged, this, &TfmList::clb2Click);
+    guard::connect(RangeStrip1, &RangeStrip::rangeChanged, this, &TfmList::RangeStrip1Change);
 }
 
 void TfmList::FormCreate()

@@ -33,6 +33,7 @@ class QLineEdit;
 class QPainter;
 class QPlainTextEdit;
 class QTabWidget;
+class RangeStrip;
 class TCheckListBox;
 class TMemIniFile;
 class WrappedText;
@@ -72,6 +73,7 @@ public:
     QCheckBox *CheckBox2; // the phone filter switch
     TCheckListBox *clb2;  // the filter's fields; each owns a value list shown in Panel9
     QWidget *Panel9;
+    RangeStrip *RangeStrip1; // the "от"/"до" range of the field selected in clb2, in Panel9
 
     QComboBox *ComboBox1;  // the field sets
     QCheckBox *CheckBox1;  // never shown: ticked when only the ticked fields of clb1 are shown
@@ -191,6 +193,7 @@ private:
     void CheckBox2Click();
     void clb2ClickCheck();
     void clb2Click();
+    void RangeStrip1Change(int index);
 
     // Model list.
     QString AppDir() const;

@@ -6,9 +6,7 @@
 #include "report/Prepared.h"
 
 #include <QPageLayout>
-#include <QString>
 
-class QIODevice;
 class QPainter;
 
 namespace report {
@@ -18,11 +16,5 @@ void paintPage(QPainter &painter, const PreparedDocument &document, int page);
 
 // Paper of the page's size in the orientation its sides give, without margins.
 QPageLayout pageLayoutFor(const QSizeF &size);
-
-// Writes every page as PDF: photos as their JPEG bytes, fonts embedded as subsets and text
-// extractable; a failed write raises AppError.
-void writePdf(const PreparedDocument &document, QIODevice &device);
-// The same into a file, which is replaced only once the whole document is written.
-void writePdf(const PreparedDocument &document, const QString &fileName);
 
 } // namespace report

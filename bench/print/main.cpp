@@ -15,7 +15,7 @@
 #include "catalogue/udmData.h"
 #include "listwindow/flist.h"
 #include "printing/PrintActions.h"
-#include "report/Painting.h"
+#include "report/PdfWriter.h"
 #include "report/PreviewSeam.h"
 #include "report/preview/PageView.h"
 #include "report/preview/PreviewWindow.h"

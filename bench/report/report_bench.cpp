@@ -9,7 +9,7 @@
 
 #include "SheetData.h"
 
-#include "report/Painting.h"
+#include "report/PdfWriter.h"
 #include "report/preview/PreviewWindow.h"
 
 #include <QApplication>

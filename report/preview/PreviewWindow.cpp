@@ -1,6 +1,7 @@
 #include "report/preview/PreviewWindow.h"
 
 #include "report/Painting.h"
+#include "report/PdfWriter.h"
 #include "report/preview/PageView.h"
 #include "report/preview/Printing.h"
 #include "toolkit/Error.h"

@@ -5,7 +5,7 @@
 
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
-#include "report/Painting.h"
+#include "report/PdfWriter.h"
 #include "settings/FileTools.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/TestFiles.h"

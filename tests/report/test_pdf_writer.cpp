@@ -5,6 +5,7 @@
 #include "SheetFixture.h"
 
 #include "report/Painting.h"
+#include "report/PdfWriter.h"
 #include "report/TextLayout.h"
 #include "tests/catalogue/JpegMaker.h"
 #include "toolkit/Error.h"

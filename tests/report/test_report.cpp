@@ -1,7 +1,7 @@
 #include "SheetFixture.h"
 
 #include "report/Hyphenation.h"
-#include "report/Painting.h"
+#include "report/PdfWriter.h"
 #include "report/TextLayout.h"
 #include "tests/support/ReportDoubles.h"
 #include "toolkit/Error.h"

@@ -12,7 +12,7 @@
 #include "catalogue/udmData.h"
 #include "listwindow/flist.h"
 #include "printing/PrintActions.h"
-#include "report/Painting.h"
+#include "report/PdfWriter.h"
 #include "report/PreviewSeam.h"
 #include "toolkit/Error.h"
 #include "toolkit/Files.h"
