@@ -139,27 +139,30 @@ qint64 residentBytes(const char *field)
     return 0;
 }
 
-// How far the process's resident memory rose above where it was, at its peak during work.
-template <class Work> qint64 peakRise(Work &&work)
-{
-    const qint64 before = residentBytes("VmRSS:");
-    QFile clear(u"/proc/self/clear_refs"_s);
-    // "5" sets the peak back to the resident size of now.
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    work();
-    return residentBytes("VmHWM:") - before;
-}
+// How far the process's resident memory rises at its peak above where it is when this is made.
+class PeakMemory {
+public:
+    PeakMemory()
+        : m_start(residentBytes("VmRSS:"))
+    {
+        QFile clear(u"/proc/self/clear_refs"_s);
+        // "5" sets the peak back to the resident size of now.
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+    qint64 rise() const { return residentBytes("VmHWM:") - m_start; }
 
-void reportCacheMemory(const char *what, qint64 processRise)
+private:
+    qint64 m_start;
+};
+
+void reportCacheMemory(const char *what)
 {
     const PhotoCache &cache = PhotoCache::instance();
     const double mb = 1 << 20;
-    std::printf("  %s: photo cache at most %.1f MB held and decoding (bound %.0f MB)%s; the "
-                "process's peak %.1f MB above its start\n",
-                what, double(cache.peakBytes()) / mb, double(cache.capacity()) / mb,
-                cache.peakBytes() <= cache.capacity() ? "" : "   OVER", double(processRise) / mb);
+    std::printf("  %s: photo cache at most %.1f MB held and decoding (bound %.0f MB)%s\n", what,
+                double(cache.peakBytes()) / mb, double(cache.capacity()) / mb,
+                cache.peakBytes() <= cache.capacity() ? "" : "   OVER");
 }
 
 // Decoding the photos to the photo view's room against decoding them whole.
@@ -301,6 +304,7 @@ int bench(const QCommandLineParser &parser)
                 window.sgPhone->colCount(), window.sgPhone->viewport()->width(),
                 window.sgPhone->viewport()->height());
     report("RebuildTable", tableMs, "half a 60 Hz frame", FrameMs / 2, 1);
+    const PeakMemory photoMemory;
     const PaintTimes paint = measurePaint(
         window, runs, [] { forgetDecodedPhotos(); },
         [&] { window.sgPhone->viewport()->repaint(); });
@@ -308,26 +312,23 @@ int bench(const QCommandLineParser &parser)
     reportDrawn(paint);
 
     // The photo view, opened and painted.
-    PaintTimes photoView;
     PhotoCache::instance().resetPeak();
-    const qint64 openRise = peakRise([&] {
-        photoView = measurePaint(
-            window, runs,
-            [&] {
-                if (!window.sgPhoneVid->isHidden())
-                    window.acVidChange->trigger();
-                forgetDecodedPhotos();
-            },
-            [&] {
+    const PaintTimes photoView = measurePaint(
+        window, runs,
+        [&] {
+            if (!window.sgPhoneVid->isHidden())
                 window.acVidChange->trigger();
-                window.sgPhoneVid->viewport()->repaint();
-            });
-    });
+            forgetDecodedPhotos();
+        },
+        [&] {
+            window.acVidChange->trigger();
+            window.sgPhoneVid->viewport()->repaint();
+        });
     std::printf("photo view: %d rows; view %dx%d\n", window.sgPhoneVid->rowCount(),
                 window.sgPhoneVid->viewport()->width(), window.sgPhoneVid->viewport()->height());
     report("photo view opened and painted", photoView.paint, "half a 60 Hz frame", FrameMs / 2, 1);
     reportDrawn(photoView);
-    reportCacheMemory("opening it", openRise);
+    reportCacheMemory("opening it");
 
     // Scrolling the whole photo view a screen at a time, each screen drawn before the next.
     TStringGrid &view = *window.sgPhoneVid;
@@ -335,23 +336,24 @@ int bench(const QCommandLineParser &parser)
     PhotoCache::instance().resetPeak();
     benchtime::Samples steps;
     double slowestDrawn = 0;
-    const qint64 scrollRise = peakRise([&] {
-        for (int top = 0; top < view.rowCount(); top += std::max(1, view.visibleRowCount())) {
-            QElapsedTimer timer;
-            timer.start();
-            steps.measure([&] {
-                view.setTopRow(top);
-                view.viewport()->repaint();
-            });
-            slowestDrawn = std::max(slowestDrawn, untilPhotosDrawn(window, timer));
-        }
-    });
+    for (int top = 0; top < view.rowCount(); top += std::max(1, view.visibleRowCount())) {
+        QElapsedTimer timer;
+        timer.start();
+        steps.measure([&] {
+            view.setTopRow(top);
+            view.viewport()->repaint();
+        });
+        slowestDrawn = std::max(slowestDrawn, untilPhotosDrawn(window, timer));
+    }
     const double slowestStep = *std::max_element(steps.wall.begin(), steps.wall.end());
     std::printf("scrolling the photo view: %zu screens, each painted in %.2f ms (median), the "
                 "slowest %.2f ms   at most %.2f ms%s; every photo drawn within %.2f ms\n",
                 steps.wall.size(), benchtime::median(steps.wall), slowestStep, FrameMs,
                 slowestStep <= FrameMs ? "" : "   OVER", slowestDrawn);
-    reportCacheMemory("scrolling", scrollRise);
+    reportCacheMemory("scrolling");
+    std::printf("the process's memory at its peak while the photos were drawn: %.1f MB above the "
+                "loaded catalogue\n",
+                double(photoMemory.rise()) / (1 << 20));
     reportRoomDecoding(runs, phones);
 
     // For the record, no target: a new window, whose first build makes the collation keys and

@@ -21,6 +21,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <memory>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -218,6 +221,20 @@ QRect expectedPhotoRect(QSize natural, const QRect &room)
             size};
 }
 
+// Counts the paint events of the object it filters.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 bool nearlyEqual(const QRect &a, const QRect &b)
 {
     return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1 &&
@@ -251,6 +268,7 @@ private Q_SLOTS:
     void photosFitTheirRoom_data();
     void photosFitTheirRoom();
     void resizingRefitsPhotos();
+    void photoStillDecodingAppearsByItself();
     void photoViewGeometry_data();
     void photoViewGeometry();
     void photoViewAndListFollowEachOther();
@@ -772,6 +790,41 @@ void TestListWindow::resizingRefitsPhotos()
     table.setRowHeight(2, 440);
     table.setColWidth(1, 340);
     QCOMPARE(paintedSize(), natural);
+}
+
+// A paint does not wait for a photo's decoding: the photo is left out, and its cell is painted
+// again, without the user doing anything, once it is decoded.
+void TestListWindow::photoStillDecodingAppearsByItself()
+{
+    ListHarness program({{u"P"_s, {}, makeJpeg(1600, 1200)}});
+    TfmList &window = program.start();
+    window.acVidChange->trigger();
+    TStringGrid &view = *window.sgPhoneVid;
+    PaintCounter paints;
+    view.viewport()->installEventFilter(&paints);
+    PhotoCache &cache = PhotoCache::instance();
+    cache.waitForPrefetch();
+    cache.setCapacity(0);
+    cache.setCapacity(PhotoCache::DefaultCapacity);
+    // Every decoding thread busy for a while first, with photos queued above the photo view's
+    // own, so that the paint surely comes before the photo is decoded.
+    const QByteArray slow = withDeclaredSize(makeJpeg(16, 16), 1500, 1500);
+    std::vector<std::unique_ptr<TJpegPhoto>> blockers;
+    std::vector<TJpegPhoto::Sized> queued;
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        blockers.push_back(std::make_unique<TJpegPhoto>());
+        QVERIFY(blockers.back()->loadFromBytes(slow));
+        queued.push_back({blockers.back().get(), QSize(1500, 1500)});
+    }
+    TJpegPhoto::prefetch(queued, 100);
+    view.viewport()->repaint();
+    QCOMPARE(paints.count, 1);
+    QVERIFY(window.PhotosPending());
+    QTRY_VERIFY(!window.PhotosPending());
+    QTRY_VERIFY(paints.count >= 2);
+    const TJpegPhoto &photo = *FindPhone("P", program.data().Phones)->Photo;
+    QVERIFY(photo.isDecoded(QSize(84, 63)));
+    cache.waitForPrefetch();
 }
 
 void TestListWindow::photoViewGeometry_data()
