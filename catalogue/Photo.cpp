@@ -361,6 +361,11 @@ std::optional<QImage> TJpegPhoto::decodedImage(QSize pixels) const
     return PhotoCache::instance().heldImage(request(pixels));
 }
 
+QImage TJpegPhoto::decodedAtAnySize() const
+{
+    return m_id == 0 ? QImage() : PhotoCache::instance().heldAtAnySize(m_id);
+}
+
 bool TJpegPhoto::isDecoded() const
 {
     return isDecoded(m_size);

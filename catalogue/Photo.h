@@ -62,6 +62,9 @@ public:
     // The same when the cache holds them, without waiting: nothing while they are still to be
     // decoded (they are then queued ahead of everything else, PhotoCache::DrawnNow).
     std::optional<QImage> decodedImage(QSize pixels) const;
+    // The largest decoded pixels the cache holds of the photo at any size; a null image when it
+    // holds none.
+    QImage decodedAtAnySize() const;
     // Whether the cache holds the decoded pixels now.
     bool isDecoded() const;
     bool isDecoded(QSize pixels) const;

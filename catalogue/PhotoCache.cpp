@@ -232,6 +232,19 @@ void PhotoCache::evictOverCapacity()
         evictOldest();
 }
 
+QImage PhotoCache::heldAtAnySize(quint64 id) const
+{
+    const std::lock_guard lock(m_mutex);
+    QImage largest;
+    for (auto it = m_entries.lower_bound({id, 0, 0}); it != m_entries.end() && it->first.id == id;
+         ++it) {
+        if (it->second.state == State::Ready &&
+            it->second.image.sizeInBytes() > largest.sizeInBytes())
+            largest = it->second.image;
+    }
+    return largest;
+}
+
 bool PhotoCache::holds(const Key &key) const
 {
     const std::lock_guard lock(m_mutex);

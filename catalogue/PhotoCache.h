@@ -70,6 +70,9 @@ public:
     // and then it is queued as DrawnNow unless it is queued or decoding already. A photo that
     // libjpeg gave up on is held as a null image.
     std::optional<QImage> heldImage(const Request &request);
+    // The largest image of the photo held at any size; a null image when none is. It does not
+    // count as drawn.
+    QImage heldAtAnySize(quint64 id) const;
     // Queues decoding of the photos not held yet, as the most recently drawn ones; a higher
     // priority is decoded first. Held photos count as drawn now.
     void prefetch(const std::vector<Request> &requests, int priority);

@@ -329,6 +329,8 @@ TJpegPhoto::Sized TfmList::SizedPhoto(const TJpegPhoto *photo, const TStringGrid
     if (!photo || photo->isEmpty())
         return {nullptr, {}};
     const QRect drawn = photofit::drawnRect(photo->size(), PhotoRoom(cell, top));
+    if (drawn.isEmpty())
+        return {nullptr, {}};
     return {photo, photofit::decodedPixels(photo->size(), drawn.size(), grid.devicePixelRatioF())};
 }
 
@@ -362,18 +364,18 @@ void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QR
     if (drawn.isEmpty())
         return;
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const std::optional<QImage> image = screens.imageToDraw(
+    const QImage image = screens.imageToDraw(
         {photo, photofit::decodedPixels(photo->size(), drawn.size(), ratio)}, drawn);
-    if (!image || image->isNull())
+    if (image.isNull())
         return;
     // Decoded in the screen's pixel format, so that a photo at its natural size is only copied.
-    if (image->size() == drawn.size()) {
-        painter.drawImage(drawn.topLeft(), *image);
+    if (image.size() == drawn.size()) {
+        painter.drawImage(drawn.topLeft(), image);
         return;
     }
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(drawn), *image);
+    painter.drawImage(QRectF(drawn), image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 

@@ -79,21 +79,23 @@ void PhotoScreens::beforePaint()
     queueView(view, photos);
 }
 
-std::optional<QImage> PhotoScreens::imageToDraw(const TJpegPhoto::Sized &photo, const QRect &area)
+QImage PhotoScreens::imageToDraw(const TJpegPhoto::Sized &photo, const QRect &area)
 {
     const View view = currentView();
     if (view != m_queued || !photo.photo->isDecodedOrQueued(photo.pixels))
         queueView(view, photosIn(view));
-    std::optional<QImage> image = photo.photo->decodedImage(photo.pixels);
+    const std::optional<QImage> image = photo.photo->decodedImage(photo.pixels);
+    if (image)
+        return *image;
     const auto same = [&](const Awaited &awaited) {
         return awaited.photo.photo == photo.photo && awaited.photo.pixels == photo.pixels &&
                awaited.area == area;
     };
-    if (!image && std::none_of(m_awaited.begin(), m_awaited.end(), same)) {
+    if (std::none_of(m_awaited.begin(), m_awaited.end(), same)) {
         m_awaited.push_back({photo, area});
         m_decodedCheck.start();
     }
-    return image;
+    return photo.photo->decodedAtAnySize();
 }
 
 void PhotoScreens::repaintDecoded()

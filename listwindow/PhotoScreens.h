@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class TStringGrid;
@@ -18,8 +17,9 @@ class TStringGrid;
 // over (from the event loop), those of the screen after and of the screen before follow, ready for
 // the user's next scroll.
 //
-// The painting never waits for a decode: a photo not decoded yet is left out, and the area it
-// was to cover is painted again as soon as it is decoded.
+// The painting never waits for a decode: a photo not decoded yet at the size drawn is drawn from
+// the pixels held at another size (while a row or column is being resized), or left out when
+// there are none, and the area it covers is painted again as soon as it is decoded.
 class PhotoScreens {
 public:
     // The photo a cell shows (none: a null photo) with the pixels it is decoded at for the cell.
@@ -31,9 +31,10 @@ public:
     // is neither decoded nor queued, so that the other cores decode them while the cells before
     // them are painted.
     void beforePaint();
-    // The decoded pixels of a photo about to be drawn over area (in the viewport); nothing while
-    // it is still decoding, and area is then painted again once it is decoded.
-    std::optional<QImage> imageToDraw(const TJpegPhoto::Sized &photo, const QRect &area);
+    // The decoded pixels of a photo about to be drawn over area (in the viewport): at the size
+    // drawn, or while those are still decoding, those of another size or a null image; area is
+    // then painted again once they are decoded. A photo that libjpeg gave up on is a null image.
+    QImage imageToDraw(const TJpegPhoto::Sized &photo, const QRect &area);
     // Whether a photo left out of a paint still waits to be drawn.
     bool awaitsPhotos() const { return !m_awaited.empty(); }
 

@@ -768,7 +768,9 @@ void TestListWindow::photosFitTheirRoom()
     check(*window.sgPhoneVid, window.sgPhoneVid->cellRect(1, 0), 19);
 }
 
-// A larger row and column give the photos in them more room, up to their natural size.
+// A larger row and column give the photos in them more room, up to their natural size. While
+// the new size decodes, the photo is drawn at it from the pixels of the old one, so that it
+// never goes blank while the user drags.
 void TestListWindow::resizingRefitsPhotos()
 {
     const QSize natural(300, 400);
@@ -776,20 +778,21 @@ void TestListWindow::resizingRefitsPhotos()
     program.writeFieldCatalogue({{u"Цена б/у"_s, {}}, {u"Фото"_s, {}}});
     TfmList &window = program.start();
     TStringGrid &table = *window.sgPhone;
-    const auto paintedSize = [&] {
-        const QImage image = grabGrid(table);
+    const auto paintedSize = [&](const QImage &image) {
         const QRect cell = table.cellRect(1, 2);
         if (!image.rect().contains(cell))
             return QSize();
         return paintedRect(image, cell.adjusted(1, 1, -2, -2), qRgb(255, 255, 255)).size();
     };
-    QCOMPARE(paintedSize(), QSize(93, 124));
+    QCOMPARE(paintedSize(grabGrid(table)), QSize(93, 124));
     table.setRowHeight(2, 206);
     table.setColWidth(1, 200);
-    QCOMPARE(paintedSize(), QSize(150, 200));
+    QCOMPARE(paintedSize(table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32)),
+             QSize(150, 200));
+    QCOMPARE(paintedSize(grabGrid(table)), QSize(150, 200));
     table.setRowHeight(2, 440);
     table.setColWidth(1, 340);
-    QCOMPARE(paintedSize(), natural);
+    QCOMPARE(paintedSize(grabGrid(table)), natural);
 }
 
 // A paint does not wait for a photo's decoding: the photo is left out, and its cell is painted
