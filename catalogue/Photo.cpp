@@ -228,11 +228,12 @@ bool isAcceptedSize(QSize size)
 
 int jpegScaleEighths(QSize natural, QSize size)
 {
-    for (int eighths = 1; eighths < 8; ++eighths) {
+    // Only the scales that libjpeg-turbo decodes with its fast inverse transforms: at 3/8, 5/8,
+    // 6/8 and 7/8 its plain ones cost more than decoding at the next of these (7/8 nearly twice
+    // the whole picture's decode), and scaling the rest of the way is cheap beside either.
+    for (const int eighths : {1, 2, 4}) {
         // libjpeg's own rounding of a scaled side: up.
-        const auto scaled = [eighths](int side) {
-            return int((qint64(side) * eighths + 7) / 8);
-        };
+        const auto scaled = [eighths](int side) { return int((qint64(side) * eighths + 7) / 8); };
         if (scaled(natural.width()) >= size.width() && scaled(natural.height()) >= size.height())
             return eighths;
     }

@@ -45,8 +45,9 @@ public:
     QByteArrayView bytes() const { return m_bytes.view(); }
 
     // The photo at a size of pixels to draw: its own size, or a smaller one (of about the same
-    // shape), which libjpeg decodes at the smallest of its scales (1/8 to 8/8) that is not
-    // smaller, and which is then scaled down the rest of the way with smooth filtering. A size
+    // shape), which libjpeg decodes at the smallest of its fast scales (1/8, 1/4, 1/2, whole)
+    // that is not smaller, and which is then scaled down the rest of the way with smooth
+    // filtering. A size
     // larger than the photo's, or empty, stands for the photo's own size.
     struct Sized {
         const TJpegPhoto *photo;

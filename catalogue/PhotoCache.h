@@ -142,9 +142,10 @@ private:
 };
 
 // Decodes JPEG bytes into RGB32 pixels (grey ones with equal channels), at their own size or, for
-// a smaller valid size, at the smallest of libjpeg's scales not below it and then scaled down to it
-// with smooth filtering; a null image when libjpeg gives up.
+// a smaller valid size, at the smallest of libjpeg's fast scales not below it and then scaled down
+// to it with smooth filtering; a null image when libjpeg gives up.
 QImage decodeJpeg(QByteArrayView jpeg, bool fast, QSize size = {});
 // The scale, in eighths, at which decodeJpeg has libjpeg decode a picture of size natural for a
-// smaller size: the smallest whose sides, rounded up as libjpeg does, are not below size's.
+// smaller size: of the scales libjpeg-turbo decodes fast (1/8, 1/4, 1/2 and the whole), the
+// smallest whose sides, rounded up as libjpeg does, are not below size's.
 int jpegScaleEighths(QSize natural, QSize size);

@@ -165,7 +165,9 @@ void reportCacheMemory(const char *what)
                 cache.peakBytes() <= cache.capacity() ? "" : "   OVER");
 }
 
-// Decoding the photos to the photo view's room against decoding them whole.
+// Decoding the photos to the photo view's room against decoding them whole, the two one after
+// the other for each photo, so that both meet the same load. Decoding is work of one thread
+// alone, so its processor time gives the ratio; a crowded machine stretches the elapsed time.
 void reportRoomDecoding(int runs, const TPhoneList &phones)
 {
     std::vector<const TJpegPhoto *> photos;
@@ -176,23 +178,22 @@ void reportRoomDecoding(int runs, const TPhoneList &phones)
     if (photos.empty())
         return;
     const QRect room(0, 0, 84, 118);
-    const auto decodeAll = [&](bool toRoom) {
-        return measure(
-            runs, [] {},
-            [&] {
-                for (const TJpegPhoto *photo : photos)
-                    decodeJpeg(photo->bytes(), photo->decodesForSpeed(),
-                               toRoom ? photofit::drawnRect(photo->size(), room).size() : QSize());
-            });
-    };
-    const double count = double(photos.size());
-    const Timing whole = decodeAll(false);
-    const Timing scaled = decodeAll(true);
+    benchtime::Samples whole, scaled;
+    for (int run = 0; run < runs; ++run) {
+        for (const TJpegPhoto *photo : photos) {
+            const QSize drawn = photofit::drawnRect(photo->size(), room).size();
+            whole.measure([&] { decodeJpeg(photo->bytes(), photo->decodesForSpeed()); });
+            scaled.measure([&] { decodeJpeg(photo->bytes(), photo->decodesForSpeed(), drawn); });
+        }
+    }
+    const double wholeCpu = benchtime::median(whole.cpu);
+    const double scaledCpu = benchtime::median(scaled.cpu);
     const QSize size = photos.front()->size();
-    std::printf("decoding one %dx%d photo: whole %.3f ms, to the photo view's room %.3f ms   "
-                "ratio %4.2f (at most 0.60)%s\n",
-                size.width(), size.height(), whole.ms / count, scaled.ms / count,
-                scaled.ms / whole.ms, scaled.ms <= 0.6 * whole.ms ? "" : "   OVER");
+    std::printf("decoding one %dx%d photo (processor time, median): whole %.3f ms, to the photo "
+                "view's room %.3f ms (elapsed %.3f and %.3f ms)   ratio %4.2f (at most 0.60)%s\n",
+                size.width(), size.height(), wholeCpu, scaledCpu, benchtime::median(whole.wall),
+                benchtime::median(scaled.wall), scaledCpu / wholeCpu,
+                scaledCpu <= 0.6 * wholeCpu ? "" : "   OVER");
 }
 
 struct Program {
@@ -346,10 +347,13 @@ int bench(const QCommandLineParser &parser)
         slowestDrawn = std::max(slowestDrawn, untilPhotosDrawn(window, timer));
     }
     const double slowestStep = *std::max_element(steps.wall.begin(), steps.wall.end());
-    std::printf("scrolling the photo view: %zu screens, each painted in %.2f ms (median), the "
-                "slowest %.2f ms   at most %.2f ms%s; every photo drawn within %.2f ms\n",
-                steps.wall.size(), benchtime::median(steps.wall), slowestStep, FrameMs,
-                slowestStep <= FrameMs ? "" : "   OVER", slowestDrawn);
+    const double slowestStepCpu = *std::max_element(steps.cpu.begin(), steps.cpu.end());
+    std::printf("scrolling the photo view: %zu screens, each painted in %.2f ms (median; cpu "
+                "%.2f), the slowest %.2f ms (cpu %.2f)   at most %.2f ms%s; every photo drawn "
+                "within %.2f ms\n",
+                steps.wall.size(), benchtime::median(steps.wall), benchtime::median(steps.cpu),
+                slowestStep, slowestStepCpu, FrameMs, slowestStep <= FrameMs ? "" : "   OVER",
+                slowestDrawn);
     reportCacheMemory("scrolling");
     std::printf("the process's memory at its peak while the photos were drawn: %.1f MB above the "
                 "loaded catalogue\n",

@@ -140,8 +140,9 @@ private slots:
         QVERIFY(cache.peakBytes() > decodedBytes(drawnSide));
     }
 
-    // A photo drawn smaller than it is decodes at libjpeg's smallest scale not below the size
-    // drawn, then is scaled the rest of the way: the whole picture at that size, close to the
+    // A photo drawn smaller than it is decodes at the smallest of libjpeg's fast scales (an
+    // eighth, a quarter, a half, the whole) not below the size drawn, then is scaled the rest of
+    // the way: the whole picture at that size, close to the
     // full decode scaled down, in every kind of file.
     void decodesAtTheSizeDrawn_data()
     {
@@ -161,6 +162,11 @@ private slots:
             QTest::addRow("%s, between scales", name)
                 << int(kind) << QSize(800, 600) << QSize(390, 292) << 4;
         }
+        // The scales between are slower than the next fast one and the scaling after it.
+        QTest::newRow("above a half: the whole picture")
+            << int(JpegKind::Rgb) << QSize(800, 600) << QSize(700, 525) << 8;
+        QTest::newRow("between a quarter and a half")
+            << int(JpegKind::Rgb) << QSize(800, 600) << QSize(300, 225) << 4;
         QTest::newRow("tall, just over an eighth")
             << int(JpegKind::Rgb) << QSize(409, 800) << QSize(60, 118) << 2;
         QTest::newRow("almost whole")
