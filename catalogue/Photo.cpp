@@ -233,7 +233,9 @@ int jpegScaleEighths(QSize natural, QSize size)
     // the whole picture's decode), and scaling the rest of the way is cheap beside either.
     for (const int eighths : {1, 2, 4}) {
         // libjpeg's own rounding of a scaled side: up.
-        const auto scaled = [eighths](int side) { return int((qint64(side) * eighths + 7) / 8); };
+        const auto scaled = [eighths](int side) {
+            return int((qint64(side) * eighths + 7) / 8);
+        };
         if (scaled(natural.width()) >= size.width() && scaled(natural.height()) >= size.height())
             return eighths;
     }
