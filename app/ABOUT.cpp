@@ -98,12 +98,12 @@ void TAboutBox::showEvent(QShowEvent *event)
 
 void TAboutBox::Label4Click()
 {
-    seams::urlOpener().openUrl(QUrl(site::SourceHomeUrl));
+    seams::openWebAddress(QUrl(site::SourceHomeUrl));
 }
 
 void TAboutBox::Label5Click()
 {
-    seams::urlOpener().openUrl(QUrl(site::ContactUrl));
+    seams::openWebAddress(QUrl(site::ContactUrl));
 }
 
 void TAboutBox::Label4MouseEnter(QLabel *label)

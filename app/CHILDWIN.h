@@ -21,6 +21,7 @@ class QLabel;
 class QMdiSubWindow;
 class QStatusBar;
 class QToolBar;
+class QUndoStack;
 class TIniFile;
 
 class TMDIChild : public QWidget {
@@ -45,6 +46,9 @@ public:
     quint16 WindowType = 0;
     // "окна_" and a number: the window's section in the layout file; empty until restored or saved.
     QByteArray LayoutSection;
+    // The changes the window's user can undo, owned by the window; the frame's Правка menu
+    // offers the active window's. Null for a window without any.
+    QUndoStack *UndoStack = nullptr;
 
     // Reads the window's bounds, caption and state from LayoutSection of the layout file.
     virtual void RestoreLayout();

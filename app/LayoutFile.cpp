@@ -3,6 +3,10 @@
 #include "toolkit/Error.h"
 #include "toolkit/Text.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
 namespace layout {
 namespace {
 
@@ -10,6 +14,37 @@ const QByteArray &WindowPrefix()
 {
     static const QByteArray prefix = text::cp("окна_");
     return prefix;
+}
+
+// A file at the lock's name that holds no lock and is older than this is no lock another instance
+// is still writing: it is a leftover, or an obstacle when it cannot be removed.
+constexpr auto LockWriteTime = std::chrono::seconds(2);
+
+// What stands at the lock's name, when the lock could not be taken, that waiting cannot clear;
+// empty when it is another instance's lock (or may soon be one).
+QString LockObstacle(QLockFile &lock, const QString &lockName)
+{
+    const QFileInfo found(lockName);
+    if (found.isSymLink())
+        return QStringLiteral("%1 is a link").arg(lockName);
+    if (found.isDir())
+        return QStringLiteral("%1 is a folder").arg(lockName);
+    if (!found.exists() || !found.isFile())
+        return found.exists() ? QStringLiteral("%1 is no regular file").arg(lockName) : QString();
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return {};
+    const auto age =
+        std::chrono::milliseconds(found.lastModified().msecsTo(QDateTime::currentDateTime()));
+    if (age < LockWriteTime)
+        return {};
+    QFile leftover(lockName);
+    if (leftover.remove())
+        return {};
+    return QStringLiteral("%1 holds no lock and cannot be removed. %2")
+        .arg(lockName, leftover.errorString());
 }
 
 } // namespace
@@ -58,7 +93,12 @@ std::optional<int> WindowNumber(const QByteArray &section)
 
 std::unique_ptr<QLockFile> LockFile(const QString &fileName, std::chrono::milliseconds wait)
 {
-    auto lock = std::make_unique<QLockFile>(fileName + QStringLiteral(".lock"));
+    const QString lockName = fileName + QStringLiteral(".lock");
+    auto lock = std::make_unique<QLockFile>(lockName);
+    if (lock->tryLock(0) || lock->error() != QLockFile::LockFailedError)
+        return lock;
+    if (const QString obstacle = LockObstacle(*lock, lockName); !obstacle.isEmpty())
+        throw AppError(QStringLiteral("Unable to write to %1: %2").arg(fileName, obstacle));
     if (!lock->tryLock(wait) && lock->error() == QLockFile::LockFailedError)
         throw AppError(QStringLiteral("Unable to write to %1").arg(fileName));
     return lock;

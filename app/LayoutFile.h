@@ -29,8 +29,10 @@ inline constexpr std::chrono::milliseconds LockWait{3000};
 
 // Takes the lock file beside the layout file for a pass over it, so that two instances in one
 // folder never mix their writes. Waits up to `wait` while another instance holds it, then raises
-// "Unable to write to <fileName>". Where no lock file can be made at all (a read-only folder),
-// the pass goes on without one: its first write reports the refusal.
+// "Unable to write to <fileName>". Something at the lock's name that no lock can be taken over (a
+// folder, a link, a file that is no lock and cannot be removed) raises at once, naming it:
+// "Unable to write to <fileName>: <lock> is a folder". Where no lock file can be made at all (a
+// read-only folder), the pass goes on without one: its first write reports the refusal.
 std::unique_ptr<QLockFile> LockFile(const QString &fileName, std::chrono::milliseconds wait);
 
 } // namespace layout

@@ -7,6 +7,7 @@
 #include "app/Icons.h"
 #include "app/LayoutFile.h"
 #include "app/Sites.h"
+#include "app/UndoMenu.h"
 #include "app/fHelp.h"
 #include "app/fSplash.h"
 #include "catalogue/udmData.h"
@@ -14,7 +15,9 @@
 #include "listwindow/flist.h"
 #include "printing/PrintActions.h"
 #include "settings/fConfig.h"
+#include "toolkit/Error.h"
 #include "toolkit/Guard.h"
+#include "toolkit/Seams.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -173,7 +176,8 @@ void TMainForm::CreateMenu()
     BindMenuItem(edit, QStringLiteral("CutItem"), EditCut1);
     BindMenuItem(edit, QStringLiteral("CopyItem"), EditCopy1);
     BindMenuItem(edit, QStringLiteral("PasteItem"), EditPaste1);
-    edit->menuAction()->setVisible(false);
+    // Shown for the undo and redo of the comparison, which it holds first.
+    m_undoMenu = new UndoMenu(*this, *edit, *m_mdiArea);
 
     Window1 = bar->addMenu(QStringLiteral("&Окна"));
     Window1->setObjectName(QStringLiteral("Window1"));
@@ -267,32 +271,105 @@ void TMainForm::FormShow()
         fmSplash = nullptr;
     });
     m_layoutFile = std::make_unique<TIniFile>(AppDir() + QLatin1StringView(layout::FileName));
-    RestoreWindows();
+    QStringList notices;
+    // A layout that cannot be read or written is no reason to start without a window.
+    if (!RunLayoutPass([&] { RestoreWindows(notices); }) && MDIChildCount() == 0)
+        NewListWindow()->SubWindow()->showMaximized();
+    if (!notices.isEmpty())
+        seams::dialogs().showInformation(this, windowTitle(), notices.join(u'\n'));
 }
 
-void TMainForm::RestoreWindows()
+bool TMainForm::RunLayoutPass(const std::function<void()> &pass)
+{
+    try {
+        pass();
+        return true;
+    } catch (const IniWriteRefused &refused) {
+        ReportLayoutFailure(refused.message() + QStringLiteral(". ") + refused.reason());
+    } catch (const AppError &error) {
+        ReportLayoutFailure(error.message());
+    } catch (...) {
+        guard::showCurrentError();
+    }
+    return false;
+}
+
+void TMainForm::ReportLayoutFailure(const QString &message)
+{
+    // The save pass meets what the restore pass met in the same run: the user has heard of it.
+    if (message == m_layoutFailure)
+        return;
+    m_layoutFailure = message;
+    seams::errorDisplay().showError(message);
+}
+
+void TMainForm::RestoreWindows(QStringList &notices)
 {
     TIniFile &file = *m_layoutFile;
     int count = 0;
+    QList<TfmList *> restored;
+    int leftClosed = 0; // recorded list windows beyond MaxRestoredWindows
     {
         const auto lock = layout::LockFile(file.FileName(), LayoutLockWait);
-        // The erased sections and the new count reach the file in one write at the end.
-        file.Batch([&] {
+        // A catalogue that lacks phones would restore the comparisons without them, and the
+        // save pass would write that over the layout: the file is read and left as it is.
+        m_keepLayout = dmData && dmData->LoadEndedEarly;
+        const auto restore = [&] {
             count = file.ReadInteger(layout::CountSection(), layout::CountKey(), 0);
             for (const int number : recordedWindowNumbers(file, count)) {
                 const QByteArray section = layout::WindowSection(number);
                 if (file.ReadInteger(section, layout::TypeKey(), 0) == TMDIChild::ListWindowType) {
-                    TfmList *window = NewListWindow();
-                    window->LayoutSection = section;
-                    window->RestoreLayout();
+                    if (restored.size() < MaxRestoredWindows) {
+                        TfmList *window = NewListWindow();
+                        window->LayoutSection = section;
+                        window->RestoreLayout();
+                        restored.append(window);
+                    } else {
+                        ++leftClosed;
+                    }
                 }
-                file.EraseSection(section);
+                if (!m_keepLayout)
+                    file.EraseSection(section);
             }
-            file.WriteInteger(layout::CountSection(), layout::CountKey(), 0);
-        });
+            if (!m_keepLayout)
+                file.WriteInteger(layout::CountSection(), layout::CountKey(), 0);
+        };
+        // The erased sections and the new count reach the file in one write at the end.
+        if (m_keepLayout)
+            file.ReadTogether(restore);
+        else
+            file.Batch(restore);
     }
+    m_keepLayout = m_keepLayout && count != 0;
+    if (m_keepLayout)
+        notices.append(KeptLayoutNotice());
+    if (leftClosed > 0)
+        notices.append(QStringLiteral("Окон в %1: %2; открыты первые %3.")
+                           .arg(QLatin1StringView(layout::FileName))
+                           .arg(restored.size() + leftClosed)
+                           .arg(restored.size()));
     if (count == 0)
         NewListWindow()->SubWindow()->showMaximized();
+    BringForward(restored);
+}
+
+QString TMainForm::KeptLayoutNotice()
+{
+    return QStringLiteral("Каталог загружен не полностью, поэтому окна и сравниваемые модели "
+                          "остаются в %1 такими, какими были: при выходе файл не перезаписывается.")
+        .arg(QLatin1StringView(layout::FileName));
+}
+
+void TMainForm::BringForward(const QList<TfmList *> &restored)
+{
+    // The first section holds the window that was active at the last exit, and the frame's order
+    // of the others follows the sections, so that the next save writes them in the same order.
+    if (restored.isEmpty())
+        return;
+    m_mdiArea->setActiveSubWindow(restored.first()->SubWindow());
+    m_focusOrder.clear();
+    for (TfmList *window : restored)
+        m_focusOrder.append(window->SubWindow());
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -310,15 +387,15 @@ void TMainForm::FormClose()
 void TMainForm::SaveWindows()
 {
     // After the first failure nothing more is saved (the user hears of it once), but every
-    // window still closes.
+    // window still closes. A layout kept as it was is not written at all.
     std::unique_ptr<QLockFile> lock;
-    bool saving = m_layoutFile && guard::run([&] {
+    bool saving = m_layoutFile && !m_keepLayout && RunLayoutPass([&] {
                       lock = layout::LockFile(m_layoutFile->FileName(), LayoutLockWait);
                   });
     const auto saveAndClose = [&] {
         for (TMDIChild *child : MDIChildren()) {
             if (saving && child->WindowType == TMDIChild::ListWindowType)
-                saving = guard::run([child] { child->SaveLayout(); });
+                saving = RunLayoutPass([child] { child->SaveLayout(); });
             child->Close();
         }
     };
@@ -327,7 +404,7 @@ void TMainForm::SaveWindows()
         return;
     }
     // The windows' sections reach the file in one write, once every window is closed.
-    guard::run([&] { m_layoutFile->Batch(saveAndClose); });
+    RunLayoutPass([&] { m_layoutFile->Batch(saveAndClose); });
 }
 
 TIniFile &TMainForm::LayoutFile() const
@@ -538,5 +615,5 @@ void TMainForm::acCreateNameCSVExecute()
 
 void TMainForm::SourceSite1Click()
 {
-    seams::urlOpener().openUrl(QUrl(site::SourceCatalogueUrl));
+    seams::openWebAddress(QUrl(site::SourceCatalogueUrl));
 }

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QMdiArea;
@@ -20,6 +21,7 @@ class TEditActions;
 class TIniFile;
 class TMDIChild;
 class TfmList;
+class UndoMenu;
 
 class TMainForm : public QMainWindow, public TWindowHost {
     Q_OBJECT
@@ -42,6 +44,9 @@ public:
     TIniFile &LayoutFile() const override;
     // How long the layout passes wait for another instance's pass over the same file.
     std::chrono::milliseconds LayoutLockWait;
+    // The restore pass opens at most this many windows of the layout file; it says how many it
+    // left closed.
+    static constexpr int MaxRestoredWindows = 30;
 
     // Used by the settings window.
     TOpenDialog OpenDialog1;
@@ -91,7 +96,15 @@ private:
     void FormCreate(const QString &executablePath);
     void FormShow();
     void FormClose();
-    void RestoreWindows();
+    // The restore pass; what the user should hear of it goes to notices.
+    void RestoreWindows(QStringList &notices);
+    static QString KeptLayoutNotice();
+    // Makes the window of the first section the active one, in front of the others.
+    void BringForward(const QList<TfmList *> &restored);
+    // Runs a layout pass and reports its error; false when it failed.
+    bool RunLayoutPass(const std::function<void()> &pass);
+    // Shows a layout pass's error, unless the same one was shown in this run.
+    void ReportLayoutFailure(const QString &message);
     // A new phone list window in the frame, with its print actions.
     TfmList *NewListWindow();
     void SaveWindows();
@@ -112,12 +125,17 @@ private:
     QMdiArea *m_mdiArea;
     std::unique_ptr<TIniFile> m_layoutFile;
     std::unique_ptr<TEditActions> m_editActions;
+    UndoMenu *m_undoMenu = nullptr; // owned by the window
     // Frame windows, held as widgets: one that is being destroyed is no frame window any more
     // and drops out of the lists.
     QList<QPointer<QWidget>> m_creationOrder;
     QList<QPointer<QWidget>> m_focusOrder;
     QList<QAction *> m_windowListItems;
     bool m_shown = false;
+    // The layout file is left as it was at start: the catalogue did not load whole.
+    bool m_keepLayout = false;
+    // The layout pass's error the user has been shown in this run.
+    QString m_layoutFailure;
 };
 
 // The main window of the running program; null while there is none.

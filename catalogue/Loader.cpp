@@ -4,6 +4,7 @@
 #include "catalogue/Files.h"
 #include "catalogue/PriceList.h"
 #include "ini/IniText.h"
+#include "toolkit/Error.h"
 #include "toolkit/Files.h"
 #include "toolkit/Text.h"
 
@@ -262,38 +263,59 @@ int workerCount(int threads, qsizetype files)
 }
 
 // The scratch file of one load (see Loader.h): the first phone's photo is written at once, a
-// later phone's is held until the load ends.
+// later phone's is held until the load ends. A scratch file that cannot be written serves no phone
+// (each photo is read from memory): its first failure is kept for the end of the load and no later
+// write is tried.
 class Scratch {
 public:
     explicit Scratch(QString path)
         : m_path(std::move(path))
     {}
 
-    void write(QByteArrayView bytes) { writeScratchFile(m_path, bytes); }
+    void write(QByteArrayView bytes)
+    {
+        try {
+            writeScratchFile(m_path, bytes);
+        } catch (const AppError &error) {
+            m_failure = error.message();
+        }
+    }
     // The photo of the phone just appended.
     void hold(SharedBytes bytes)
     {
+        if (!m_failure.isEmpty())
+            return;
         m_held = std::move(bytes);
         m_holding = true;
     }
-    // Writes the held photo; when that fails, drops its phone, the last one, and raises.
-    void settle(TPhoneList &phones)
+    // Writes the held photo.
+    void settle()
     {
-        if (!std::exchange(m_holding, false))
-            return;
-        try {
-            writeScratchFile(m_path, m_held.view());
-        } catch (...) {
-            phones.pop_back();
-            throw;
-        }
+        if (std::exchange(m_holding, false))
+            write(m_held.view());
     }
+    // Why the scratch file could not be written; empty when it was.
+    const QString &failure() const { return m_failure; }
 
 private:
     QString m_path;
     SharedBytes m_held;
     bool m_holding = false;
+    QString m_failure;
 };
+
+// Raises the error that ended the load (being handled), with the scratch file's failure in front
+// of its message when there was one: the user hears of both at once.
+[[noreturn]] void raiseWith(const Scratch &scratch)
+{
+    if (scratch.failure().isEmpty())
+        throw;
+    try {
+        throw;
+    } catch (const AppError &error) {
+        throw AppError(scratch.failure() + u'\n' + error.message());
+    }
+}
 
 } // namespace
 
@@ -322,10 +344,12 @@ void loadPhones(const QString &folder, const QString &priceFile, TPhoneList &pho
                 scratch.hold(std::move(read.scratch));
         }
     } catch (...) {
-        scratch.settle(phones);
-        throw;
+        scratch.settle();
+        raiseWith(scratch);
     }
-    scratch.settle(phones);
+    scratch.settle();
+    if (!scratch.failure().isEmpty())
+        throw ScratchFileError(scratch.failure());
 }
 
 } // namespace catalogue

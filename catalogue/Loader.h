@@ -14,10 +14,13 @@
 //
 // The scratch file folder + "temp.jpg" ends up holding the photo bytes of the last phone whose
 // photo reached it, as it would had every phone written it in turn. It is written for the first
-// phone, before that phone's prices are asked for (so a folder where it cannot be made fails at
-// the first phone and a missing price list fails after it), and once more when the load ends,
-// for the last phone; the writes in between would only be overwritten unseen. Should that last
-// write fail, the phone whose photo it held is dropped and the write's error ends the load.
+// phone, before that phone's prices are asked for, and once more when the load ends, for the last
+// phone; the writes in between would only be overwritten unseen. The scratch file serves nothing
+// the user sees (the photos are read from memory), so a scratch file that cannot be written (a
+// read-only folder) does not end the load: every phone is loaded, no further write is tried, and
+// ScratchFileError with the first write's error is raised once the load is done. Should another
+// error end the load as well, that error is raised with the scratch file's message in front of its
+// own (an AppError; any other error as it was).
 //
 // The price list is read once, at the start, but its error is raised where the first phone
 // asks for a price. An empty or missing data folder reads no price list.
@@ -29,7 +32,7 @@ namespace catalogue {
 // Appends the phones of folder to phones with their prices from priceFile; threads is the
 // number of threads that read the data files (0: one per core, 1: the calling thread alone).
 // Raises the loading error (AppError, or whatever reading raised) after appending the phones
-// before it.
+// before it; ScratchFileError after appending every phone.
 void loadPhones(const QString &folder, const QString &priceFile, TPhoneList &phones, int threads);
 
 } // namespace catalogue

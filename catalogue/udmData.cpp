@@ -24,7 +24,15 @@ void TdmData::DataModuleCreate()
     Phones.clear();
     // The sheet slots start empty whether or not loading fails.
     ReleaseSheets();
-    LoadCatalogue(catalogue::joinPath(m_appDir, QStringLiteral("data/")));
+    LoadEndedEarly = false;
+    try {
+        LoadCatalogue(catalogue::joinPath(m_appDir, QStringLiteral("data/")));
+    } catch (const ScratchFileError &) {
+        throw;
+    } catch (...) {
+        LoadEndedEarly = true;
+        throw;
+    }
 }
 
 void TdmData::DataModuleDestroy()

@@ -7,6 +7,7 @@
 #include "catalogue/Photo.h"
 #include "ini/IniFiles.h"
 #include "report/Report.h"
+#include "toolkit/Error.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,12 @@
 #include <vector>
 
 class TStringGrid;
+
+// The load's scratch file "temp.jpg" could not be written; every phone was loaded all the same.
+class ScratchFileError : public AppError {
+public:
+    using AppError::AppError;
+};
 
 class TPhone {
 public:
@@ -38,7 +45,8 @@ public:
 
     // Creation: sets DeveloperMode, empties the sheet slots and loads the catalogue from
     // appDir + "data/". A loading error (AppError) ends loading where it happened and escapes;
-    // the phones loaded before it stay.
+    // the phones loaded before it stay, and LoadEndedEarly tells of it. A scratch file that
+    // could not be written escapes as ScratchFileError once every phone is loaded.
     void DataModuleCreate();
     // Releases the phones and every sheet stream.
     void DataModuleDestroy();
@@ -70,6 +78,9 @@ public:
     // Releases every sheet stream and sets SheetCount to 0.
     void ReleaseSheets();
     bool DeveloperMode = false;
+    // True when an error ended the last load before every data file was read: the catalogue
+    // lacks phones it should hold.
+    bool LoadEndedEarly = false;
     // Threads that read the data files while loading: 0 takes one per core, 1 loads on the
     // calling thread alone.
     int LoadThreads = 0;

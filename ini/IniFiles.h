@@ -4,6 +4,8 @@
 // file once and writes it back only on UpdateFile. Section, key and value texts are Windows-1251
 // bytes; file names are the operating system's.
 
+#include "toolkit/Error.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,6 +14,20 @@
 #include <vector>
 
 using TStrings = QList<QByteArray>;
+
+// A write of a TIniFile that the file system refused: the message "Unable to write to <path>",
+// and the system's words for why.
+class IniWriteRefused : public AppError {
+public:
+    IniWriteRefused(const QString &fileName, QString reason)
+        : AppError(QStringLiteral("Unable to write to %1").arg(fileName))
+        , m_reason(std::move(reason))
+    {}
+    const QString &reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
 
 namespace ini {
 class ProfileText;

@@ -17,16 +17,11 @@ namespace {
 
 using Edit = std::function<bool(ini::ProfileText &)>;
 
-[[noreturn]] void refuseWrite(const QString &fileName)
-{
-    throw AppError(QStringLiteral("Unable to write to %1").arg(fileName));
-}
-
 // The one place where the file is written.
 void replaceFile(const QString &fileName, const QByteArray &content)
 {
-    if (!ini::writeWholeFile(fileName, content).isEmpty())
-        refuseWrite(fileName);
+    if (const QString reason = ini::writeWholeFile(fileName, content); !reason.isEmpty())
+        throw IniWriteRefused(fileName, reason);
 }
 
 } // namespace

@@ -240,9 +240,11 @@ void TfmList::RebuildTable()
 
 void TfmList::acRemovePhoneExecute()
 {
-    if (sgPhone->col() >= 2)
-        DeleteColumn(*sgPhone, sgPhone->col());
-    ShowDifferences();
+    ChangeComparison(QStringLiteral("удаление аппарата"), [this] {
+        if (sgPhone->col() >= 2)
+            DeleteColumn(*sgPhone, sgPhone->col());
+        ShowDifferences();
+    });
 }
 
 // ---- the model list and the photo view, each following the other ----

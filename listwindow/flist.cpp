@@ -8,6 +8,7 @@
 #include "listwindow/BulkUpdate.h"
 #include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
+#include "listwindow/ComparisonOrder.h"
 #include "listwindow/FieldCatalogue.h"
 #include "listwindow/ListTexts.h"
 #include "listwindow/PhoneFilter.h"
@@ -96,6 +97,7 @@ int comboIndexIgnoringCase(const QComboBox &box, const QByteArray &wanted)
 TfmList::TfmList(TWindowHost &owner)
     : TMDIChild(owner)
     , m_phoneIndex(std::make_unique<PhoneIndex>(Phones()))
+    , m_orderToggle(std::make_unique<OrderToggle>())
     , m_cellText(std::make_unique<WrappedText>())
     , m_boldCellText(std::make_unique<WrappedText>())
 {
@@ -154,12 +156,13 @@ void TfmList::CreateActions()
     acF7 = NewAction(this, QStringLiteral("acF7"), {}, {}, QKeySequence(Qt::Key_F7));
     acF8 = NewAction(this, QStringLiteral("acF8"), {}, {}, QKeySequence(Qt::Key_F8));
     CreateDifferenceActions();
+    CreateComparisonActions();
 }
 
 void TfmList::CreateToolBar()
 {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *action : {acVidChange, acRemovePhone, acDifferences}) {
+    for (QAction *action : {acVidChange, acRemovePhone, acDifferences, acOrderByRow}) {
         ToolBar1->addAction(action);
         ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
     }
@@ -556,7 +559,8 @@ void TfmList::cbFindClick()
 
 void TfmList::acAddPhoneExecute()
 {
-    PutPhoneColumn(sgList->cell(1, sgList->row()), *sgPhone, false);
+    ChangeComparison(QStringLiteral("добавление аппарата"),
+                     [this] { PutPhoneColumn(sgList->cell(1, sgList->row()), *sgPhone, false); });
 }
 
 void TfmList::sgListDblClick()

@@ -18,9 +18,11 @@
 
 #include <QByteArray>
 #include <QCollatorSortKey>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class OrderToggle;
 class PhoneFilter;
 class PhoneIndex;
 class PhotoScreens;
@@ -60,6 +62,8 @@ public:
     QAction *acF8;
     QAction *acDifferences;     // F9, "Различия": marks the values that differ
     QAction *acOnlyDifferences; // Shift+F9, "Только различия": hides the rows that agree
+    QAction *acOrderByRow; // F11, "Упорядочить": the chosen phones by the current row
+    QAction *acClearComparison; // Ctrl+Shift+Del, "Очистить сравнение", asked first
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1; // "Список"
@@ -108,6 +112,9 @@ public:
     void PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace);
     // The model names of columns 2 onward, each but the last followed by one CR.
     QByteArray ChosenModelsText() const;
+    // The same names as a list, and the columns made to hold these phones (unrecorded).
+    QList<QByteArray> ChosenModels() const;
+    void SetChosenModels(const QList<QByteArray> &models);
     // Appends one column for every line of text (lines end at CR, LF or CR LF).
     void AddChosenModels(const QByteArray &text);
     // Rebuilds the rows from the shown fields and writes every column again.
@@ -230,6 +237,11 @@ private:
     QString TableCopyText() const;
     QString PhotoViewCopyText() const;
     void CreateDifferenceActions();
+    void CreateComparisonActions();
+    // Runs change and, when it changed the chosen phones, records it on UndoStack as what.
+    void ChangeComparison(const QString &what, const std::function<void()> &change);
+    void acOrderByRowExecute();
+    void acClearComparisonExecute();
     void acDifferencesExecute();
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
@@ -242,6 +254,7 @@ private:
     void SaveFieldSet(const QByteArray &name);
 
     std::unique_ptr<PhoneIndex> m_phoneIndex;
+    std::unique_ptr<OrderToggle> m_orderToggle;
     std::unique_ptr<WrappedText> m_cellText;
     std::unique_ptr<WrappedText> m_boldCellText; // for the marked values, bold
     // The device pixel ratio the table is being painted at, asked of the device once a paint

@@ -1,6 +1,6 @@
 #pragma once
 
-// The progress window of printing the whole list: a small tool window on top of the others,
+// The progress window of printing the whole list: a small tool window above the main window,
 // centred on the main window, with the model being added (pb1) and the joining of the prepared
 // sheets (pb2). It is a child window of the program only by its base: it never stands in the
 // frame and takes no part in the layout passes.
@@ -24,9 +24,12 @@ public:
     void ShowPainted();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void CentreOnOwner();
+    QRect CaptionRect() const;
 };

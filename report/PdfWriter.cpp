@@ -62,10 +62,15 @@ public:
         }
     }
 
-    void write()
+    bool write(const PageProgress &progress)
     {
-        for (const PreparedPage &page : m_document.pages())
+        const int count = m_document.pageCount();
+        int written = 0;
+        for (const PreparedPage &page : m_document.pages()) {
             writePage(page);
+            if (progress && !progress(++written, count))
+                return false;
+        }
         if (m_document.isEmpty()) {
             // A PDF file has at least one page: an empty document is a blank sheet of A4.
             PreparedPage blank;
@@ -77,6 +82,7 @@ public:
         writePageTree();
         writeCatalogAndInfo();
         m_file.finish(m_catalog, m_info);
+        return true;
     }
 
 private:
@@ -478,21 +484,24 @@ private:
 
 } // namespace
 
-void writePdf(const PreparedDocument &document, QIODevice &device)
+bool writePdf(const PreparedDocument &document, QIODevice &device, const PageProgress &progress)
 {
     if (!device.isWritable())
         throw AppError(pdf::writeError());
-    PdfWriter(document, device).write();
+    return PdfWriter(document, device).write(progress);
 }
 
-void writePdf(const PreparedDocument &document, const QString &fileName)
+bool writePdf(const PreparedDocument &document, const QString &fileName,
+              const PageProgress &progress)
 {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    writePdf(document, pdf);
+    if (!writePdf(document, pdf, progress))
+        return false;
     if (const auto failure = files::replaceFile(fileName, pdf.data()))
         throw AppError(QStringLiteral("Не удалось записать файл %1. %2")
                            .arg(QDir::toNativeSeparators(fileName), failure->reason));
+    return true;
 }
 
 } // namespace report

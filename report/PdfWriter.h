@@ -7,15 +7,24 @@
 #include "report/Prepared.h"
 
 #include <QString>
+#include <functional>
 
 class QIODevice;
 
 namespace report {
 
+// Told after every page the PDF writer has put out, with the pages written so far and the
+// document's page count; answering false stops the writing.
+using PageProgress = std::function<bool(int written, int count)>;
+
 // Writes every page as PDF: photos as their JPEG bytes, fonts embedded as subsets and text
-// extractable; a failed write raises AppError.
-void writePdf(const PreparedDocument &document, QIODevice &device);
-// The same into a file, which is replaced only once the whole document is written.
-void writePdf(const PreparedDocument &document, const QString &fileName);
+// extractable; a failed write raises AppError. False when progress stopped it, the device then
+// holding a part of the document.
+bool writePdf(const PreparedDocument &document, QIODevice &device,
+              const PageProgress &progress = {});
+// The same into a file, which is replaced only once the whole document is written; a write that
+// progress stopped leaves the file as it was.
+bool writePdf(const PreparedDocument &document, const QString &fileName,
+              const PageProgress &progress = {});
 
 } // namespace report

@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -140,21 +145,81 @@ std::optional<Failure> readInto(int at, const QByteArray &name, QByteArray &buff
     return readToEnd(file.get(), buffer);
 }
 
+constexpr char TemporaryLetters[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int TemporarySuffixLength = 6;
+
+// The start of the temporary names of a target's writes: the target's name hidden behind a dot
+// and followed by a dot, in the target's folder.
+QByteArray temporaryStemFor(const QByteArray &target)
+{
+    constexpr qsizetype MaxBaseLength = 200; // leaves room below the system's 255-byte names
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray stem = target.first(slash + 1);
+    stem += '.';
+    stem += target.sliced(slash + 1).first(std::min(target.size() - slash - 1, MaxBaseLength));
+    stem += '.';
+    return stem;
+}
+
 // A name beside the target that no other file has: the target's name hidden behind a dot,
 // followed by random letters, so that it matches no mask the target's name matches.
 QByteArray temporaryNameFor(const QByteArray &target)
 {
-    static constexpr char Letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    constexpr qsizetype MaxBaseLength = 200; // leaves room below the system's 255-byte names
-    const qsizetype slash = target.lastIndexOf('/');
-    QByteArray name = target.first(slash + 1);
-    name += '.';
-    name += target.sliced(slash + 1).first(std::min(target.size() - slash - 1, MaxBaseLength));
-    name += '.';
-    for (int i = 0; i < 6; ++i)
-        name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    QByteArray name = temporaryStemFor(target);
+    for (int i = 0; i < TemporarySuffixLength; ++i)
+        name +=
+            TemporaryLetters[QRandomGenerator::global()->bounded(int(sizeof TemporaryLetters - 1))];
     return name;
+}
+
+// A write changes its temporary file at least this often (it is made, then written piece by
+// piece): one left unchanged for longer belongs to a write that was killed before its rename.
+constexpr qint64 StaleTemporaryNs = qint64(10) * 60 * 1'000'000'000;
+
+bool isTemporaryName(QByteArrayView name, QByteArrayView stem)
+{
+    if (name.size() != stem.size() + TemporarySuffixLength || !name.startsWith(stem))
+        return false;
+    const QByteArrayView suffix = name.sliced(stem.size());
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return std::find(std::begin(TemporaryLetters), std::end(TemporaryLetters) - 1, c) !=
+               std::end(TemporaryLetters) - 1;
+    });
+}
+
+// Removes the regular files beside the target that carry its temporary names and that no write
+// has touched for StaleTemporaryNs, once for each target in the program's run.
+void removeStaleTemporaries(const QByteArray &target)
+{
+    static std::mutex sweptMutex;
+    static std::set<QByteArray> swept;
+    {
+        const std::lock_guard lock(sweptMutex);
+        if (!swept.insert(target).second)
+            return;
+    }
+    const QByteArray stem = temporaryStemFor(target);
+    const qsizetype slash = stem.lastIndexOf('/');
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : stem.first(std::max<qsizetype>(slash, 1));
+    const QByteArrayView hiddenStem = QByteArrayView(stem).sliced(slash + 1);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name, hiddenStem))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        if (nanoseconds(now) - nanoseconds(info.st_mtim) > StaleTemporaryNs)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // One replaceFile call: the temporary file it made is removed unless it was renamed.
@@ -182,6 +247,7 @@ public:
         // Root may replace anything; everyone else keeps the refusal a read-only file gives.
         if (exists && S_ISREG(old.st_mode) && ::access(m_target.constData(), W_OK) != 0)
             return lastFailure();
+        removeStaleTemporaries(m_target);
         Descriptor file(-1);
         if (const auto failure = create(file))
             return failure;

@@ -17,6 +17,11 @@
 // the new file, never written through. An existing file keeps its permission bits; a read-only one
 // is refused, as writing it in place would be.
 //
+// A write killed between its write and its rename leaves its temporary file behind. The first
+// replacement of a name in a run removes the regular files beside it that carry that name's
+// temporary names (".NAME." and six letters or digits) and have not changed for ten minutes:
+// no live write leaves its file unchanged that long.
+//
 // Failures carry the system's error number and its words, for the callers' own messages.
 //
 // Tests make any step of a write fail through the StepFaults seam below (its doubles are in

@@ -48,7 +48,8 @@ public:
     // Offset of item i's start when nothing scrolls; i may be count() (the end of the grid).
     int start(int i) const { return starts()[std::clamp(i, 0, count())]; }
     int fixedExtent() const { return start(m_fixed); }
-    // Viewport position of item i, for a fixed item or one at or after the first in view.
+    // Viewport position of item i, for a fixed item or one at or after the first in view; i may
+    // be count(), where the last shown item's line ends.
     int position(int i) const;
     bool isShown(int i, int extent) const;
     // The item whose span (line included) holds viewport position p, or -1.

@@ -185,14 +185,16 @@ void TStringGrid::Private::paintRaisedEdge(QPainter &painter, const QRect &rect,
     painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), light);
 }
 
+// The end of the last shown column or row with its line: the position the end of the axis takes,
+// so a hidden last item, which takes no room, moves it no further.
 int TStringGrid::Private::gridRight() const
 {
-    return cols.position(cols.count() - 1) + cols.size(cols.count() - 1) + cols.lineWidth();
+    return cols.position(cols.count());
 }
 
 int TStringGrid::Private::gridBottom() const
 {
-    return rows.position(rows.count() - 1) + rows.size(rows.count() - 1) + rows.lineWidth();
+    return rows.position(rows.count());
 }
 
 void TStringGrid::Private::paintOutside(QPainter &painter, const QSize &view,

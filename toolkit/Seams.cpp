@@ -1,11 +1,16 @@
 #include "toolkit/Seams.h"
 
+#include "toolkit/Error.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QUrl>
 #include <algorithm>
 
@@ -49,6 +54,18 @@ QString qtNameFilter(const FileFilter &filter)
     return filter.description + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+// The entry of the filter list that the dialog names as chosen. Depending on the dialog and its
+// options the name comes with Qt's pattern list or as the description alone, so both are
+// compared; an unknown name counts as the first entry.
+int chosenFilterIndex(const QList<FileFilter> &filters, const QString &selected)
+{
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (selected == qtNameFilter(filters[i]) ||
+            selected.simplified() == filters[i].description.simplified())
+            return int(i);
+    return 0;
+}
+
 std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest &request,
                                         QFileDialog::AcceptMode mode)
 {
@@ -69,8 +86,53 @@ std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogRequest
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return ChosenFile{dialog.selectedFiles().first(),
-                      int(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0))};
+                      chosenFilterIndex(request.filters, dialog.selectedNameFilter())};
 }
+
+// A modal progress dialog that waits half a second before it shows. Before that, and between
+// its own repaints, the other windows are repainted too, so a dialog closed just before the work
+// leaves nothing behind on the screen.
+class DialogProgress : public Progress {
+public:
+    DialogProgress(QWidget *parent, const QString &title, const QString &text, bool cancellable)
+        : m_dialog(text, cancellable ? QStringLiteral("Отмена") : QString(), 0, 0,
+                   dialogParent(parent))
+    {
+        auto *bar = new QProgressBar;
+        bar->setFormat(QStringLiteral("%v из %m"));
+        m_dialog.setBar(bar);
+        m_dialog.setWindowTitle(title);
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(ShowAfterMs);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        if (!cancellable)
+            m_dialog.setCancelButton(nullptr);
+        m_dialog.setValue(0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    // Steps closer together than a screen refresh or two show nothing more and would cost the
+    // work the repaints; the last one always shows.
+    bool advance(int done, int total) override
+    {
+        if (m_sinceShown.isValid() && m_sinceShown.elapsed() < UpdateEveryMs && done < total)
+            return !m_dialog.wasCanceled();
+        m_sinceShown.start();
+        if (m_dialog.maximum() != total)
+            m_dialog.setMaximum(total);
+        m_dialog.setValue(std::min(done, total));
+        if (!m_dialog.isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    static constexpr int ShowAfterMs = 500;
+    static constexpr int UpdateEveryMs = 40;
+    QProgressDialog m_dialog;
+    QElapsedTimer m_sinceShown;
+};
 
 class WidgetDialogs : public Dialogs {
 public:
@@ -108,11 +170,22 @@ public:
     {
         QMessageBox::information(dialogParent(parent), title, text);
     }
+    bool askYesNo(QWidget *parent, const QString &title, const QString &question) override
+    {
+        return QMessageBox::question(dialogParent(parent), title, question,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
+    std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &title,
+                                            const QString &text, bool cancellable) override
+    {
+        return std::make_unique<DialogProgress>(parent, title, text, cancellable);
+    }
 };
 
 class DesktopUrlOpener : public UrlOpener {
 public:
-    void openUrl(const QUrl &url) override { QDesktopServices::openUrl(url); }
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
 
 Slot<ErrorDisplay, MessageBoxErrorDisplay> errorSlot;
@@ -132,6 +205,14 @@ Dialogs &dialogs()
 UrlOpener &urlOpener()
 {
     return urlSlot.get();
+}
+
+void openWebAddress(const QUrl &url)
+{
+    if (!urlOpener().openUrl(url))
+        throw AppError(
+            QStringLiteral("Не удалось открыть в браузере адрес %1: браузер не запускается.")
+                .arg(url.toDisplayString()));
 }
 
 ErrorDisplay *setErrorDisplay(ErrorDisplay *replacement)

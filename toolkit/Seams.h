@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -48,6 +49,15 @@ struct ChosenFile {
     int filterIndex;  // 0-based entry of the request's filters showing when the user chose
 };
 
+// Feedback on work that may last a while, from its start to its end (the object's life): what is
+// being done and how far it has come.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // The work has come to done of total steps; false once the user has asked to stop it.
+    virtual bool advance(int done, int total) = 0;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -63,18 +73,30 @@ public:
     virtual bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) = 0;
     // A message box with an information sign and an OK button.
     virtual void showInformation(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A message box with a question sign and the buttons Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &title, const QString &question) = 0;
+    // A window over parent with the title, the text saying what is being done and a bar of how
+    // far it has come, with a button "Отмена" when the work can stop. It shows only once the
+    // work has lasted about half a second; until the work ends the program's windows are kept
+    // painted and the rest of the program takes no input.
+    virtual std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &title,
+                                                    const QString &text, bool cancellable) = 0;
 };
 
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    // Hands the address to the user's browser; nothing is reported back.
-    virtual void openUrl(const QUrl &url) = 0;
+    // Hands the address to the user's browser; false when no browser could be started.
+    virtual bool openUrl(const QUrl &url) = 0;
 };
 
 ErrorDisplay &errorDisplay();
 Dialogs &dialogs();
 UrlOpener &urlOpener();
+
+// Hands the address to the browser through the URL opener; raises an error naming the address
+// when no browser could be started, so that a click is never silently lost.
+void openWebAddress(const QUrl &url);
 
 // Replace a seam; null puts the GUI default back. The caller keeps ownership and restores the
 // previous seam before the replacement dies.

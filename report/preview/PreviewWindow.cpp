@@ -216,25 +216,53 @@ void PreviewWindow::load()
     goToPage(0);
 }
 
+namespace {
+
+// The format a saved report takes: the one whose extension the typed name ends with, else the
+// type chosen in the dialog, whose extension is then added.
+struct SaveTarget {
+    QString fileName;
+    bool pdf;
+};
+
+SaveTarget saveTarget(const seams::ChosenFile &chosen)
+{
+    constexpr int PdfEntry = 1;
+    const QString suffix = QFileInfo(chosen.fileName).suffix();
+    if (suffix.compare(u"pdf", Qt::CaseInsensitive) == 0)
+        return {chosen.fileName, true};
+    if (suffix.compare(u"kpr", Qt::CaseInsensitive) == 0)
+        return {chosen.fileName, false};
+    const bool pdf = chosen.filterIndex == PdfEntry;
+    return {chosen.fileName + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".kpr")), pdf};
+}
+
+} // namespace
+
 void PreviewWindow::save()
 {
     seams::FileDialogRequest request;
     request.title = QStringLiteral("Сохранить отчёт");
     request.filters = {preparedFilter(), pdfFilter()};
-    constexpr int PdfEntry = 1;
     const std::optional<seams::ChosenFile> chosen = seams::dialogs().saveFileName(this, request);
     if (!chosen)
         return;
-    QString fileName = chosen->fileName;
-    const bool noSuffix = QFileInfo(fileName).suffix().isEmpty();
-    const bool pdf = fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
-                     (noSuffix && chosen->filterIndex == PdfEntry);
-    if (noSuffix)
-        fileName += pdf ? QStringLiteral(".pdf") : QStringLiteral(".kpr");
-    if (pdf)
-        writePdf(m_document, fileName);
+    const SaveTarget target = saveTarget(*chosen);
+    if (target.pdf)
+        savePdf(target.fileName);
     else
-        savePrepared(m_document, fileName);
+        savePrepared(m_document, target.fileName);
+}
+
+// A large document takes seconds: the writing shows its progress and the user may stop it, which
+// leaves no file behind.
+void PreviewWindow::savePdf(const QString &fileName)
+{
+    const std::unique_ptr<seams::Progress> progress = seams::dialogs().startProgress(
+        this, QStringLiteral("Сохранение отчёта"),
+        QStringLiteral("Запись страниц в файл %1").arg(QDir::toNativeSeparators(fileName)), true);
+    writePdf(m_document, fileName,
+             [&](int written, int count) { return progress->advance(written, count); });
 }
 
 void PreviewWindow::print()

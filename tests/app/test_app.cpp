@@ -19,6 +19,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -27,12 +28,19 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +68,15 @@ public:
     }
 
     QString path(const QString &name) const { return folder.filePath(name); }
+
+    // A new main window and data module over the same folder, as the next start makes them.
+    void restart()
+    {
+        form.reset();
+        form = std::make_unique<TMainForm>(folder.filePath(u"kantelion"_s));
+        data = std::make_unique<TdmData>(form->AppDir(), form->DeveloperMode());
+        dmData = data.get();
+    }
 
     void writeLayout(const char *utf8) const
     {
@@ -119,7 +136,26 @@ QByteArrayList windowSections(const TIniFile &file)
     return sections;
 }
 
+// What stands where the layout file or its lock should be.
+enum class Obstacle { LayoutFolder, LockFolder, LockLink, ImmutableLock };
+
+// Sets or clears the file's immutable flag; false where the file system has none.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Obstacle)
 
 class TestApp : public QObject {
     Q_OBJECT
@@ -128,8 +164,12 @@ private Q_SLOTS:
     void restorePassReopensRecordedListWindows();
     void restoredWindowTakesBoundsCaptionAndState_data();
     void restoredWindowTakesBoundsCaptionAndState();
-    void restorePassThatCannotWriteStillFreesTheSplash();
+    void unusableLayoutIsNamedOnceAndTheDefaultWindowOpens_data();
+    void unusableLayoutIsNamedOnceAndTheDefaultWindowOpens();
     void restorePassErasesTwentyThousandSections();
+    void loadEndedEarlyLeavesTheLayoutAsItWas();
+    void windowActiveAtExitComesBackActiveAndInFront();
+    void restorePassOpensAtMostItsNumberOfWindows();
     void passesLeaveTheFileToAnotherInstanceThatHoldsIt_data();
     void passesLeaveTheFileToAnotherInstanceThatHoldsIt();
     void savePassRecordsListWindowsOnly();
@@ -150,6 +190,7 @@ private Q_SLOTS:
     void nameListIsWrittenWithoutAWord();
     void errorInAHandlerIsShownAndTheProgramGoesOn();
     void webAddressesGoThroughTheUrlOpener();
+    void aWebAddressWithoutABrowserSaysSo();
     void aboutBoxRedLabelTurnsBlackForGood();
 };
 
@@ -243,22 +284,174 @@ void TestApp::restoredWindowTakesBoundsCaptionAndState()
     QCOMPARE(errors.messages, QStringList());
 }
 
-void TestApp::restorePassThatCannotWriteStillFreesTheSplash()
+void TestApp::unusableLayoutIsNamedOnceAndTheDefaultWindowOpens_data()
 {
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<QString>("message"); // %1: the layout file, %2: its lock
+
+    QTest::newRow("layout file a folder")
+        << Obstacle::LayoutFolder << u"Unable to write to %1. "_s + qt_error_string(EISDIR);
+    QTest::newRow("lock a folder")
+        << Obstacle::LockFolder << u"Unable to write to %1: %2 is a folder"_s;
+    QTest::newRow("lock a link") << Obstacle::LockLink << u"Unable to write to %1: %2 is a link"_s;
+    QTest::newRow("lock an immutable file")
+        << Obstacle::ImmutableLock
+        << u"Unable to write to %1: %2 holds no lock and cannot be removed. "_s +
+               qt_error_string(EPERM);
+}
+
+// A layout file or lock that no wait can make usable: the start names the obstacle at once,
+// opens the window a start without a layout gets and frees the splash; the exit meets the same
+// obstacle and says nothing more.
+void TestApp::unusableLayoutIsNamedOnceAndTheDefaultWindowOpens()
+{
+    QFETCH(Obstacle, obstacle);
+    QFETCH(QString, message);
     seams::RecordedErrors errors;
     Program program;
-    QVERIFY(QDir(program.folder.path()).mkdir(u"config_all.ini"_s));
+    const QString layout = program.path(u"config_all.ini"_s);
+    const QString lock = layout + u".lock"_s;
+    if (obstacle != Obstacle::LayoutFolder)
+        program.writeLayout("[окна]\nкол-во=1\n[окна_1]\nтип=1\ncaption=A\nwinstate=1\n");
+    switch (obstacle) {
+    case Obstacle::LayoutFolder:
+        QVERIFY(QDir().mkdir(layout));
+        break;
+    case Obstacle::LockFolder:
+        QVERIFY(QDir().mkdir(lock));
+        break;
+    case Obstacle::LockLink:
+        QVERIFY(QFile::link(program.path(u"elsewhere"_s), lock));
+        break;
+    case Obstacle::ImmutableLock: {
+        // No lock, and too old to be one that another instance is writing.
+        QFile empty(lock);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                  QFileDevice::FileModificationTime));
+    }
+        if (!setImmutable(lock, true))
+            QSKIP("this file system keeps no immutable files");
+        break;
+    }
+    const auto thaw = qScopeGuard([&] { setImmutable(lock, false); });
+    program.form->LayoutLockWait = std::chrono::seconds(30);
     fmSplash = new TfmSplash;
     fmSplash->show();
+    QElapsedTimer started;
+    started.start();
 
     program.start();
 
-    QCOMPARE(errors.messages.size(), 1);
-    QVERIFY2(errors.messages.first().startsWith(u"Unable to write to"_s),
-             qPrintable(errors.messages.first()));
+    QVERIFY2(started.elapsed() < 10'000, "the start waited for a lock that nobody holds");
+    const QStringList expected{message.arg(layout, lock)};
+    QCOMPARE(errors.messages, expected);
     QVERIFY(!fmSplash);
+    const QList<TfmList *> windows = program.windows<TfmList>();
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.first()->SubWindow()->isMaximized());
+    QCOMPARE(windows.first()->windowTitle(), u"Список телефонов"_s);
+
+    program.close();
+
+    QCOMPARE(errors.messages, expected);
+    QVERIFY(program.form->MDIChildren().isEmpty());
+}
+
+// A load that an error ended lacks phones the saved comparison holds: the layout file stays as it
+// was, through the exit too, and the user hears of it once; the next whole load restores the
+// comparison.
+void TestApp::loadEndedEarlyLeavesTheLayoutAsItWas()
+{
+    seams::RecordedErrors errors;
+    seams::ScriptedDialogs dialogs;
+    Program program;
+    testfiles::writeFile(program.path(u"Price.csv"_s), "B;1;2;3\r\nC;4;5;6\r\n");
+    for (const char *model : {"B", "C"})
+        testfiles::writeFile(program.path(u"data/%1.txt"_s.arg(QLatin1StringView(model))),
+                             cp("[общие]\r\nНазвание=") + model + "\r\n");
+    // A pipe sorts first and ends the load before any phone.
+    const QString pipe = program.path(u"data/a.txt"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    program.writeLayout("[окна]\nкол-во=1\n[окна_1]\nтип=1\ncaption=A\nwinstate=3\n"
+                        "phones_count=3\nphones_1=B\nphones_2=B\nphones_3=C\n");
+    const QByteArray saved = testfiles::readFile(program.path(u"config_all.ini"_s));
+    QVERIFY_THROWS_EXCEPTION(AppError, program.data->DataModuleCreate());
+    QVERIFY(program.data->LoadEndedEarly);
+
+    program.start();
+
+    QCOMPARE(program.windows<TfmList>().size(), 1);
+    QCOMPARE(dialogs.information.size(), 1);
+    QVERIFY2(dialogs.information.first().text.contains(u"config_all.ini"_s),
+             qPrintable(dialogs.information.first().text));
     program.form->acListOpen->trigger();
-    QCOMPARE(program.form->MDIChildCount(), 1);
+    program.close();
+    QCOMPARE(testfiles::readFile(program.path(u"config_all.ini"_s)), saved);
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(dialogs.information.size(), 1);
+
+    QVERIFY(QFile::remove(pipe));
+    program.restart();
+    program.data->DataModuleCreate();
+    program.start();
+    const QList<TfmList *> windows = program.windows<TfmList>();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows.first()->ChosenModelsText(), QByteArray("B\rC"));
+    QCOMPARE(dialogs.information.size(), 1);
+}
+
+// The save pass writes the window that was active at exit first; the restore pass opens the
+// windows in the order of their sections and then brings that one forward, so that the order
+// stays the same from run to run.
+void TestApp::windowActiveAtExitComesBackActiveAndInFront()
+{
+    Program program;
+    program.writeLayout("[окна]\nкол-во=3\n"
+                        "[окна_1]\nтип=1\ncaption=A\nверх=0\nлево=0\nвысота=200\nширина=300\n"
+                        "winstate=1\n"
+                        "[окна_2]\nтип=1\ncaption=B\nверх=10\nлево=10\nвысота=200\nширина=300\n"
+                        "winstate=1\n"
+                        "[окна_3]\nтип=1\ncaption=C\nверх=20\nлево=20\nвысота=200\n"
+                        "ширина=300\nwinstate=1\n");
+
+    program.start();
+
+    QMdiArea *area = program.form->MdiArea();
+    QCOMPARE(area->activeSubWindow()->widget()->windowTitle(), u"A"_s);
+    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), area->activeSubWindow());
+    program.close();
+    const TIniFile file = layoutOf(program);
+    for (const auto &[section, caption] :
+         {std::pair{"окна_1", "A"}, {"окна_2", "B"}, {"окна_3", "C"}})
+        QCOMPARE(file.ReadString(cp(section), cp("caption"), {}), QByteArray(caption));
+}
+
+// Every restored window costs start-up time and memory: past a number of them the rest stay
+// closed, and the user hears once how many there were.
+void TestApp::restorePassOpensAtMostItsNumberOfWindows()
+{
+    constexpr int Recorded = TMainForm::MaxRestoredWindows + 5;
+    seams::ScriptedDialogs dialogs;
+    Program program;
+    QByteArray layout = cp("[окна]\r\nкол-во=") + QByteArray::number(Recorded) + "\r\n";
+    for (int n = 1; n <= Recorded; ++n)
+        layout += cp("[окна_") + QByteArray::number(n) + cp("]\r\nтип=1\r\ncaption=") +
+                  QByteArray::number(n) + "\r\nwinstate=1\r\n";
+    testfiles::writeFile(program.path(u"config_all.ini"_s), layout);
+
+    program.start();
+
+    QCOMPARE(program.windows<TfmList>().size(), TMainForm::MaxRestoredWindows);
+    QCOMPARE(dialogs.information.size(), 1);
+    QCOMPARE(dialogs.information.first().text,
+             u"Окон в config_all.ini: %1; открыты первые %2."_s.arg(Recorded).arg(
+                 TMainForm::MaxRestoredWindows));
+    QVERIFY(windowSections(layoutOf(program)).isEmpty());
+    program.close();
+    QCOMPARE(layoutOf(program).ReadInteger(cp("окна"), cp("кол-во"), 0),
+             TMainForm::MaxRestoredWindows);
+    QCOMPARE(dialogs.information.size(), 1);
 }
 
 // Each erase once rewrote the whole file: this took minutes.
@@ -708,6 +901,26 @@ void TestApp::webAddressesGoThroughTheUrlOpener()
                                      QUrl(site::SourceHomeUrl), QUrl(site::ContactUrl)}));
     QCOMPARE(program.form->SourceSite1->text(), site::SourceAddress);
     QCOMPARE(program.form->SourceSite1->statusTip(), u"Открыть в браузере "_s + site::SourceName);
+}
+
+void TestApp::aWebAddressWithoutABrowserSaysSo()
+{
+    seams::RecordedUrls urls;
+    urls.browserStarts = false;
+    seams::RecordedErrors errors;
+    Program program;
+    TAboutBox about;
+
+    program.form->SourceSite1->trigger();
+    QTest::mouseClick(about.Label4, Qt::LeftButton);
+    QTest::mouseClick(about.Label5, Qt::LeftButton);
+
+    QCOMPARE(errors.messages.size(), 3);
+    const QList<QUrl> addresses{QUrl(site::SourceCatalogueUrl), QUrl(site::SourceHomeUrl),
+                                QUrl(site::ContactUrl)};
+    for (qsizetype i = 0; i < addresses.size(); ++i)
+        QVERIFY2(errors.messages[i].contains(addresses[i].toDisplayString()),
+                 qPrintable(errors.messages[i]));
 }
 
 void TestApp::aboutBoxRedLabelTurnsBlackForGood()

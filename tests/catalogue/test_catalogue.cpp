@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -868,18 +869,59 @@ private Q_SLOTS:
         QCOMPARE(data->SheetCount, 0);
     }
 
-    void blockedScratchFileEndsLoading()
+    // The scratch file serves no phone: where it cannot be made, every phone loads, no later
+    // write is tried, and its error is raised once, after the load.
+    void blockedScratchFileIsReportedOnceAndTheLoadGoesOn_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("pool") << 0;
+    }
+
+    void blockedScratchFileIsReportedOnceAndTheLoadGoesOn()
+    {
+        QFETCH(int, threads);
+        AppFolder app;
+        QVERIFY(app.isValid());
+        app.setPriceList("A;1;2;3\n");
+        const QByteArray jpeg = makeJpeg(8, 8);
+        for (const QString &name : {u"a.txt"_qs, u"b.txt"_qs, u"c.txt"_qs})
+            app.addDataFile(name, dataFile(u"Название=A"_qs, jpeg.toHex()));
+        QVERIFY(QDir(app.dataDir()).mkdir(QStringLiteral("temp.jpg")));
+        QString error;
+        bool scratchOnly = false;
+        TdmData data(app.appDir(), false);
+        data.LoadThreads = threads;
+        try {
+            data.DataModuleCreate();
+        } catch (const ScratchFileError &e) {
+            scratchOnly = true;
+            error = e.message();
+        }
+        QVERIFY(scratchOnly);
+        QCOMPARE(error, u"Cannot create file \"%1\". %2"_qs.arg(app.scratchFile(),
+                                                                qt_error_string(EISDIR)));
+        QCOMPARE(data.Phones.size(), size_t(3));
+        QVERIFY(!data.LoadEndedEarly);
+        for (const auto &phone : data.Phones) {
+            QCOMPARE(phone->Photo->bytes(), jpeg);
+            QCOMPARE(GetParamValue(*phone, text::cp("Цена нового")), QByteArray("3"));
+        }
+    }
+
+    // An error that ends the load still comes with the scratch file's, in one message.
+    void blockedScratchFileAndAnEndingErrorAreReportedTogether()
     {
         AppFolder app;
         QVERIFY(app.isValid());
-        app.setPriceList("");
         app.addDataFile(QStringLiteral("a.txt"), dataFile(u"Название=A"_qs));
         QVERIFY(QDir(app.dataDir()).mkdir(QStringLiteral("temp.jpg")));
         QString error;
         const auto data = app.load(&error);
-        QVERIFY2(error.startsWith(u"Cannot create file"_qs), qPrintable(error));
-        QVERIFY2(error.contains(u"temp.jpg"_qs), qPrintable(error));
+        QCOMPARE(error, u"Cannot create file \"%1\". %2\nFile not found"_qs.arg(
+                            app.scratchFile(), qt_error_string(EISDIR)));
         QVERIFY(data->Phones.empty());
+        QVERIFY(data->LoadEndedEarly);
     }
 
     // A catalogue large enough for the pool's threads to read far ahead of the phone that fails:

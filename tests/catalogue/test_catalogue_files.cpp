@@ -192,9 +192,9 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(app.appDir()) + entriesOf(app.dataDir()), before);
     }
     // The scratch photo is written for the first phone and once more, for the last phone, when
-    // the load ends. When that last write fails, the last phone is dropped and the write's
-    // error ends the load; the scratch photo keeps what the first write left.
-    void failedLastScratchWriteDropsTheLastPhone_data()
+    // the load ends. When that last write fails, every phone stays and the write's error is
+    // raised; the scratch photo keeps what the first write left.
+    void failedLastScratchWriteKeepsEveryPhone_data()
     {
         QTest::addColumn<files::Step>("step");
         using enum files::Step;
@@ -202,7 +202,7 @@ private Q_SLOTS:
             QTest::addRow("%s", files::stepName(step)) << step;
     }
 
-    void failedLastScratchWriteDropsTheLastPhone()
+    void failedLastScratchWriteKeepsEveryPhone()
     {
         QFETCH(files::Step, step);
         AppFolder app;
@@ -217,7 +217,7 @@ private Q_SLOTS:
         }
         const QString scratch = app.dataDir() + u"temp.jpg"_s;
         QCOMPARE(error, u"Cannot create file \"%1\". %2"_s.arg(scratch, qt_error_string(ENOSPC)));
-        QCOMPARE(app.data->Phones.size(), size_t(2));
+        QCOMPARE(app.data->Phones.size(), size_t(3));
         QCOMPARE(readFile(scratch), app.photo);
     }
 };

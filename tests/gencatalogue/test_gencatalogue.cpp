@@ -162,6 +162,20 @@ private Q_SLOTS:
         }
     }
 
+    // A replacement that gives a field another field's name prints two rows under one name.
+    void demoPrintReplacementsKeepFieldNamesApart()
+    {
+        const auto catalogue = iniOf(fileBytes(m_demo, u"filter_pole_list.ini"_s));
+        QSet<QByteArray> fields;
+        for (int i = 0; i < catalogue->ReadInteger("info", "count", 0); ++i)
+            fields.insert(catalogue->ReadString("AA" + QByteArray::number(i), "name", {}));
+        const auto replacements = iniOf(fileBytes(m_demo, u"config_pole.ini"_s));
+        for (const QByteArray &line : replacements->ReadSectionValues("ALL")) {
+            const QByteArray printed = line.mid(line.indexOf('=') + 1);
+            QVERIFY2(!fields.contains(printed), qPrintable(text::toScreen(line)));
+        }
+    }
+
     // The program writes these files the same way, so a file read and written back unchanged
     // shows that the demo holds nothing the program would not write itself.
     void demoIniFilesReadBackUnchanged()

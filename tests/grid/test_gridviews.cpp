@@ -60,6 +60,8 @@ private slots:
     void keysPassOverHiddenRows_data();
     void keysPassOverHiddenRows();
     void hiddenFlagMovesWithItsRow();
+    void nothingShowsBelowTheLastRowScrolledToTheBottom_data();
+    void nothingShowsBelowTheLastRowScrolledToTheBottom();
     void doubleClickOnHeaderLineFitsColumn_data();
     void doubleClickOnHeaderLineFitsColumn();
     void accessibleTable();
@@ -126,6 +128,65 @@ void TestGridViews::hiddenFlagMovesWithItsRow()
     QVERIFY(grid->isRowHidden(5));
     QVERIFY(!grid->isRowHidden(2));
     QCOMPARE(grid->cell(0, 5), QByteArray("0,2"));
+}
+
+void TestGridViews::nothingShowsBelowTheLastRowScrolledToTheBottom_data()
+{
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::newRow("none hidden") << QList<int>{};
+    QTest::newRow("the last row") << QList<int>{39};
+    QTest::newRow("three at the end") << QList<int>{37, 38, 39};
+    QTest::newRow("three at the end, one tall") << QList<int>{36, 38, 39};
+    QTest::newRow("between and at the end") << QList<int>{10, 11, 30, 38, 39};
+    QTest::newRow("all but the first ones") << [] {
+        QList<int> rows;
+        for (int row = 5; row < 40; ++row)
+            rows.append(row);
+        return rows;
+    }();
+}
+
+// Scrolled to the bottom with the wheel, the grid paints every pixel of its view: below the last
+// shown row only the background, whatever rows are hidden there (a part left unpainted shows
+// what the view held before, such as an earlier row).
+void TestGridViews::nothingShowsBelowTheLastRowScrolledToTheBottom()
+{
+    QFETCH(QList<int>, hidden);
+    auto grid = makeGrid();
+    grid->setRowCount(40);
+    grid->setRowHeight(38, 45);
+    for (int row = 8; row < 40; ++row)
+        grid->setCell(1, row, "1," + QByteArray::number(row));
+    for (const int row : hidden)
+        grid->setRowHidden(row, true);
+    QCoreApplication::processEvents(); // painted once, as a user sees it before scrolling
+    const QPoint inside = grid->viewport()->rect().center();
+    for (int turn = 0; turn < 20; ++turn) {
+        QWheelEvent wheel(inside, grid->viewport()->mapToGlobal(inside), {}, QPoint(0, -120),
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid->viewport(), &wheel);
+    }
+    int lastShown = 39;
+    while (grid->isRowHidden(lastShown))
+        --lastShown;
+    const int bottom = grid->cellRect(1, lastShown).bottom() + 1 + 1; // the row and its line
+    QVERIFY(bottom > 1);
+
+    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    grid->viewport()->render(&image, QPoint(), QRegion(grid->viewport()->rect()),
+                             QWidget::RenderFlags());
+    const QRgb base = grid->palette().color(QPalette::Base).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            QVERIFY2(pixel != QColor(Qt::magenta).rgb(),
+                     qPrintable(QStringLiteral("unpainted at %1, %2").arg(x).arg(y)));
+            if (y >= bottom)
+                QVERIFY2(pixel == base,
+                         qPrintable(QStringLiteral("not the background at %1, %2").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestGridViews::doubleClickOnHeaderLineFitsColumn_data()

@@ -2,14 +2,21 @@
 // menus, the undo of comparison changes and the marks of compared phones.
 
 #include "tests/support/ListHarness.h"
+#include "tests/support/ReportDoubles.h"
 
+#include "app/MAIN.h"
+#include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/RangeStrip.h"
+#include "report/Prepared.h"
 #include "toolkit/Text.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QUndoStack>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +62,64 @@ const QList<SamplePhone> Weighed{
     {u"Heavy"_s, {u"Вес=150 г"_s, u"Экран=2,8\""_s, u"Цена нового=2500"_s}, {}},
     {u"Unknown"_s, {u"Вес=нет данных"_s, u"Цена нового=____"_s}, {}}};
 
+QStringList chosen(const TfmList &window)
+{
+    QStringList names;
+    for (int col = 2; col < window.sgPhone->colCount(); ++col)
+        names.append(text::toScreen(window.sgPhone->cell(col, 0)));
+    return names;
+}
+
+void selectModel(TfmList &window, const QString &name)
+{
+    for (int row = 1; row < window.sgList->rowCount(); ++row) {
+        if (window.sgList->cell(1, row) == text::fromScreen(name)) {
+            window.sgList->setRow(row);
+            return;
+        }
+    }
+    QFAIL(qPrintable(u"no list row holds "_s + name));
+}
+
+// Adds the models as the user does: selected in the model list, then Ctrl+Enter.
+void addByKeys(TfmList &window, const QStringList &names)
+{
+    for (const QString &name : names) {
+        selectModel(window, name);
+        QTest::keyClick(window.sgList, Qt::Key_Return, Qt::ControlModifier);
+    }
+}
+
+int rowOf(const TfmList &window, const QString &field)
+{
+    for (int row = 0; row < window.sgPhone->rowCount(); ++row) {
+        if (window.sgPhone->cell(0, row) == text::fromScreen(field))
+            return row;
+    }
+    return -1;
+}
+
+// Makes a cell of the field's row current and presses the ordering key in the table.
+void orderBy(TfmList &window, const QString &field, int col = 2)
+{
+    QVERIFY(window.sgPhone->selectCell(col, rowOf(window, field)));
+    window.sgPhone->setFocus();
+    QTest::keyClick(window.sgPhone, Qt::Key_F11);
+}
+
+void press(QWidget *widget, QKeyCombination key)
+{
+    QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+}
+
+QAction *mainAction(ListHarness &program, const char *name)
+{
+    auto *action = program.mainForm().findChild<QAction *>(QLatin1StringView(name));
+    if (!action)
+        qFatal("no action %s", name);
+    return action;
+}
+
 } // namespace
 
 class TestCompareFeatures : public QObject {
@@ -64,6 +129,13 @@ private slots:
     void rangesFilterByTheFirstNumber();
     void rangeWaitsForItsFieldAndTheSwitch();
     void tickListsShowValuesByNumber();
+    void orderByTheCurrentRow_data();
+    void orderByTheCurrentRow();
+    void orderIsPrintedAndSaved();
+    void undoAndRedoComparisonChanges();
+    void undoStacksArePerWindow();
+    void clearingAsksFirst();
+    void undoAfterPrint();
 };
 
 void TestCompareFeatures::rangesFilterByTheFirstNumber_data()
@@ -146,6 +218,174 @@ void TestCompareFeatures::tickListsShowValuesByNumber()
     TfmList &window = program.start();
     QCOMPARE(itemTexts(*window.ValueList(0)),
              (QStringList{u"650"_s, u"1050"_s, u"1800"_s, u""_s, u"____"_s}));
+}
+
+void TestCompareFeatures::orderByTheCurrentRow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("ascending");
+    QTest::addColumn<QStringList>("descending");
+    QTest::newRow("weights: a text after the numbers")
+        << u"Вес"_s << QStringList{u"Light"_s, u"Middle"_s, u"Heavy"_s, u"Unknown"_s}
+        << QStringList{u"Unknown"_s, u"Heavy"_s, u"Middle"_s, u"Light"_s};
+    QTest::newRow("screens with decimal commas and points; an empty value stays last")
+        << u"Экран"_s << QStringList{u"Light"_s, u"Middle"_s, u"Heavy"_s, u"Unknown"_s}
+        << QStringList{u"Heavy"_s, u"Middle"_s, u"Light"_s, u"Unknown"_s};
+}
+
+void TestCompareFeatures::orderByTheCurrentRow()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, ascending);
+    QFETCH(QStringList, descending);
+    ListHarness program(Weighed);
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Вес"_s, {}}, {u"Экран"_s, {}}});
+    TfmList &window = program.start();
+    addByKeys(window, {u"Unknown"_s, u"Heavy"_s, u"Light"_s, u"Middle"_s});
+    selectModel(window, u"Middle"_s);
+
+    orderBy(window, field);
+    QCOMPARE(chosen(window), ascending);
+    QCOMPARE(window.sgPhone->cell(1, 0), QByteArray("Middle"));
+    orderBy(window, field, 4);
+    QCOMPARE(chosen(window), descending);
+    orderBy(window, field, 3);
+    QCOMPARE(chosen(window), ascending);
+}
+
+void TestCompareFeatures::orderIsPrintedAndSaved()
+{
+    ListHarness program(Weighed);
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Вес"_s, {}}});
+    TfmList &window = program.start();
+    addByKeys(window, {u"Heavy"_s, u"Light"_s, u"Middle"_s});
+    orderBy(window, u"Вес"_s);
+    const QStringList ordered{u"Light"_s, u"Middle"_s, u"Heavy"_s};
+    QCOMPARE(chosen(window), ordered);
+
+    report::CapturingPreview preview;
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(preview.shown.size(), size_t(1));
+    QVERIFY(preview.shown.front().pages().front().text.contains(u"Вес90 г102,5 г150 г"_s));
+    QCOMPARE(chosen(window), ordered);
+
+    QCOMPARE(chosen(program.restartProgram()), ordered);
+}
+
+void TestCompareFeatures::undoAndRedoComparisonChanges()
+{
+    ListHarness program(Weighed);
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Вес"_s, {}}});
+    TfmList &window = program.start();
+    QAction *undo = mainAction(program, "EditUndo1");
+    QAction *redo = mainAction(program, "EditRedo1");
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    addByKeys(window, {u"Heavy"_s, u"Light"_s, u"Unknown"_s});
+    QCOMPARE(undo->text(), u"Отменить добавление аппарата"_s);
+    QVERIFY(window.sgPhone->selectCell(3, rowOf(window, u"Вес"_s)));
+    QTest::keyClick(window.sgPhone, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Unknown"_s}));
+    QCOMPARE(undo->text(), u"Отменить удаление аппарата"_s);
+    orderBy(window, u"Вес"_s);
+    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Unknown"_s}));
+    QCOMPARE(undo->text(), u"Отменить удаление аппарата"_s); // nothing moved: nothing recorded
+    orderBy(window, u"Вес"_s);
+    QCOMPARE(chosen(window), (QStringList{u"Unknown"_s, u"Heavy"_s}));
+    QCOMPARE(undo->text(), u"Отменить упорядочивание"_s);
+
+    const QList<QStringList> back{{u"Heavy"_s, u"Unknown"_s},
+                                  {u"Heavy"_s, u"Light"_s, u"Unknown"_s},
+                                  {u"Heavy"_s, u"Light"_s},
+                                  {u"Heavy"_s},
+                                  {}};
+    for (const QStringList &expected : back) {
+        press(window.sgPhone, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(chosen(window), expected);
+    }
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text(), u"Повторить добавление аппарата"_s);
+    press(window.sgPhone, Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QCOMPARE(chosen(window), QStringList{u"Heavy"_s});
+    press(window.sgPhone, Qt::CTRL | Qt::Key_Y);
+    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s}));
+
+    // A new change drops what could be redone.
+    addByKeys(window, {u"Middle"_s});
+    QVERIFY(!redo->isEnabled());
+
+    // In the search box the keys undo its text instead.
+    window.edFind->setFocus();
+    QTest::keyClicks(window.edFind, u"No"_s);
+    press(window.edFind, Qt::CTRL | Qt::Key_Z);
+    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s, u"Middle"_s}));
+}
+
+void TestCompareFeatures::undoStacksArePerWindow()
+{
+    ListHarness program(Weighed);
+    TfmList &first = program.start();
+    addByKeys(first, {u"Heavy"_s});
+    TfmList &second = program.openAnother();
+    QAction *undo = mainAction(program, "EditUndo1");
+    QVERIFY(!undo->isEnabled());
+    addByKeys(second, {u"Light"_s, u"Middle"_s});
+    press(second.sgPhone, Qt::CTRL | Qt::Key_Z);
+    QCOMPARE(chosen(second), QStringList{u"Light"_s});
+    QCOMPARE(chosen(first), QStringList{u"Heavy"_s});
+    QCOMPARE(second.UndoStack->count(), 2);
+    QCOMPARE(first.UndoStack->count(), 1);
+}
+
+void TestCompareFeatures::clearingAsksFirst()
+{
+    ListHarness program(Weighed);
+    TfmList &window = program.start();
+    window.acClearComparison->trigger();
+    QVERIFY(program.dialogs.questions.isEmpty()); // nothing to clear, nothing asked
+
+    addByKeys(window, {u"Heavy"_s, u"Light"_s});
+    program.dialogs.yesNoAnswers = {false};
+    press(window.sgPhone, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete);
+    QCOMPARE(program.dialogs.questions.size(), 1);
+    QCOMPARE(program.dialogs.questions[0].title, u"Очистить сравнение"_s);
+    QCOMPARE(program.dialogs.questions[0].text,
+             u"Убрать из сравнения все выбранные аппараты (2)?"_s);
+    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s}));
+    QCOMPARE(window.UndoStack->count(), 2);
+
+    program.dialogs.yesNoAnswers = {true};
+    press(window.sgPhone, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete);
+    QCOMPARE(chosen(window), QStringList{});
+    QCOMPARE(window.sgPhone->colCount(), 2);
+    QCOMPARE(mainAction(program, "EditUndo1")->text(), u"Отменить очистку сравнения"_s);
+    press(window.sgPhone, Qt::CTRL | Qt::Key_Z);
+    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s}));
+}
+
+// Printing takes the table apart and puts it back; the undo stack does not see it.
+void TestCompareFeatures::undoAfterPrint()
+{
+    ListHarness program(Weighed);
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Вес"_s, {}}});
+    TfmList &window = program.start();
+    addByKeys(window, {u"Heavy"_s, u"Light"_s});
+    report::CapturingPreview preview;
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(preview.shown.size(), size_t(2));
+    QCOMPARE(window.UndoStack->count(), 2);
+    // The closed progress window leaves no active window on the offscreen screen, where a
+    // desktop gives the activation back to the program's window.
+    program.mainForm().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program.mainForm()));
+    press(window.sgPhone, Qt::CTRL | Qt::Key_Z);
+    QCOMPARE(chosen(window), QStringList{u"Heavy"_s});
+    QCOMPARE(window.sgPhone->cell(2, rowOf(window, u"Вес"_s)), text::cp("150 г"));
+    press(window.sgPhone, Qt::CTRL | Qt::Key_Y);
+    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s}));
+    QCOMPARE(window.sgPhone->cell(3, rowOf(window, u"Вес"_s)), text::cp("90 г"));
 }
 
 QTEST_MAIN(TestCompareFeatures)

@@ -3,6 +3,7 @@
 
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
+#include "listwindow/ComparisonOrder.h"
 #include "listwindow/FieldCatalogue.h"
 #include "listwindow/FirstNumber.h"
 #include "listwindow/NumericRange.h"
@@ -41,6 +42,9 @@ private Q_SLOTS:
     void tickListsSortByNumbers_data();
     void tickListsSortByNumbers();
     void filterJoinsRangesAndTicks();
+    void comparisonOrderByValues_data();
+    void comparisonOrderByValues();
+    void orderToggleReversesARepeat();
 };
 
 void TestListParts::fieldCatalogueDefaults()
@@ -219,6 +223,51 @@ void TestListParts::filterJoinsRangesAndTicks()
     PhoneFilter off(false);
     off.addField(weight, {}, {}, NumericRange::fromTexts("1000", ""));
     QCOMPARE(passing(off).size(), 3);
+}
+
+void TestListParts::comparisonOrderByValues_data()
+{
+    QTest::addColumn<QByteArrayList>("values");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QList<qsizetype>>("order");
+    using Order = QList<qsizetype>;
+    const QByteArrayList prices{"1800", "650", "", "1050"};
+    QTest::newRow("numbers by number, empties last") << prices << false << Order{1, 3, 0, 2};
+    QTest::newRow("reversed, empties still last") << prices << true << Order{0, 3, 1, 2};
+    QTest::newRow("first numbers with units and commas")
+        << QByteArrayList{text::cp("2,8 дюйма"), text::cp("1,8 дюйма"), "2.4\""} << false
+        << Order{1, 2, 0};
+    const QByteArrayList mixed{text::cp("нет"), "100", text::cp("Есть"), "  ", "20"};
+    QTest::newRow("numbers, then texts by collation, case ignored")
+        << mixed << false << Order{4, 1, 2, 0, 3};
+    QTest::newRow("mixed, reversed") << mixed << true << Order{0, 2, 1, 4, 3};
+    QTest::newRow("marks read as words")
+        << QByteArrayList{text::cp("#Нет#"), text::cp("#Да#")} << false << Order{1, 0};
+    QTest::newRow("equal values keep their order")
+        << QByteArrayList{"5", "5", "5"} << false << Order{0, 1, 2};
+    QTest::newRow("nothing") << QByteArrayList{} << false << Order{};
+}
+
+void TestListParts::comparisonOrderByValues()
+{
+    QFETCH(QByteArrayList, values);
+    QFETCH(bool, descending);
+    QFETCH(QList<qsizetype>, order);
+    const std::vector<qsizetype> got = comparisonOrder(values, descending);
+    QCOMPARE(QList<qsizetype>(got.begin(), got.end()), order);
+}
+
+void TestListParts::orderToggleReversesARepeat()
+{
+    OrderToggle toggle;
+    const QByteArrayList models{"A", "B"};
+    QVERIFY(!toggle.descendingNext("Weight", models));
+    toggle.remember("Weight", false, models);
+    QVERIFY(toggle.descendingNext("Weight", models));
+    QVERIFY(!toggle.descendingNext("Price", models));
+    QVERIFY(!toggle.descendingNext("Weight", {"B", "A"}));
+    toggle.remember("Weight", true, models);
+    QVERIFY(!toggle.descendingNext("Weight", models));
 }
 
 QTEST_GUILESS_MAIN(TestListParts)

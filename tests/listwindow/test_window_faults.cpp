@@ -31,7 +31,8 @@ QString noSpace(const QString &message, const ListHarness &program, const char *
 
 QString unableToWrite(const ListHarness &program)
 {
-    return u"Unable to write to "_s + program.appDir() + u"config_all.ini"_s;
+    return u"Unable to write to "_s + program.appDir() + u"config_all.ini. "_s +
+           qt_error_string(ENOSPC);
 }
 
 void choose(QComboBox &box, const QString &entry)

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <cerrno>
 #include <functional>
 
@@ -196,7 +197,19 @@ private slots:
             QVERIFY(progress->isVisible());
             QCOMPARE(progress->windowTitle(), u"Идет подготовка к печати....."_s);
             QCOMPARE(progress->size(), QSize(343, 103));
-            QVERIFY(progress->windowFlags() & Qt::WindowStaysOnTopHint);
+            // Above the main window, not above the preview and its dialogs; no system buttons.
+            const Qt::WindowFlags flags = progress->windowFlags();
+            QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+            QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
+            QVERIFY(flags & Qt::FramelessWindowHint);
+            // Its own caption instead, in the strip above the bars.
+            const QImage shot = progress->grab().toImage();
+            QCOMPARE(shot.pixelColor(progress->width() - 4, 10),
+                     progress->palette().color(QPalette::Highlight));
+            QCOMPARE(progress->window()->windowHandle()->transientParent(),
+                     program.mainForm().windowHandle());
+            QCOMPARE(progress->pb1->text(), u"Аппарат 14 из 14"_s);
+            QCOMPARE(progress->pb2->text(), u"Лист 3 из 3"_s);
             QCOMPARE(progress->pb1->geometry(), QRect(8, 24, 329, 25));
             QCOMPARE(progress->pb2->geometry(), QRect(8, 64, 329, 25));
             QCOMPARE(progress->pb1->value(), 14);

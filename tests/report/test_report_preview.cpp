@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -218,28 +219,99 @@ private Q_SLOTS:
         QCOMPARE(other.pageCount(), 3);
     }
 
-    void saveAsPdf_data()
+    // Every pair of the type chosen in the dialog (0 the prepared report, 1 PDF) and the name
+    // typed: a known extension decides the format, otherwise the type does and adds its own.
+    void saveTakesTheFormatOfTheTypeOrTheTypedExtension_data()
     {
+        QTest::addColumn<int>("type");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("filter"); // 0 the prepared report, 1 PDF
         QTest::addColumn<QString>("written");
-        QTest::newRow("the name's suffix decides") << u"sheet.PDF"_qs << 0 << u"sheet.PDF"_qs;
-        QTest::newRow("without a suffix the filter") << u"sheet"_qs << 1 << u"sheet.pdf"_qs;
+        QTest::addColumn<QByteArray>("start");
+        const QByteArray pdf("%PDF-");
+        const QByteArray prepared("RKPD");
+        const struct {
+            const char16_t *typed;
+            const char16_t *asPrepared;
+            const char16_t *asPdf;
+        } names[] = {{u"sheet", u"sheet.kpr", u"sheet.pdf"},
+                     {u"sheet.pdf", u"sheet.pdf", u"sheet.pdf"},
+                     {u"sheet.PDF", u"sheet.PDF", u"sheet.PDF"},
+                     {u"sheet.kpr", u"sheet.kpr", u"sheet.kpr"},
+                     {u"sheet.2026", u"sheet.2026.kpr", u"sheet.2026.pdf"}};
+        for (const auto &name : names)
+            for (int type : {0, 1}) {
+                const QString written =
+                    QString::fromUtf16(type == 1 ? name.asPdf : name.asPrepared);
+                const bool isPdf = written.endsWith(u".pdf"_qs, Qt::CaseInsensitive);
+                QTest::addRow("type %d, %s", type, qPrintable(QString::fromUtf16(name.typed)))
+                    << type << QString::fromUtf16(name.typed) << written
+                    << (isPdf ? pdf : prepared);
+            }
     }
-    void saveAsPdf()
+    void saveTakesTheFormatOfTheTypeOrTheTypedExtension()
     {
+        QFETCH(int, type);
         QFETCH(QString, typed);
-        QFETCH(int, filter);
         QFETCH(QString, written);
+        QFETCH(QByteArray, start);
+        QTemporaryDir dir;
         PreparedDocument document = m_document;
         PreviewWindow window(document);
-        m_dialogs->saveAnswers = {m_dir.filePath(typed)};
-        m_dialogs->chosenFilters = {filter};
+        m_dialogs->saveAnswers = {dir.filePath(typed)};
+        m_dialogs->chosenFilters = {type};
         trigger(window, "acSave");
         QVERIFY(m_errors.messages.isEmpty());
-        QFile pdf(m_dir.filePath(written));
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+        QFile file(dir.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(start.size()), start);
+    }
+
+    // The PDF is written page by page under a progress window that the user may stop: stopped,
+    // it leaves no file, neither a new one nor a changed old one.
+    void savingAPdfShowsProgressAndCanBeStopped_data()
+    {
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("to the end") << -1 << false;
+        QTest::newRow("stopped, no file") << 2 << false;
+        QTest::newRow("stopped, the old file stays") << 1 << true;
+    }
+    void savingAPdfShowsProgressAndCanBeStopped()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(u"sheet.pdf"_qs);
+        if (existing) {
+            QFile old(fileName);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        m_dialogs->saveAnswers = {fileName};
+        m_dialogs->cancelProgressAt = cancelAt;
+        trigger(window, "acSave");
+        QVERIFY(m_errors.messages.isEmpty());
+        QCOMPARE(m_dialogs->progress.size(), size_t(1));
+        const seams::ScriptedDialogs::ProgressWindow &progress = m_dialogs->progress.front();
+        QVERIFY(progress.cancellable);
+        QVERIFY(progress.ended);
+        QVERIFY2(progress.text.contains(u"sheet.pdf"_qs), qPrintable(progress.text));
+        const int pages = document.pageCount();
+        const int last = cancelAt < 0 ? pages : cancelAt;
+        QCOMPARE(progress.steps.size(), last);
+        QCOMPARE(progress.steps.back(), std::make_pair(last, pages));
+        QFile file(fileName);
+        if (cancelAt >= 0 && !existing) {
+            QVERIFY(!file.exists());
+        } else {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll().left(5), cancelAt < 0 ? QByteArray("%PDF-") : "old");
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 existing || cancelAt < 0 ? 1 : 0);
     }
 
     void printGoesThroughThePrintDialogAndKeepsTheRange()

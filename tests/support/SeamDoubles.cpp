@@ -84,6 +84,45 @@ void ScriptedDialogs::showInformation(QWidget *, const QString &title, const QSt
     information.append({title, text});
 }
 
+bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &question)
+{
+    questions.append({title, question});
+    if (yesNoAnswers.empty())
+        return false;
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+}
+
+namespace {
+
+class RecordedProgress : public Progress {
+public:
+    RecordedProgress(ScriptedDialogs::ProgressWindow &window, int cancelAt)
+        : m_window(window)
+        , m_cancelAt(cancelAt)
+    {}
+    ~RecordedProgress() override { m_window.ended = true; }
+    bool advance(int done, int total) override
+    {
+        m_window.steps.append({done, total});
+        return m_cancelAt < 0 || done < m_cancelAt;
+    }
+
+private:
+    ScriptedDialogs::ProgressWindow &m_window;
+    int m_cancelAt;
+};
+
+} // namespace
+
+std::unique_ptr<Progress> ScriptedDialogs::startProgress(QWidget *, const QString &title,
+                                                         const QString &text, bool cancellable)
+{
+    progress.push_back({title, text, cancellable, {}});
+    return std::make_unique<RecordedProgress>(progress.back(), cancellable ? cancelProgressAt : -1);
+}
+
 RecordedUrls::RecordedUrls()
     : m_previous(setUrlOpener(this))
 {}
@@ -93,9 +132,10 @@ RecordedUrls::~RecordedUrls()
     setUrlOpener(m_previous);
 }
 
-void RecordedUrls::openUrl(const QUrl &url)
+bool RecordedUrls::openUrl(const QUrl &url)
 {
     urls.append(url);
+    return browserStarts;
 }
 
 } // namespace seams

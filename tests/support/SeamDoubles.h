@@ -36,7 +36,8 @@ private:
 // Answers dialogs from queues, first answer first; an empty queue or a std::nullopt answer cancels.
 // A chosen file comes with the filter entry its request preselected, unless chosenFilters holds
 // one for it. The print dialog runs printerSetup (cancels without one); information boxes are
-// recorded.
+// recorded, and so is every progress window with its steps; the user asks to stop one once it
+// reaches cancelProgressAt steps.
 class ScriptedDialogs : public Dialogs {
 public:
     ScriptedDialogs();
@@ -52,6 +53,9 @@ public:
                                      const QString &initial) override;
     bool setupPrinter(QWidget *parent, QPrinter &printer, int pageCount) override;
     void showInformation(QWidget *parent, const QString &title, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &title, const QString &question) override;
+    std::unique_ptr<Progress> startProgress(QWidget *parent, const QString &title,
+                                            const QString &text, bool cancellable) override;
 
     struct InputRequest {
         QString title;
@@ -62,6 +66,13 @@ public:
         QString title;
         QString text;
     };
+    struct ProgressWindow {
+        QString title;
+        QString text;
+        bool cancellable;
+        QList<std::pair<int, int>> steps; // done, total
+        bool ended = false;               // the work has ended and the window gone
+    };
 
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
@@ -69,12 +80,17 @@ public:
     // The filter entries of the files chosen, open and save alike, first answer first.
     std::deque<int> chosenFilters;
     std::function<bool(QPrinter &printer)> printerSetup;
+    // The answers to yes/no questions, first answer first; an empty queue answers No.
+    std::deque<bool> yesNoAnswers;
 
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
     QList<InputRequest> inputRequests;
     QList<int> printerPageCounts;
     QList<Information> information;
+    QList<Information> questions;
+    std::deque<ProgressWindow> progress; // in the order the work started
+    int cancelProgressAt = -1;           // -1: the user never asks to stop
 
 private:
     std::optional<ChosenFile> chosenFile(std::deque<std::optional<QString>> &answers,
@@ -90,9 +106,10 @@ public:
     RecordedUrls(const RecordedUrls &) = delete;
     RecordedUrls &operator=(const RecordedUrls &) = delete;
 
-    void openUrl(const QUrl &url) override;
+    bool openUrl(const QUrl &url) override;
 
     QList<QUrl> urls;
+    bool browserStarts = true; // what every call answers
 
 private:
     UrlOpener *m_previous;

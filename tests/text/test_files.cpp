@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDir>
+
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -332,6 +336,45 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(dir.path()), before);
         if (existing)
             QCOMPARE(readFile(path), old);
+    }
+
+    // A kill between a write and its rename leaves the temporary file behind; the next write of
+    // the same name removes those no live write can own, and nothing else.
+    void replaceRemovesStaleTemporariesOfItsName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("ageMinutes");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("removed");
+
+        QTest::newRow("old") << u".config_all.ini.aZ09xY"_s << 11 << false << true;
+        QTest::newRow("young: a live write") << u".config_all.ini.aZ09xY"_s << 9 << false << false;
+        QTest::newRow("another name's") << u".config.ini.aZ09xY"_s << 60 << false << false;
+        QTest::newRow("longer suffix") << u".config_all.ini.aZ09xYz"_s << 60 << false << false;
+        QTest::newRow("no letter or digit") << u".config_all.ini.aZ09x-"_s << 60 << false << false;
+        QTest::newRow("a folder") << u".config_all.ini.aZ09xY"_s << 60 << true << false;
+    }
+
+    void replaceRemovesStaleTemporariesOfItsName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ageMinutes);
+        QFETCH(bool, folder);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString leftover = dir.filePath(name);
+        if (folder)
+            QVERIFY(QDir().mkdir(leftover));
+        else
+            writeFile(leftover, "[окна]");
+        const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - ageMinutes * 60, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, nativeName(leftover).constData(), times, 0), 0);
+
+        QVERIFY(!files::replaceFile(dir.filePath(u"config_all.ini"_s), "new"));
+
+        QCOMPARE(QFileInfo::exists(leftover), !removed);
+        QCOMPARE(readFile(dir.filePath(u"config_all.ini"_s)), QByteArray("new"));
+        QCOMPARE(entriesOf(dir.path()).size(), removed ? 1 : 2);
     }
 
     void scratchFilesSkipTheFlush_data()

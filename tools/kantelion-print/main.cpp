@@ -151,7 +151,13 @@ int print(const Request &request)
     TMainForm mainForm(request.appDir + QStringLiteral("kantelion-print"));
     TdmData data(mainForm.AppDir(), false);
     dmData = &data;
-    data.DataModuleCreate();
+    try {
+        data.DataModuleCreate();
+    } catch (const ScratchFileError &error) {
+        // A folder the program cannot write (read-only media) still prints: the scratch file
+        // serves no photo.
+        printError(error.message());
+    }
 
     StandardError errors;
     PdfSave save(request.out);
