@@ -248,7 +248,7 @@ qint64 folderBytes(const QString &folder)
 
 int bench(const QCommandLineParser &parser)
 {
-    const SyntheticOptions options = syntheticOptionsFrom(parser, {5000, 60, 8000, 5000, {}});
+    const SyntheticOptions options = syntheticOptionsFrom(parser, {5000, 60, 8000, 5000});
     const int runs = std::max(1, countOption(parser, u"runs"_s, 5));
 
     QTemporaryDir dir;

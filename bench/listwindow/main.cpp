@@ -202,10 +202,10 @@ struct Program {
     std::unique_ptr<TMainForm> main;
     TfmList *window = nullptr;
 
-    explicit Program(const SyntheticOptions &options)
+    Program(const SyntheticOptions &options, QSize photoSize)
     {
         const QString appDir = dir.path() + u'/';
-        writeCatalogue(catalogueFiles(makeSyntheticCatalogue(options)), appDir,
+        writeCatalogue(catalogueFiles(makeSyntheticCatalogue(options, photoSize)), appDir,
                        ExistingFiles::Replace);
         data = std::make_unique<TdmData>(appDir, false);
         dmData = data.get();
@@ -228,11 +228,11 @@ struct Program {
 
 int bench(const QCommandLineParser &parser)
 {
-    const SyntheticOptions options = syntheticOptionsFrom(parser, {10'000, 80, 8000, -1, {}});
+    const SyntheticOptions options = syntheticOptionsFrom(parser, {10'000, 80, 8000, -1});
     const int runs = std::max(1, countOption(parser, u"runs"_s, 15));
     const int shownFields = countOption(parser, u"fields"_s, 80);
     const int chosenCount = countOption(parser, u"chosen"_s, 20);
-    Program program(options);
+    Program program(options, photoSizeFrom(parser));
     TfmList &window = *program.window;
     const TPhoneList &phones = program.data->Phones;
     qint64 photoBytes = 0;

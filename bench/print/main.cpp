@@ -249,7 +249,7 @@ GeneratedCatalogue writeCatalogueInto(const QString &appDir, const SyntheticOpti
 
 int bench(const QCommandLineParser &parser)
 {
-    const SyntheticOptions options = syntheticOptionsFrom(parser, {1000, 60, 8000, -1, {}});
+    const SyntheticOptions options = syntheticOptionsFrom(parser, {1000, 60, 8000, -1});
     const int runs = std::max(1, countOption(parser, u"runs"_s, 3));
     QTemporaryDir dir;
     const QString appDir = dir.path() + u'/';
@@ -315,7 +315,7 @@ int bench(const QCommandLineParser &parser)
 
 int soak(const QCommandLineParser &parser)
 {
-    const SyntheticOptions options = syntheticOptionsFrom(parser, {20000, 60, 8000, -1, {}});
+    const SyntheticOptions options = syntheticOptionsFrom(parser, {20000, 60, 8000, -1});
     const int runs = std::max(2, countOption(parser, u"soak-runs"_s, 10));
     QTemporaryDir dir;
     const QString appDir = dir.path() + u'/';

@@ -240,7 +240,7 @@ private Q_SLOTS:
     {
         QFETCH(int, priceLines);
         QFETCH(int, priced);
-        const GeneratedCatalogue synthetic = makeSyntheticCatalogue({20, 7, 3000, priceLines, {}});
+        const GeneratedCatalogue synthetic = makeSyntheticCatalogue({20, 7, 3000, priceLines});
         const QList<CatalogueFile> files = catalogueFiles(synthetic);
         const QList<CatalogueFile> data = dataFiles(files);
         QCOMPARE(data.size(), 20);

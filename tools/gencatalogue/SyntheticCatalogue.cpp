@@ -129,18 +129,18 @@ QList<QByteArray> priceLines(const std::vector<GeneratedPhone> &phones, int coun
 
 } // namespace
 
-GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options)
+GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options, QSize sizeOfPhotos)
 {
     Random random(4242);
     const std::vector<QStringList> pools = valuePools(options.params, random);
     std::optional<NoisyPhotoMaker> photos;
     if (options.photoBytes > 0)
-        photos.emplace(options.photoBytes, options.photoSize);
+        photos.emplace(options.photoBytes, sizeOfPhotos);
     // About 200 million pixels of different photos at most, and no more than 64 of them.
     std::vector<QByteArray> madePhotos;
-    const qint64 photoPixels = qint64(options.photoSize.width()) * options.photoSize.height();
+    const qint64 photoPixels = qint64(sizeOfPhotos.width()) * sizeOfPhotos.height();
     const size_t differentPhotos =
-        options.photoSize.isValid()
+        sizeOfPhotos.isValid()
             ? size_t(std::clamp<qint64>(200'000'000 / std::max<qint64>(photoPixels, 1), 1, 64))
             : 0;
     const QStringList makers{u"Veltra"_s, u"Norimo"_s, u"Orbeta"_s, u"Kvanta"_s, u"Soleno"_s};
@@ -193,15 +193,18 @@ SyntheticOptions syntheticOptionsFrom(const QCommandLineParser &parser, Syntheti
     defaults.params = countOption(parser, QStringLiteral("params"), defaults.params);
     defaults.photoBytes = countOption(parser, QStringLiteral("photo-bytes"), defaults.photoBytes);
     defaults.priceLines = countOption(parser, QStringLiteral("price-lines"), defaults.priceLines);
-    // optionNames: the options given, so that parsers without this one are not asked for it.
-    if (parser.optionNames().contains(QStringLiteral("photo-size"))) {
-        const QStringList sides = parser.value(QStringLiteral("photo-size")).split(u'x');
-        bool wide = false, high = false;
-        const QSize size =
-            sides.size() == 2 ? QSize(sides[0].toInt(&wide), sides[1].toInt(&high)) : QSize();
-        if (!wide || !high || size.isEmpty())
-            throw AppError(QStringLiteral("--photo-size needs WIDTHxHEIGHT, as 800x800"));
-        defaults.photoSize = size;
-    }
     return defaults;
+}
+
+QSize photoSizeFrom(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("photo-size")))
+        return {};
+    const QStringList sides = parser.value(QStringLiteral("photo-size")).split(u'x');
+    bool wide = false, high = false;
+    const QSize size =
+        sides.size() == 2 ? QSize(sides[0].toInt(&wide), sides[1].toInt(&high)) : QSize();
+    if (!wide || !high || size.isEmpty())
+        throw AppError(QStringLiteral("--photo-size needs WIDTHxHEIGHT, as 800x800"));
+    return size;
 }

@@ -24,7 +24,7 @@ int fail(const QString &message)
 
 GeneratedCatalogue synthetic(const QCommandLineParser &parser)
 {
-    return makeSyntheticCatalogue(syntheticOptionsFrom(parser, {}));
+    return makeSyntheticCatalogue(syntheticOptionsFrom(parser, {}), photoSizeFrom(parser));
 }
 
 } // namespace
