@@ -19,7 +19,8 @@
 // The decoded pixels of every photo at each size it is drawn at, bounded in bytes: the image drawn
 // least recently goes first when a new one would pass the bound, and is decoded again when it is
 // drawn next. Decoding can run ahead on a pool of threads (prefetch), so that a screen of photos
-// decodes on every core while the thread that draws takes each one as soon as it is ready.
+// decodes on every core while the thread that draws takes each one as soon as it is ready, or
+// (heldImage) draws without it meanwhile.
 //
 // The bound holds for the memory of the decodes in flight too: before a decode starts, the bytes
 // it will hold (its request's workBytes) are set aside from the bound, the least recently drawn

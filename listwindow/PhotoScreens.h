@@ -12,10 +12,9 @@ class TStringGrid;
 
 // Keeps the photos of a grid decoding ahead of its painting. Before a photo is drawn, when the
 // view moved since the last time or the photo is neither decoded nor queued, the photos of every
-// cell in view are queued on the photo cache's threads, so that the painting finds them decoded,
-// or decoding on the other cores, and takes each one as soon as it is ready. Once the paint is
-// over (from the event loop), those of the screen after and of the screen before follow, ready for
-// the user's next scroll.
+// cell in view are queued on the photo cache's threads, so that they decode on the other cores
+// while the paint goes on. Once the paint is over (from the event loop), those of the screen after
+// and of the screen before follow, ready for the user's next scroll.
 //
 // The painting never waits for a decode: a photo not decoded yet at the size drawn is drawn from
 // the pixels held at another size (while a row or column is being resized), or left out when
