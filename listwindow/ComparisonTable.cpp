@@ -474,6 +474,8 @@ void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRec
     const QByteArray model = sgPhoneVid->cell(col, row);
     if (!model.isEmpty())
         DrawPhoto(painter, model, rect, PhotoViewTextHeight, *m_photoViewScreens);
+    if (IsCompared(model))
+        DrawComparedMark(painter, rect);
 }
 
 void TfmList::sgPhoneMouseMove(const QPoint &pos)

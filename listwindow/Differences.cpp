@@ -78,6 +78,7 @@ void TfmList::ShowDifferences()
     const bool hideAgreeing = acOnlyDifferences->isChecked() && compared >= 2;
     for (int row = 1; row < sgPhone->rowCount(); ++row)
         sgPhone->setRowHidden(row, hideAgreeing && !IsPhotoRow(row) && !RowDiffers(row));
+    ShowComparedMarks();
 }
 
 void TfmList::DrawDifferenceBar(QPainter &painter, const QRect &rect) const

@@ -130,6 +130,7 @@ TfmList::TfmList(TWindowHost &owner)
     newColumn(ClientArea())->addWidget(split);
 
     ConnectHandlers();
+    CreateContextMenus();
     guard::run([this] { FormCreate(); });
 }
 
@@ -275,6 +276,19 @@ void TfmList::ConnectHandlers()
     sgList->onSelectCell = guard::wrap(
         [this](int col, int row, bool &canSelect) { sgListSelectCell(col, row, canSelect); });
     sgList->onDblClick = guard::wrap([this] { sgListDblClick(); });
+    sgList->onDrawCell =
+        guard::wrap([this](QPainter &painter, int col, int row, const QRect &rect,
+                           TStringGrid::CellState) { sgListDrawCell(painter, col, row, rect); },
+                    guard::Show::AfterPaint);
+    sgList->onCellText = [this](int col, int row) {
+        return ComparedCellText(*sgList, col, row);
+    };
+    sgList->onCellWidth = [this](int col, int row) {
+        return sgListCellWidth(col, row);
+    };
+    sgPhoneVid->onCellText = [this](int col, int row) {
+        return ComparedCellText(*sgPhoneVid, col, row);
+    };
 
     sgPhone->onCellColor = [](int col, int row, TStringGrid::CellState) {
         return sgPhoneCellColor(col, row);

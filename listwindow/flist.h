@@ -32,6 +32,7 @@ class QComboBox;
 class QKeyEvent;
 class QImage;
 class QLineEdit;
+class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QTabWidget;
@@ -130,8 +131,8 @@ public:
     // Ticks exactly the fields that the field-set file fileName (of the folder "config") names.
     void ApplyFieldSet(const QByteArray &fileName);
 
-    // The value list of field `index` of clb2; null for none.
-    TCheckListBox *ValueList(int index) const;
+    // The value list of field `index` of clb2, made on the first call; null for none.
+    TCheckListBox *ValueList(int index);
 
     void RestoreLayout() override;
     void SaveLayout() override;
@@ -151,6 +152,14 @@ public:
     // Hides the rows where the compared phones agree while acOnlyDifferences is on and two or
     // more phones are compared, and shows every other row. Runs after every change of the table.
     void ShowDifferences();
+
+    // Whether the model is one of the chosen models (columns 2 onward), which the model list and
+    // the photo view mark.
+    bool IsCompared(const QByteArray &model) const;
+
+Q_SIGNALS:
+    // A context menu is about to open over one of the grids, filled; tests answer it.
+    void contextMenuOpening(QMenu *menu);
 
 protected:
     void FormShow() override;
@@ -242,12 +251,23 @@ private:
     void ChangeComparison(const QString &what, const std::function<void()> &change);
     void acOrderByRowExecute();
     void acClearComparisonExecute();
+    void CreateContextMenus();
+    void FillContextMenu(QMenu &menu, TStringGrid &grid);
+    void DrawComparedMark(QPainter &painter, const QRect &cell) const;
+    void sgListDrawCell(QPainter &painter, int col, int row, const QRect &rect);
+    // What fitting the model list's column takes: the text, and a compared name's mark.
+    int sgListCellWidth(int col, int row) const;
+    // The text a screen reader reads of a model-list or photo-view cell, the mark in words.
+    QString ComparedCellText(const TStringGrid &grid, int col, int row) const;
+    void ShowComparedMarks();
     void acDifferencesExecute();
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
 
     // Fields and filter.
     FieldList CurrentFieldLists() const;
+    // The values of field `index` of clb2, whether or not its list was made.
+    QList<QByteArray> ValueTexts(int index) const;
     void SetFieldLists(const FieldList &fields);
     void AddFieldList(const FieldEntry &field);
     PhoneFilter CurrentFilter() const;
@@ -262,7 +282,10 @@ private:
     qreal m_tablePaintRatio = 0;
     std::unique_ptr<PhotoScreens> m_tableScreens;
     std::unique_ptr<PhotoScreens> m_photoViewScreens;
+    // The value list of each field of clb2, null until ValueList makes it; the values of a list
+    // not yet made.
     std::vector<TCheckListBox *> m_valueLists;
+    std::vector<QList<QByteArray>> m_pendingValues;
     std::vector<QCollatorSortKey> m_sortKeys; // by position in the catalogue
     int m_listedCount = 0;                    // the phones in the model list
 };

@@ -14,8 +14,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 using namespace Qt::StringLiterals;
@@ -120,6 +123,79 @@ QAction *mainAction(ListHarness &program, const char *name)
     return action;
 }
 
+QString entry(const QAction *item)
+{
+    if (item->text().contains(u'\t') || item->shortcut().isEmpty())
+        return item->text();
+    return item->text() + u'\t' + item->shortcut().toString(QKeySequence::NativeText);
+}
+
+// Opens the grid's context menu at the cell (by the menu key when cell is invalid), reads its
+// entries, and runs the one captioned choice (none when empty) once the menu is shown.
+QStringList contextMenu(TfmList &window, TStringGrid &grid, TStringGrid::Coord cell,
+                        const QString &choice = {})
+{
+    QStringList entries;
+    QStringList disabled;
+    const auto connection =
+        QObject::connect(&window, &TfmList::contextMenuOpening, [&](QMenu *menu) {
+            QAction *chosen = nullptr;
+            for (QAction *item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                entries.append(entry(item));
+                if (!item->isEnabled())
+                    disabled.append(item->text().section(u'\t', 0, 0));
+                if (item->text().section(u'\t', 0, 0) == choice)
+                    chosen = item;
+            }
+            QTimer::singleShot(0, menu, [menu, chosen] {
+                menu->hide();
+                if (chosen)
+                    chosen->trigger();
+            });
+        });
+    if (cell.isValid()) {
+        const QPoint at = grid.cellRect(cell.col, cell.row).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &event);
+    } else {
+        grid.setFocus();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                grid.mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(&grid, &event);
+    }
+    QObject::disconnect(connection);
+    for (const QString &off : disabled)
+        entries.append(u"(disabled) "_s + off);
+    return entries;
+}
+
+int listRowOf(const TfmList &window, const QString &name)
+{
+    for (int row = 1; row < window.sgList->rowCount(); ++row) {
+        if (window.sgList->cell(1, row) == text::fromScreen(name))
+            return row;
+    }
+    return -1;
+}
+
+// Whether anything is drawn in the top-right corner of the cell, where the mark goes.
+bool cornerInked(TStringGrid &grid, int col, int row)
+{
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.cellRect(col, row).intersected(image.rect());
+    const QRect corner(cell.right() - 15, cell.top() + 1, 15, 15);
+    const QRgb background = image.pixel(corner.center() + QPoint(-20, 0));
+    for (int y = corner.top(); y <= corner.bottom(); ++y) {
+        for (int x = corner.left(); x <= corner.right(); ++x) {
+            if (image.pixel(x, y) != background)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class TestCompareFeatures : public QObject {
@@ -136,6 +212,10 @@ private slots:
     void undoStacksArePerWindow();
     void clearingAsksFirst();
     void undoAfterPrint();
+    void contextMenus_data();
+    void contextMenus();
+    void contextMenuActsOnTheClickedCell();
+    void comparedPhonesAreMarked();
 };
 
 void TestCompareFeatures::rangesFilterByTheFirstNumber_data()
@@ -386,6 +466,123 @@ void TestCompareFeatures::undoAfterPrint()
     press(window.sgPhone, Qt::CTRL | Qt::Key_Y);
     QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s}));
     QCOMPARE(window.sgPhone->cell(3, rowOf(window, u"Вес"_s)), text::cp("90 г"));
+}
+
+void TestCompareFeatures::contextMenus_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList table{u"Убрать из сравнения\tCtrl+Del"_s,
+                            u"Упорядочить по строке «Вес»\tF11"_s,
+                            u"Различия\tF9"_s,
+                            u"Только различия\tShift+F9"_s,
+                            u"Копировать\tCtrl+C"_s,
+                            u"Печать выбранных\tCtrl+P"_s,
+                            u"Очистить сравнение\tCtrl+Shift+Del"_s};
+    QTest::newRow("comparison table") << u"sgPhone"_s << false << table;
+    QTest::newRow("comparison table, menu key") << u"sgPhone"_s << true << table;
+    QTest::newRow("model list") << u"sgList"_s << false
+                                << QStringList{u"Добавить к сравнению\tCtrl+Return"_s,
+                                               u"Печать выбранных\tCtrl+P"_s,
+                                               u"Очистить сравнение\tCtrl+Shift+Del"_s};
+    QTest::newRow("photo view") << u"sgPhoneVid"_s << false
+                                << QStringList{u"Добавить к сравнению\tCtrl+Return"_s,
+                                               u"Копировать\tCtrl+C"_s,
+                                               u"Печать выбранных\tCtrl+P"_s,
+                                               u"Очистить сравнение\tCtrl+Shift+Del"_s};
+}
+
+void TestCompareFeatures::contextMenus()
+{
+    QFETCH(QString, grid);
+    QFETCH(bool, byKey);
+    QFETCH(QStringList, entries);
+    ListHarness program(Weighed);
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Вес"_s, {}}, {u"Экран"_s, {}}});
+    TfmList &window = program.start();
+    addByKeys(window, {u"Heavy"_s, u"Light"_s});
+    window.acVidChange->trigger();
+    auto *target = window.findChild<TStringGrid *>(grid);
+    if (target == window.sgPhone)
+        window.sgPhone->selectCell(2, rowOf(window, u"Вес"_s));
+    const TStringGrid::Coord cell =
+        byKey ? TStringGrid::Coord{} : TStringGrid::Coord{target->col(), target->row()};
+    QCOMPARE(contextMenu(window, *target, cell), entries);
+}
+
+void TestCompareFeatures::contextMenuActsOnTheClickedCell()
+{
+    ListHarness program(Weighed);
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Вес"_s, {}}});
+    TfmList &window = program.start();
+    addByKeys(window, {u"Heavy"_s, u"Light"_s});
+    const int weight = rowOf(window, u"Вес"_s);
+
+    // Column 1 cannot be removed: the entry is there, disabled; ordering needs two phones.
+    QStringList entries = contextMenu(window, *window.sgPhone, {1, weight});
+    QVERIFY(entries.contains(u"(disabled) Убрать из сравнения"_s));
+    contextMenu(window, *window.sgPhone, {2, weight}, u"Убрать из сравнения"_s);
+    QCOMPARE(chosen(window), QStringList{u"Light"_s});
+    entries = contextMenu(window, *window.sgPhone, {2, weight});
+    QVERIFY(entries.contains(u"(disabled) Упорядочить по строке «Вес»"_s));
+
+    // In the model list the clicked row's model is added.
+    contextMenu(window, *window.sgList, {1, listRowOf(window, u"Unknown"_s)},
+                u"Добавить к сравнению"_s);
+    QCOMPARE(chosen(window), (QStringList{u"Light"_s, u"Unknown"_s}));
+    contextMenu(window, *window.sgPhone, {3, weight}, u"Упорядочить по строке «Вес»"_s);
+    QCOMPARE(chosen(window), (QStringList{u"Light"_s, u"Unknown"_s}));
+    contextMenu(window, *window.sgPhone, {3, weight}, u"Упорядочить по строке «Вес»"_s);
+    QCOMPARE(chosen(window), (QStringList{u"Unknown"_s, u"Light"_s}));
+
+    program.dialogs.yesNoAnswers = {true};
+    contextMenu(window, *window.sgList, {1, 1}, u"Очистить сравнение"_s);
+    QCOMPARE(chosen(window), QStringList{});
+}
+
+void TestCompareFeatures::comparedPhonesAreMarked()
+{
+    ListHarness program(Weighed);
+    program.writeFieldCatalogue({{u"Фото"_s, {}}, {u"Вес"_s, {}}});
+    TfmList &window = program.start();
+    window.resize(800, 600);
+    addByKeys(window, {u"Heavy"_s, u"Light"_s, u"Heavy"_s});
+    selectModel(window, u"Middle"_s); // the current model alone is not marked
+    const int heavy = listRowOf(window, u"Heavy"_s);
+    const int middle = listRowOf(window, u"Middle"_s);
+    QCOMPARE(window.sgList->cellText(1, heavy), u"Heavy, в сравнении"_s);
+    QCOMPARE(window.sgList->cellText(1, middle), u"Middle"_s);
+    QCOMPARE(window.sgList->cellText(0, heavy), QString::number(heavy));
+    QVERIFY(cornerInked(*window.sgList, 1, heavy));
+    QVERIFY(!cornerInked(*window.sgList, 1, middle));
+
+    window.acVidChange->trigger();
+    const TStringGrid::Coord heavyPhoto{(heavy - 1) % 9, (heavy - 1) / 9};
+    const TStringGrid::Coord middlePhoto{(middle - 1) % 9, (middle - 1) / 9};
+    QCOMPARE(window.sgPhoneVid->cellText(heavyPhoto.col, heavyPhoto.row), u"Heavy, в сравнении"_s);
+    QCOMPARE(window.sgPhoneVid->cellText(middlePhoto.col, middlePhoto.row), u"Middle"_s);
+    QVERIFY(cornerInked(*window.sgPhoneVid, heavyPhoto.col, heavyPhoto.row));
+    QVERIFY(!cornerInked(*window.sgPhoneVid, middlePhoto.col, middlePhoto.row));
+
+    // Heavy was added twice: it stays marked until both columns are gone.
+    const int weight = rowOf(window, u"Вес"_s);
+    QVERIFY(window.sgPhone->selectCell(2, weight));
+    window.acRemovePhone->trigger();
+    QCOMPARE(window.sgPhoneVid->cellText(heavyPhoto.col, heavyPhoto.row), u"Heavy, в сравнении"_s);
+    QVERIFY(window.sgPhone->selectCell(3, weight));
+    window.acRemovePhone->trigger();
+    QCOMPARE(chosen(window), QStringList{u"Light"_s});
+    QCOMPARE(window.sgPhoneVid->cellText(heavyPhoto.col, heavyPhoto.row), u"Heavy"_s);
+    QVERIFY(!cornerInked(*window.sgPhoneVid, heavyPhoto.col, heavyPhoto.row));
+    window.acVidChange->trigger();
+    QCOMPARE(window.sgList->cellText(1, heavy), u"Heavy"_s);
+    QVERIFY(!cornerInked(*window.sgList, 1, heavy));
+
+    // Undone, the mark comes back.
+    press(window.sgPhone, Qt::CTRL | Qt::Key_Z);
+    QCOMPARE(window.sgList->cellText(1, heavy), u"Heavy, в сравнении"_s);
+    QVERIFY(cornerInked(*window.sgList, 1, heavy));
 }
 
 QTEST_MAIN(TestCompareFeatures)

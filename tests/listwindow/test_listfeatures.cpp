@@ -329,9 +329,10 @@ void TestListFeatures::fitColumns()
     const QFontMetricsF metrics(window.sgPhone->font());
 
     doubleClickAt(*window.sgList, headerLine(*window.sgList, 1));
+    // The compared model's name leaves room for its mark (a 14-pixel box, 2 pixels each side).
     QCOMPARE(window.sgList->colWidth(1),
              QFontMetrics(window.sgList->font()).horizontalAdvance(u"A rather long model name"_s) +
-                 4);
+                 4 + 18);
 
     TStringGrid &table = *window.sgPhone;
     doubleClickAt(table, headerLine(table, 0));
