@@ -168,6 +168,7 @@ private Q_SLOTS:
     void unusableLayoutIsNamedOnceAndTheDefaultWindowOpens();
     void restorePassErasesTwentyThousandSections();
     void loadEndedEarlyLeavesTheLayoutAsItWas();
+    void windowActiveAtExitComesBackActiveAndInFront_data();
     void windowActiveAtExitComesBackActiveAndInFront();
     void restorePassOpensAtMostItsNumberOfWindows();
     void passesLeaveTheFileToAnotherInstanceThatHoldsIt_data();
@@ -401,30 +402,44 @@ void TestApp::loadEndedEarlyLeavesTheLayoutAsItWas()
     QCOMPARE(dialogs.information.size(), 1);
 }
 
+void TestApp::windowActiveAtExitComesBackActiveAndInFront_data()
+{
+    QTest::addColumn<QString>("firstState"); // winstate of the first section
+    QTest::newRow("normal") << u"1"_s;
+    QTest::newRow("maximized") << u"3"_s;
+}
+
 // The save pass writes the window that was active at exit first; the restore pass opens the
-// windows in the order of their sections and then brings that one forward, so that the order
-// stays the same from run to run.
+// windows in the order of their sections and then brings that one forward, in the state it was
+// saved in, so that the order stays the same from run to run.
 void TestApp::windowActiveAtExitComesBackActiveAndInFront()
 {
+    QFETCH(QString, firstState);
     Program program;
-    program.writeLayout("[окна]\nкол-во=3\n"
-                        "[окна_1]\nтип=1\ncaption=A\nверх=0\nлево=0\nвысота=200\nширина=300\n"
-                        "winstate=1\n"
-                        "[окна_2]\nтип=1\ncaption=B\nверх=10\nлево=10\nвысота=200\nширина=300\n"
-                        "winstate=1\n"
-                        "[окна_3]\nтип=1\ncaption=C\nверх=20\nлево=20\nвысота=200\n"
-                        "ширина=300\nwinstate=1\n");
+    program.writeLayout(("[окна]\nкол-во=3\n"
+                         "[окна_1]\nтип=1\ncaption=A\nверх=0\nлево=0\nвысота=200\nширина=300\n"
+                         "winstate=" +
+                         firstState.toUtf8() +
+                         "\n"
+                         "[окна_2]\nтип=1\ncaption=B\nверх=10\nлево=10\nвысота=200\n"
+                         "ширина=300\nwinstate=1\n"
+                         "[окна_3]\nтип=1\ncaption=C\nверх=20\nлево=20\nвысота=200\n"
+                         "ширина=300\nwinstate=1\n")
+                            .constData());
 
     program.start();
 
     QMdiArea *area = program.form->MdiArea();
-    QCOMPARE(area->activeSubWindow()->widget()->windowTitle(), u"A"_s);
-    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), area->activeSubWindow());
+    QMdiSubWindow *active = area->activeSubWindow();
+    QCOMPARE(active->widget()->windowTitle(), u"A"_s);
+    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), active);
+    QCOMPARE(active->isMaximized(), firstState == u"3"_s);
     program.close();
     const TIniFile file = layoutOf(program);
     for (const auto &[section, caption] :
          {std::pair{"окна_1", "A"}, {"окна_2", "B"}, {"окна_3", "C"}})
         QCOMPARE(file.ReadString(cp(section), cp("caption"), {}), QByteArray(caption));
+    QCOMPARE(file.ReadString(cp("окна_1"), cp("winstate"), {}), firstState.toUtf8());
 }
 
 // Every restored window costs start-up time and memory: past a number of them the rest stay
