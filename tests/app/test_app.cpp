@@ -27,8 +27,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -137,7 +139,18 @@ QByteArrayList windowSections(const TIniFile &file)
 }
 
 // What stands where the layout file or its lock should be.
-enum class Obstacle { LayoutFolder, LockFolder, LockLink, ImmutableLock };
+enum class Obstacle { LayoutFolder, LockFolder, LockLink, ImmutableLock, ImmutableEndedLock };
+
+// The number of a process that has ended.
+qint64 endedProcess()
+{
+    QProcess process;
+    process.start(u"true"_s, {});
+    process.waitForStarted();
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
+}
 
 // Sets or clears the file's immutable flag; false where the file system has none.
 bool setImmutable(const QString &path, bool on)
@@ -299,6 +312,11 @@ void TestApp::unusableLayoutIsNamedOnceAndTheDefaultWindowOpens_data()
         << Obstacle::ImmutableLock
         << u"Unable to write to %1: %2 holds no lock and cannot be removed. "_s +
                qt_error_string(EPERM);
+    QTest::newRow("lock of an ended instance, immutable")
+        << Obstacle::ImmutableEndedLock
+        << u"Unable to write to %1: %2 is the lock of an instance that has ended and cannot be "
+           u"removed. "_s +
+               qt_error_string(EPERM);
 }
 
 // A layout file or lock that no wait can make usable: the start names the obstacle at once,
@@ -324,13 +342,18 @@ void TestApp::unusableLayoutIsNamedOnceAndTheDefaultWindowOpens()
     case Obstacle::LockLink:
         QVERIFY(QFile::link(program.path(u"elsewhere"_s), lock));
         break;
-    case Obstacle::ImmutableLock: {
-        // No lock, and too old to be one that another instance is writing.
-        QFile empty(lock);
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                  QFileDevice::FileModificationTime));
-    }
+    case Obstacle::ImmutableLock:
+    case Obstacle::ImmutableEndedLock:
+        if (obstacle == Obstacle::ImmutableEndedLock) {
+            testfiles::writeFile(lock, QByteArray::number(endedProcess()) + "\nkantelion\n" +
+                                           QSysInfo::machineHostName().toUtf8() + '\n');
+        } else {
+            // No lock, and too old to be one that another instance is writing.
+            QFile empty(lock);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                      QFileDevice::FileModificationTime));
+        }
         if (!setImmutable(lock, true))
             QSKIP("this file system keeps no immutable files");
         break;
