@@ -8,7 +8,8 @@
 // does. On success prints "sheets: S, pages: P" and exits 0; otherwise a message on standard
 // error, a non-zero exit code and nothing written at OUT. An OUT that names a file the program
 // reads (the catalogue, its side files, the scratch photos, FILE, the tool itself) is refused,
-// and so is a folder without a catalogue.
+// and so is a folder without a catalogue. An APPDIR the tool cannot write still prints: the
+// loader's scratch file that cannot be made is reported on standard error.
 
 #include "app/MAIN.h"
 #include "catalogue/udmData.h"
