@@ -15,6 +15,7 @@
 #include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"
 #include "toolkit/text/Error.h"
+#include "toolkit/text/Lines.h"
 
 #include <QBuffer>
 #include <QProgressBar>
@@ -153,10 +154,12 @@ QByteArray PackedSheet(const report::RecordedRun &run)
     return packed;
 }
 
+// What DeleteColumn of the first phone column, repeated while there is one, leaves behind, in
+// one step: repeated, it would move every later column each time, the square of a long list.
 void RemovePhoneColumns(TStringGrid &grid)
 {
-    while (grid.colCount() > FirstPhoneColumn)
-        DeleteColumn(grid, FirstPhoneColumn);
+    if (grid.colCount() > FirstPhoneColumn)
+        grid.setColCount(FirstPhoneColumn);
 }
 
 // Runs the print work, then puts the window's table back as it was before and empties the
@@ -319,10 +322,18 @@ void acPrintExecute(TfmList &window)
     InstallReports(dm, state);
     TStringGrid &grid = *window.sgPhone;
     PrintAndRestore(window, state, [&] {
-        while (grid.colCount() > FirstPhoneColumn) {
-            PrintSheet(dm, state, grid, grid.colCount() <= LastSheetColumns, nullptr);
-            for (int i = 0; i < PhonesPerSheet && grid.colCount() > FirstPhoneColumn; ++i)
-                DeleteColumn(grid, FirstPhoneColumn);
+        // Each sheet's phones go into the emptied table, as for a print of every model, instead
+        // of taking six columns off the front of the whole list per sheet, which moves all the
+        // later columns each time. The report reads only the sheet's six columns, so the sheets
+        // are the same.
+        const QByteArrayList chosen = text::splitLines(window.ChosenModelsText());
+        RemovePhoneColumns(grid);
+        for (qsizetype first = 0; first < chosen.size(); first += PhonesPerSheet) {
+            const qsizetype end = std::min(first + PhonesPerSheet, chosen.size());
+            for (qsizetype i = first; i < end; ++i)
+                window.PutPhoneColumn(chosen[i], grid, false);
+            PrintSheet(dm, state, grid, end == chosen.size(), nullptr);
+            RemovePhoneColumns(grid);
         }
     });
 }
