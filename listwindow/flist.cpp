@@ -119,7 +119,7 @@ TfmList::TfmList(TWindowHost &owner)
     PageControl1->addTab(CreateFieldPage(), QStringLiteral("Поля"));
     PageControl1->setCurrentIndex(0);
     split->addWidget(PageControl1);
-    split->addWidget(CreateTableSide());
+    split->addWidget(CreateChartSide(CreateTableSide()));
     m_tableScreens = std::make_unique<PhotoScreens>(
         *sgPhone, [this](int col, int row) { return TablePhotoAt(col, row); });
     m_photoViewScreens = std::make_unique<PhotoScreens>(
@@ -158,12 +158,13 @@ void TfmList::CreateActions()
     acF8 = NewAction(this, QStringLiteral("acF8"), {}, {}, QKeySequence(Qt::Key_F8));
     CreateDifferenceActions();
     CreateComparisonActions();
+    CreateChartAction();
 }
 
 void TfmList::CreateToolBar()
 {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *action : {acVidChange, acRemovePhone, acDifferences, acOrderByRow}) {
+    for (QAction *action : {acVidChange, acRemovePhone, acDifferences, acOrderByRow, acChart}) {
         ToolBar1->addAction(action);
         ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
     }
@@ -297,6 +298,15 @@ void TfmList::ConnectHandlers()
         [this](QPainter &painter, int col, int row, const QRect &rect,
                TStringGrid::CellState state) { sgPhoneDrawCell(painter, col, row, rect, state); },
         guard::Show::AfterPaint);
+    sgPhone->onSelectCell = [this](int, int, bool &) {
+        ScheduleChart();
+    };
+    sgPhone->onColumnMoved = [this](int, int) {
+        ScheduleChart();
+    };
+    sgPhone->onRowMoved = [this](int, int) {
+        ScheduleChart();
+    };
     sgPhone->onMouseMove = guard::wrap([this](const QPoint &pos) { sgPhoneMouseMove(pos); });
     sgPhone->onKeyPress = guard::wrap([this](QChar &key) { sgPhoneKeyPress(key); });
     sgPhone->onCellText = [this](int col, int row) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class ComparisonChart;
 class OrderToggle;
 class PhoneFilter;
 class PhoneIndex;
@@ -34,13 +35,16 @@ class QLineEdit;
 class QMenu;
 class QPainter;
 class QPlainTextEdit;
+class QTimer;
 class QTabWidget;
 class RangeStrip;
 class TCheckListBox;
 class TJpegPhoto;
+class TIniFile;
 class TMemIniFile;
 class WrappedText;
 class TPhone;
+struct ChartRow;
 struct FieldEntry;
 using FieldList = std::vector<FieldEntry>;
 
@@ -65,6 +69,7 @@ public:
     QAction *acOnlyDifferences; // Shift+F9, "Только различия": hides the rows that agree
     QAction *acOrderByRow; // F11, "Упорядочить": the chosen phones by the current row
     QAction *acClearComparison; // Ctrl+Shift+Del, "Очистить сравнение", asked first
+    QAction *acChart;           // Ctrl+G, "График": the chart pane under the table
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1; // "Список"
@@ -128,8 +133,8 @@ public:
     // Ticks exactly the fields that the field-set file fileName (of the folder "config") names.
     void ApplyFieldSet(const QByteArray &fileName);
 
-    // The value list of field `index` of clb2; null for none.
-    TCheckListBox *ValueList(int index) const;
+    // The value list of field `index` of clb2, made on the first call; null for none.
+    TCheckListBox *ValueList(int index);
 
     void RestoreLayout() override;
     void SaveLayout() override;
@@ -149,6 +154,13 @@ public:
     // Hides the rows where the compared phones agree while acOnlyDifferences is on and two or
     // more phones are compared, and shows every other row. Runs after every change of the table.
     void ShowDifferences();
+
+    // The rows the chart pane charts: those of the table's selection, the photo row and the
+    // rows hidden by the differences left out (the current row is charted even when hidden).
+    QList<int> ChartedRows() const;
+    // Redraws the chart pane from the table once the events in hand are done, while it is shown:
+    // a change of the table, its selection or the differences view calls it.
+    void ScheduleChart();
 
     // Whether the model is one of the chosen models (columns 2 onward), which the model list and
     // the photo view mark.
@@ -249,12 +261,21 @@ private:
     // The text a screen reader reads of a model-list or photo-view cell, the mark in words.
     QString ComparedCellText(const TStringGrid &grid, int col, int row) const;
     void ShowComparedMarks();
+    void CreateChartAction();
+    QWidget *CreateChartSide(QWidget *table);
+    void acChartExecute();
+    std::vector<ChartRow> CurrentChartRows() const;
+    void UpdateChart();
+    void SaveChartLayout(TIniFile &file) const;
+    void RestoreChartLayout(const TIniFile &file);
     void acDifferencesExecute();
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
 
     // Fields and filter.
     FieldList CurrentFieldLists() const;
+    // The values of field `index` of clb2, whether or not its list was made.
+    QList<QByteArray> ValueTexts(int index) const;
     void SetFieldLists(const FieldList &fields);
     void AddFieldList(const FieldEntry &field);
     PhoneFilter CurrentFilter() const;
@@ -269,7 +290,12 @@ private:
     qreal m_tablePaintRatio = 0;
     std::unique_ptr<PhotoScreens> m_tableScreens;
     std::unique_ptr<PhotoScreens> m_photoViewScreens;
+    ComparisonChart *m_chart = nullptr;
+    QTimer *m_chartTimer = nullptr;
+    // The value list of each field of clb2, null until ValueList makes it; the values of a list
+    // not yet made.
     std::vector<TCheckListBox *> m_valueLists;
+    std::vector<QList<QByteArray>> m_pendingValues;
     std::vector<QCollatorSortKey> m_sortKeys; // by position in the catalogue
     int m_listedCount = 0;                    // the phones in the model list
 };

@@ -477,6 +477,7 @@ void TestCompareFeatures::contextMenus_data()
                             u"Упорядочить по строке «Вес»\tF11"_s,
                             u"Различия\tF9"_s,
                             u"Только различия\tShift+F9"_s,
+                            u"График\tCtrl+G"_s,
                             u"Копировать\tCtrl+C"_s,
                             u"Печать выбранных\tCtrl+P"_s,
                             u"Очистить сравнение\tCtrl+Shift+Del"_s};

@@ -268,7 +268,7 @@ void TestListWindow::windowComponents()
     for (QAction *action : window.ToolBar1->actions())
         buttons.append(action->text());
     QCOMPARE(buttons, (QStringList{u"Печать списка"_s, u"Печать"_s, u"Вид"_s, u"Убрать"_s,
-                                   u"Различия"_s, u"Упорядочить"_s}));
+                                   u"Различия"_s, u"Упорядочить"_s, u"График"_s}));
     QCOMPARE(window.acRemovePhone->statusTip(), u"Убрать аппарат из выбранных"_s);
     QCOMPARE(window.acVidChange->statusTip(), u"Переключение вида"_s);
     QCOMPARE(window.sgPhone->hint(), u"0 0"_s);
