@@ -173,6 +173,7 @@ Q_SIGNALS:
 protected:
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void CreateActions();
@@ -228,6 +229,7 @@ private:
     const std::vector<QCollatorSortKey> &SortKeys();
     void ShowCurrentModel();
     void ShowListPage();
+    void FitNumberColumn();
 
     // Table.
     // The photo-view cell that keeps list row listRow; none when no cell does.
