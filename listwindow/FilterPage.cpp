@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QLayout>
 
+#include <utility>
+
 void TfmList::LoadFieldLists(TMemIniFile &fieldCatalogue, bool developerBuild)
 {
     if (developerBuild) {
@@ -30,13 +32,20 @@ void TfmList::LoadFieldLists(TMemIniFile &fieldCatalogue, bool developerBuild)
 FieldList TfmList::CurrentFieldLists() const
 {
     FieldList fields;
-    for (int i = 0; i < clb2->count(); ++i) {
-        FieldEntry field{clb2->text(i), {}};
-        for (int j = 0; j < m_valueLists[size_t(i)]->count(); ++j)
-            field.values.append(m_valueLists[size_t(i)]->text(j));
-        fields.push_back(std::move(field));
-    }
+    for (int i = 0; i < clb2->count(); ++i)
+        fields.push_back(FieldEntry{clb2->text(i), ValueTexts(i)});
     return fields;
+}
+
+QList<QByteArray> TfmList::ValueTexts(int index) const
+{
+    const TCheckListBox *values = m_valueLists[size_t(index)];
+    if (!values)
+        return m_pendingValues[size_t(index)];
+    QList<QByteArray> texts;
+    for (int j = 0; j < values->count(); ++j)
+        texts.append(values->text(j));
+    return texts;
 }
 
 void TfmList::SetFieldLists(const FieldList &fields)
@@ -49,8 +58,12 @@ void TfmList::SetFieldLists(const FieldList &fields)
         }
         if (current[i].values == fields[i].values)
             continue;
-        // A field that gained values: its list is filled again, the ticks kept by value.
         TCheckListBox *values = m_valueLists[i];
+        if (!values) {
+            m_pendingValues[i] = orderByNumbers(fields[i].values);
+            continue;
+        }
+        // A field that gained values: its list is filled again, the ticks kept by value.
         const QList<QByteArray> ticked = values->checkedTexts();
         values->clear();
         for (const QByteArray &value : orderByNumbers(fields[i].values)) {
@@ -65,20 +78,27 @@ void TfmList::AddFieldList(const FieldEntry &field)
 {
     clb1->addText(field.name);
     clb2->addText(field.name);
-    auto *values = new TCheckListBox(Panel9);
-    values->setObjectName(QStringLiteral("clbValues%1").arg(m_valueLists.size()));
-    for (const QByteArray &value : orderByNumbers(field.values))
-        values->addText(value);
-    values->hide();
-    Panel9->layout()->addWidget(values);
-    m_valueLists.push_back(values);
+    // A window holds dozens of fields and most value lists are never opened: each list is made
+    // when it is first asked for, and its values wait until then.
+    m_valueLists.push_back(nullptr);
+    m_pendingValues.push_back(orderByNumbers(field.values));
     RangeStrip1->addField();
 }
 
-TCheckListBox *TfmList::ValueList(int index) const
+TCheckListBox *TfmList::ValueList(int index)
 {
-    return index >= 0 && size_t(index) < m_valueLists.size() ? m_valueLists[size_t(index)]
-                                                             : nullptr;
+    if (index < 0 || size_t(index) >= m_valueLists.size())
+        return nullptr;
+    TCheckListBox *&values = m_valueLists[size_t(index)];
+    if (values)
+        return values;
+    values = new TCheckListBox(Panel9);
+    values->setObjectName(QStringLiteral("clbValues%1").arg(index));
+    for (const QByteArray &value : std::exchange(m_pendingValues[size_t(index)], {}))
+        values->addText(value);
+    values->hide();
+    Panel9->layout()->addWidget(values);
+    return values;
 }
 
 PhoneFilter TfmList::CurrentFilter() const
@@ -89,13 +109,12 @@ PhoneFilter TfmList::CurrentFilter() const
     for (int i = 0; i < clb2->count(); ++i) {
         if (!clb2->checked(i))
             continue;
-        const TCheckListBox &values = *m_valueLists[size_t(i)];
-        TStrings texts;
+        // A list never made has no ticks.
+        const TCheckListBox *values = m_valueLists[size_t(i)];
+        const TStrings texts = ValueTexts(i);
         QList<bool> ticks;
-        for (int j = 0; j < values.count(); ++j) {
-            texts.append(values.text(j));
-            ticks.append(values.checked(j));
-        }
+        for (int j = 0; j < texts.size(); ++j)
+            ticks.append(values && values->checked(j));
         filter.addField(clb2->text(i), texts, ticks, RangeStrip1->range(i));
     }
     return filter;
@@ -118,8 +137,10 @@ void TfmList::clb2ClickCheck()
 
 void TfmList::clb2Click()
 {
-    for (TCheckListBox *values : m_valueLists)
-        values->hide();
+    for (TCheckListBox *values : m_valueLists) {
+        if (values)
+            values->hide();
+    }
     TCheckListBox *values = ValueList(clb2->currentRow());
     if (values)
         values->show();

@@ -128,8 +128,8 @@ public:
     // Ticks exactly the fields that the field-set file fileName (of the folder "config") names.
     void ApplyFieldSet(const QByteArray &fileName);
 
-    // The value list of field `index` of clb2; null for none.
-    TCheckListBox *ValueList(int index) const;
+    // The value list of field `index` of clb2, made on the first call; null for none.
+    TCheckListBox *ValueList(int index);
 
     void RestoreLayout() override;
     void SaveLayout() override;
@@ -255,6 +255,8 @@ private:
 
     // Fields and filter.
     FieldList CurrentFieldLists() const;
+    // The values of field `index` of clb2, whether or not its list was made.
+    QList<QByteArray> ValueTexts(int index) const;
     void SetFieldLists(const FieldList &fields);
     void AddFieldList(const FieldEntry &field);
     PhoneFilter CurrentFilter() const;
@@ -269,7 +271,10 @@ private:
     qreal m_tablePaintRatio = 0;
     std::unique_ptr<PhotoScreens> m_tableScreens;
     std::unique_ptr<PhotoScreens> m_photoViewScreens;
+    // The value list of each field of clb2, null until ValueList makes it; the values of a list
+    // not yet made.
     std::vector<TCheckListBox *> m_valueLists;
+    std::vector<QList<QByteArray>> m_pendingValues;
     std::vector<QCollatorSortKey> m_sortKeys; // by position in the catalogue
     int m_listedCount = 0;                    // the phones in the model list
 };

@@ -6,6 +6,7 @@
 
 #include "app/MAIN.h"
 #include "catalogue/udmData.h"
+#include "tests/support/SeamDoubles.h"
 #include "toolkit/Error.h"
 #include "toolkit/Text.h"
 #include "tools/gencatalogue/SyntheticCatalogue.h"
@@ -74,6 +75,8 @@ int main(int argc, char **argv)
             throw AppError(u"cannot write the layout file"_s);
         layout.close();
 
+        // The restore pass's notices are recorded, not shown: a message box would wait.
+        seams::ScriptedDialogs notices;
         TMainForm form(appDir + u"kantelion"_s);
         TdmData data(form.AppDir(), false);
         dmData = &data;
@@ -85,8 +88,10 @@ int main(int argc, char **argv)
         form.showMaximized();
         QCoreApplication::processEvents();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        std::printf("windows in the file %d: %d open, to the main window %.1f ms, peak %ld MB\n",
-                    windows, form.MDIChildCount(), ms, peakMegabytes());
+        std::printf("windows in the file %d: %d open, to the main window %.1f ms, peak %ld MB, "
+                    "%d notice(s)\n",
+                    windows, form.MDIChildCount(), ms, peakMegabytes(),
+                    int(notices.information.size()));
         form.close();
         dmData = nullptr;
     } catch (const AppError &error) {
