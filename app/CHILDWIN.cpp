@@ -3,6 +3,7 @@
 #include "app/LayoutFile.h"
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
+#include "toolkit/Forms.h"
 #include "toolkit/Text.h"
 
 #include <QCloseEvent>
@@ -84,6 +85,7 @@ TMDIChild::TMDIChild(TWindowHost &owner)
     setFocusPolicy(Qt::ClickFocus);
 
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    nameOverflowButton(*ToolBar1);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < StatusPanelCount; ++i)

@@ -16,6 +16,7 @@
 #include "printing/PrintActions.h"
 #include "settings/fConfig.h"
 #include "toolkit/Error.h"
+#include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Seams.h"
 
@@ -204,6 +205,8 @@ void TMainForm::CreateToolBar()
 {
     ToolBar2 = addToolBar(QStringLiteral("ToolBar2"));
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setAccessibleName(QStringLiteral("Панель инструментов"));
+    nameOverflowButton(*ToolBar2);
     ToolBar2->addActions({acConfig, acListOpen});
     ToolBar2->addSeparator();
     ToolBar2->addActions({EditCut1, EditCopy1, EditPaste1});

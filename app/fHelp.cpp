@@ -1,5 +1,8 @@
 #include "app/fHelp.h"
 
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -40,7 +43,58 @@ QStringList TfmHelp::HelpLines()
         keyLine(QStringLiteral("F8"), 25, QStringLiteral("перейти к таблице ")),
         QStringLiteral(" "),
         keyLine(QStringLiteral("F12"), 23, QStringLiteral("изменение вида")),
+        QStringLiteral(" "),
+        keyLine(QStringLiteral("F9"), 25, QStringLiteral("отметить различия")),
+        keyLine(QStringLiteral("SHIFT+F9"), 19, QStringLiteral("показать только различия")),
+        keyLine(QStringLiteral("CTRL+C"), 21, QStringLiteral("копировать выделенное")),
     };
+}
+
+void TfmHelp::ShowHelpText()
+{
+    RichEdit1->setPlainText(HelpLines().join(u'\n'));
+    LineUpDescriptions();
+}
+
+// The runs of spaces after the keys stay in the text, as many as they are; they are drawn as
+// wide as it takes for every description to start at one place, right of the longest key.
+void TfmHelp::LineUpDescriptions()
+{
+    static const QRegularExpression keyLinePattern(QStringLiteral("^  (\\S+)( +)\\S"));
+    const QFontMetricsF metrics(RichEdit1->font());
+    const qreal space = metrics.horizontalAdvance(u' ');
+    QTextDocument *document = RichEdit1->document();
+    qreal column = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QRegularExpressionMatch match = keyLinePattern.match(block.text());
+        if (match.hasMatch())
+            column = std::max(column,
+                              metrics.horizontalAdvance(QStringLiteral("  ") + match.captured(1)));
+    }
+    column += 2 * space;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QRegularExpressionMatch match = keyLinePattern.match(block.text());
+        if (!match.hasMatch())
+            continue;
+        const qreal gap =
+            column - metrics.horizontalAdvance(QStringLiteral("  ") + match.captured(1));
+        const qsizetype spaces = match.capturedLength(2);
+        QTextCursor run(document);
+        run.setPosition(block.position() + int(match.capturedStart(2)));
+        run.setPosition(block.position() + int(match.capturedEnd(2)), QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        QFont font = RichEdit1->font();
+        font.setLetterSpacing(QFont::AbsoluteSpacing, gap / qreal(spaces) - space);
+        format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+        run.mergeCharFormat(format);
+    }
+}
+
+void TfmHelp::changeEvent(QEvent *event)
+{
+    TMDIChild::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ShowHelpText();
 }
 
 TfmHelp::TfmHelp(TWindowHost &owner)
@@ -54,7 +108,8 @@ TfmHelp::TfmHelp(TWindowHost &owner)
 
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setReadOnly(true);
-    RichEdit1->setPlainText(HelpLines().join(u'\n'));
+    RichEdit1->setAccessibleName(QStringLiteral("Справка"));
+    ShowHelpText();
     QPalette colours = RichEdit1->palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::Button));
     RichEdit1->setPalette(colours);

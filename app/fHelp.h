@@ -19,6 +19,13 @@ public:
     static QStringList HelpLines();
 
     QTextEdit *RichEdit1;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void ShowHelpText();
+    void LineUpDescriptions();
 };
 
 // The open help window, or null.

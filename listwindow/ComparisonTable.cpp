@@ -136,6 +136,7 @@ QWidget *TfmList::CreateTableSide()
     using Option = TStringGrid::Option;
     sgPhone = new TStringGrid(side);
     sgPhone->setObjectName(QStringLiteral("sgPhone"));
+    sgPhone->setAccessibleName(QStringLiteral("Таблица сравнения"));
     sgPhone->setDefaultColWidth(100);
     sgPhone->setDefaultRowHeight(16);
     sgPhone->setColCount(2);
@@ -149,6 +150,7 @@ QWidget *TfmList::CreateTableSide()
 
     sgPhoneVid = new TStringGrid(side);
     sgPhoneVid->setObjectName(QStringLiteral("sgPhoneVid"));
+    sgPhoneVid->setAccessibleName(QStringLiteral("Фотографии"));
     sgPhoneVid->setColCount(PhotoViewColumns);
     sgPhoneVid->setFixedCols(0);
     sgPhoneVid->setFixedRows(0);

@@ -92,6 +92,7 @@ void TfmList::FillContextMenu(QMenu &menu, TStringGrid &grid)
         menu.addSeparator();
         menu.addAction(acDifferences);
         menu.addAction(acOnlyDifferences);
+        menu.addAction(acChart);
     }
     menu.addSeparator();
     if (grid.onCopy) {

@@ -38,6 +38,7 @@ void TfmList::CreateDifferenceActions()
 void TfmList::acDifferencesExecute()
 {
     sgPhone->viewport()->update();
+    ScheduleChart();
 }
 
 bool TfmList::IsPhotoRow(int row) const
@@ -79,6 +80,7 @@ void TfmList::ShowDifferences()
     for (int row = 1; row < sgPhone->rowCount(); ++row)
         sgPhone->setRowHidden(row, hideAgreeing && !IsPhotoRow(row) && !RowDiffers(row));
     ShowComparedMarks();
+    ScheduleChart();
 }
 
 void TfmList::DrawDifferenceBar(QPainter &painter, const QRect &rect) const

@@ -24,6 +24,12 @@ bool isWordByte(char c)
 
 std::optional<double> firstNumber(QByteArrayView value)
 {
+    const std::optional<NumberInValue> read = numberInValue(value);
+    return read ? std::optional(read->number) : std::nullopt;
+}
+
+std::optional<NumberInValue> numberInValue(QByteArrayView value)
+{
     const qsizetype size = value.size();
     qsizetype start = 0;
     while (start < size && !isDigit(value[start]))
@@ -46,5 +52,5 @@ std::optional<double> firstNumber(QByteArrayView value)
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), result);
     if (error == std::errc::result_out_of_range)
         result = std::numeric_limits<double>::infinity();
-    return negative ? -result : result;
+    return NumberInValue{negative ? -result : result, i};
 }

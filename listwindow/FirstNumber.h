@@ -17,3 +17,11 @@
 #include <optional>
 
 std::optional<double> firstNumber(QByteArrayView value);
+
+// The same number and where it ends: the position just after its last digit, for readers of what
+// follows it (the unit of a value).
+struct NumberInValue {
+    double number = 0;
+    qsizetype end = 0;
+};
+std::optional<NumberInValue> numberInValue(QByteArrayView value);

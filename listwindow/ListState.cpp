@@ -85,6 +85,7 @@ void TfmList::RestoreLayout()
     acDifferences->setChecked(file.ReadInteger(LayoutSection, words.differencesKey, 0) != 0);
     acOnlyDifferences->setChecked(file.ReadInteger(LayoutSection, words.onlyDifferencesKey, 0) !=
                                   0);
+    RestoreChartLayout(file);
 }
 
 void TfmList::SaveLayout()
@@ -106,4 +107,5 @@ void TfmList::SaveLayout()
     file.WriteString(LayoutSection, words.differencesKey, acDifferences->isChecked() ? "1" : "0");
     file.WriteString(LayoutSection, words.onlyDifferencesKey,
                      acOnlyDifferences->isChecked() ? "1" : "0");
+    SaveChartLayout(file);
 }

@@ -63,10 +63,13 @@ QWidget *newStrip(QWidget *parent, int height)
 }
 
 // An editable drop-down box that keeps its items as the program sets them.
-QComboBox *newEditableBox(QWidget *parent, const QString &objectName)
+// An editable drop-down box; spokenName is what a screen reader calls it and its edit line.
+QComboBox *newEditableBox(QWidget *parent, const QString &objectName, const QString &spokenName)
 {
     auto *box = named<QComboBox>(objectName, parent);
+    box->setAccessibleName(spokenName);
     box->setEditable(true);
+    box->lineEdit()->setAccessibleName(spokenName);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
     return box;
@@ -119,7 +122,7 @@ TfmList::TfmList(TWindowHost &owner)
     PageControl1->addTab(CreateFieldPage(), QStringLiteral("Поля"));
     PageControl1->setCurrentIndex(0);
     split->addWidget(PageControl1);
-    split->addWidget(CreateTableSide());
+    split->addWidget(CreateChartSide(CreateTableSide()));
     m_tableScreens = std::make_unique<PhotoScreens>(
         *sgPhone, [this](int col, int row) { return TablePhotoAt(col, row); });
     m_photoViewScreens = std::make_unique<PhotoScreens>(
@@ -158,20 +161,23 @@ void TfmList::CreateActions()
     acF8 = NewAction(this, QStringLiteral("acF8"), {}, {}, QKeySequence(Qt::Key_F8));
     CreateDifferenceActions();
     CreateComparisonActions();
+    CreateChartAction();
 }
 
 void TfmList::CreateToolBar()
 {
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *action : {acVidChange, acRemovePhone, acDifferences, acOrderByRow}) {
+    for (QAction *action : {acVidChange, acRemovePhone, acDifferences, acOrderByRow, acChart}) {
         ToolBar1->addAction(action);
         ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
     }
     Image3 = named<QLabel>(QStringLiteral("Image3"), ToolBar1);
     Image3->setPixmap(QPixmap::fromImage(NoMark()));
+    Image3->setAccessibleName(QStringLiteral("Нет"));
     Image3->hide();
     Image2 = named<QLabel>(QStringLiteral("Image2"), ToolBar1);
     Image2->setPixmap(QPixmap::fromImage(YesMark()));
+    Image2->setAccessibleName(QStringLiteral("Да"));
     Image2->hide();
 }
 
@@ -183,16 +189,18 @@ QWidget *TfmList::CreateListPage()
 
     auto *strip = new QWidget(split);
     strip->setMinimumHeight(8);
-    cbFind = newEditableBox(strip, QStringLiteral("cbFind"));
+    cbFind = newEditableBox(strip, QStringLiteral("cbFind"), QStringLiteral("История поиска"));
     cbFind->setFocusPolicy(Qt::NoFocus); // its edit part lies under edFind
     cbFind->setGeometry(8, 8, 145, 21);
     cbFind->addItems({QStringLiteral("Nokia 3230"), QStringLiteral("Motorola c350")});
     cbFind->setCurrentIndex(-1);
     edFind = named<QLineEdit>(QStringLiteral("edFind"), strip, QStringLiteral("Поиск"));
     edFind->setGeometry(8, 8, 127, 21);
+    edFind->setAccessibleName(QStringLiteral("Поиск"));
     edFind->raise();
 
     sgList = named<TStringGrid>(QStringLiteral("sgList"), split);
+    sgList->setAccessibleName(QStringLiteral("Список моделей"));
     sgList->setColCount(2);
     sgList->setRowCount(2);
     sgList->setFixedCols(1);
@@ -244,7 +252,7 @@ QWidget *TfmList::CreateFieldPage()
     QVBoxLayout *column = newColumn(TabSheet3);
 
     QWidget *strip = newStrip(TabSheet3, 41);
-    ComboBox1 = newEditableBox(strip, QStringLiteral("ComboBox1"));
+    ComboBox1 = newEditableBox(strip, QStringLiteral("ComboBox1"), QStringLiteral("Набор полей"));
     ComboBox1->setGeometry(8, 8, 145, 21);
     CheckBox1 =
         named<QCheckBox>(QStringLiteral("CheckBox1"), strip, QStringLiteral("Фильтр полей"));
@@ -254,6 +262,7 @@ QWidget *TfmList::CreateFieldPage()
     clb1 = named<TCheckListBox>(QStringLiteral("clb1"), TabSheet3);
     column->addWidget(clb1, 1);
     Memo2 = named<QPlainTextEdit>(QStringLiteral("Memo2"), TabSheet3);
+    Memo2->setAccessibleName(QStringLiteral("Поля набора"));
     Memo2->hide();
     return TabSheet3;
 }
@@ -297,6 +306,15 @@ void TfmList::ConnectHandlers()
         [this](QPainter &painter, int col, int row, const QRect &rect,
                TStringGrid::CellState state) { sgPhoneDrawCell(painter, col, row, rect, state); },
         guard::Show::AfterPaint);
+    sgPhone->onSelectCell = [this](int, int, bool &) {
+        ScheduleChart();
+    };
+    sgPhone->onColumnMoved = [this](int, int) {
+        ScheduleChart();
+    };
+    sgPhone->onRowMoved = [this](int, int) {
+        ScheduleChart();
+    };
     sgPhone->onMouseMove = guard::wrap([this](const QPoint &pos) { sgPhoneMouseMove(pos); });
     sgPhone->onKeyPress = guard::wrap([this](QChar &key) { sgPhoneKeyPress(key); });
     sgPhone->onCellText = [this](int col, int row) {
@@ -471,6 +489,7 @@ void TfmList::RebuildModelList()
         sgList->setCell(0, row, QByteArray::number(row));
         sgList->setCell(1, row, phones[listed[size_t(row - 1)]]->ModelName);
     }
+    FitNumberColumn();
     FieldListsPending = false;
     RebuildPhotoView();
 
@@ -480,6 +499,25 @@ void TfmList::RebuildModelList()
         fieldCatalogue->UpdateFile();
     StatusPanel(0)->setText(QStringLiteral("Показано ") + QString::number(m_listedCount));
     ShowCurrentModel();
+}
+
+// The window takes its font from the main window once it stands in it: the numbers are measured
+// again in that font.
+void TfmList::changeEvent(QEvent *event)
+{
+    TMDIChild::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitNumberColumn();
+}
+
+// The number column keeps its 30 pixels while they hold the largest row number and grows
+// beyond them only as far as that number needs.
+void TfmList::FitNumberColumn()
+{
+    constexpr int NumberColumnWidth = 30;
+    constexpr int TextMargins = 4;
+    const int needed = sgList->fontMetrics().horizontalAdvance(QString::number(m_listedCount));
+    sgList->setColWidth(0, std::max(NumberColumnWidth, needed + TextMargins));
 }
 
 // The collation keys of the catalogue's model names, made at the first build: the catalogue

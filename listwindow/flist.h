@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class ComparisonChart;
 class OrderToggle;
 class PhoneFilter;
 class PhoneIndex;
@@ -34,13 +35,16 @@ class QLineEdit;
 class QMenu;
 class QPainter;
 class QPlainTextEdit;
+class QTimer;
 class QTabWidget;
 class RangeStrip;
 class TCheckListBox;
 class TJpegPhoto;
+class TIniFile;
 class TMemIniFile;
 class WrappedText;
 class TPhone;
+struct ChartRow;
 struct FieldEntry;
 using FieldList = std::vector<FieldEntry>;
 
@@ -65,6 +69,7 @@ public:
     QAction *acOnlyDifferences; // Shift+F9, "Только различия": hides the rows that agree
     QAction *acOrderByRow; // F11, "Упорядочить": the chosen phones by the current row
     QAction *acClearComparison; // Ctrl+Shift+Del, "Очистить сравнение", asked first
+    QAction *acChart;           // Ctrl+G, "График": the chart pane under the table
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1; // "Список"
@@ -150,6 +155,13 @@ public:
     // more phones are compared, and shows every other row. Runs after every change of the table.
     void ShowDifferences();
 
+    // The rows the chart pane charts: those of the table's selection, the photo row and the
+    // rows hidden by the differences left out (the current row is charted even when hidden).
+    QList<int> ChartedRows() const;
+    // Redraws the chart pane from the table once the events in hand are done, while it is shown:
+    // a change of the table, its selection or the differences view calls it.
+    void ScheduleChart();
+
     // Whether the model is one of the chosen models (columns 2 onward), which the model list and
     // the photo view mark.
     bool IsCompared(const QByteArray &model) const;
@@ -161,6 +173,7 @@ Q_SIGNALS:
 protected:
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void CreateActions();
@@ -216,6 +229,7 @@ private:
     const std::vector<QCollatorSortKey> &SortKeys();
     void ShowCurrentModel();
     void ShowListPage();
+    void FitNumberColumn();
 
     // Table.
     // The photo-view cell that keeps list row listRow; none when no cell does.
@@ -249,6 +263,13 @@ private:
     // The text a screen reader reads of a model-list or photo-view cell, the mark in words.
     QString ComparedCellText(const TStringGrid &grid, int col, int row) const;
     void ShowComparedMarks();
+    void CreateChartAction();
+    QWidget *CreateChartSide(QWidget *table);
+    void acChartExecute();
+    std::vector<ChartRow> CurrentChartRows() const;
+    void UpdateChart();
+    void SaveChartLayout(TIniFile &file) const;
+    void RestoreChartLayout(const TIniFile &file);
     void acDifferencesExecute();
     void FocusTableSide();
     bool IsWindowShortcut(const QKeyEvent &event) const;
@@ -271,6 +292,8 @@ private:
     qreal m_tablePaintRatio = 0;
     std::unique_ptr<PhotoScreens> m_tableScreens;
     std::unique_ptr<PhotoScreens> m_photoViewScreens;
+    ComparisonChart *m_chart = nullptr;
+    QTimer *m_chartTimer = nullptr;
     // The value list of each field of clb2, null until ValueList makes it; the values of a list
     // not yet made.
     std::vector<TCheckListBox *> m_valueLists;

@@ -18,11 +18,29 @@ struct DictionaryDeleter {
     void operator()(HyphenDict *dict) const { hnj_hyphen_free(dict); }
 };
 
+using Dictionary = std::unique_ptr<HyphenDict, DictionaryDeleter>;
+
+// The patterns of the Russian words, written in KOI8-R.
 HyphenDict *russianDictionary()
 {
-    static const std::unique_ptr<HyphenDict, DictionaryDeleter> dict(
-        hnj_hyphen_load(KANTELION_HYPHEN_DICTIONARY));
+    static const Dictionary dict(hnj_hyphen_load(KANTELION_HYPHEN_DICTIONARY));
     return dict.get();
+}
+
+// The patterns of the Latin words (American English), written in UTF-8.
+HyphenDict *latinDictionary()
+{
+    static const Dictionary dict(hnj_hyphen_load(KANTELION_HYPHEN_LATIN_DICTIONARY));
+    return dict.get();
+}
+
+bool isLatin(QStringView letters)
+{
+    for (const QChar c : letters) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
 }
 
 // The arrays libhyphen allocates for non-standard hyphenation, freed whatever it put there.
@@ -47,21 +65,26 @@ struct Replacements {
     }
 };
 
-// The patterns are written in KOI8-R, lower case; empty when a letter has no KOI8-R code.
+// The letters in lower case in the dictionary's charset, one byte a letter: Latin letters as
+// they are, other letters in KOI8-R; empty when a letter has no KOI8-R code.
 QByteArray toDictionaryCharset(QStringView letters)
 {
+    const QString lower = letters.toString().toLower();
+    if (isLatin(letters))
+        return lower.toLatin1();
     QStringEncoder encoder("KOI8-R");
-    const QByteArray bytes = encoder.encode(letters.toString().toLower());
+    const QByteArray bytes = encoder.encode(lower);
     return encoder.hasError() ? QByteArray() : bytes;
 }
 
 void addSyllableBreaks(QStringView word, int from, int to, std::vector<WordBreak> &breaks)
 {
     const int length = to - from;
-    HyphenDict *dict = russianDictionary();
+    const QStringView letters = word.mid(from, length);
+    HyphenDict *dict = isLatin(letters) ? latinDictionary() : russianDictionary();
     if (!dict || length < 2 * MinLettersAroundBreak || length > MaxHyphenatedLetters)
         return;
-    const QByteArray bytes = toDictionaryCharset(word.mid(from, length));
+    const QByteArray bytes = toDictionaryCharset(letters);
     if (bytes.size() != length)
         return;
     QByteArray hyphens(length + 5, '\0');

@@ -1,6 +1,7 @@
 #pragma once
 
-// Syllable hyphenation of Russian words with libhyphen and the patterns of hyphen-ru.
+// Syllable hyphenation with libhyphen: Russian words with the patterns of hyphen-ru, words of
+// Latin letters with those of hyphen-en-us.
 
 #include <QStringView>
 #include <vector>

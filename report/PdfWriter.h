@@ -7,15 +7,10 @@
 #include "report/Prepared.h"
 
 #include <QString>
-#include <functional>
 
 class QIODevice;
 
 namespace report {
-
-// Told after every page the PDF writer has put out, with the pages written so far and the
-// document's page count; answering false stops the writing.
-using PageProgress = std::function<bool(int written, int count)>;
 
 // Writes every page as PDF: photos as their JPEG bytes, fonts embedded as subsets and text
 // extractable; a failed write raises AppError. False when progress stopped it, the device then

@@ -12,11 +12,16 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <vector>
 
 class QIODevice;
 
 namespace report {
+
+// Told after every page written (to a file, a stream or a printer), with the pages written so
+// far and the pages to write; answering false stops the writing.
+using PageProgress = std::function<bool(int written, int count)>;
 
 // How a text box looks: shared by many boxes through its index in the document's style table.
 struct BoxStyle {
@@ -98,7 +103,8 @@ public:
     void clear();
 
     // Writes every page in the document's own versioned form; a failed write raises AppError.
-    void save(QIODevice &device) const;
+    // False when progress stopped it before anything was written.
+    bool save(QIODevice &device, const PageProgress &progress = {}) const;
     // Reads one saved document from the device's current position and adds its pages after the
     // pages already here. A damaged or foreign stream raises AppError and changes nothing.
     void append(QIODevice &device);

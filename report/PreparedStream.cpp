@@ -55,7 +55,9 @@ QString damagedMessage()
 
 class Writer {
 public:
-    QByteArray write(const std::vector<BoxStyle> &styles, const std::vector<PreparedPage> &pages)
+    // Empty when progress stopped it.
+    QByteArray write(const std::vector<BoxStyle> &styles, const std::vector<PreparedPage> &pages,
+                     const PageProgress &progress)
     {
         u32(Magic);
         u32(FormatVersion);
@@ -63,8 +65,12 @@ public:
         for (const BoxStyle &style : styles)
             writeStyle(style);
         u32(quint32(pages.size()));
-        for (const PreparedPage &page : pages)
+        int written = 0;
+        for (const PreparedPage &page : pages) {
             writePage(page);
+            if (progress && !progress(++written, int(pages.size())))
+                return {};
+        }
         return std::move(m_bytes);
     }
 
@@ -399,11 +405,14 @@ PreparedDocument readDocument(QIODevice &device)
 
 } // namespace
 
-void PreparedDocument::save(QIODevice &device) const
+bool PreparedDocument::save(QIODevice &device, const PageProgress &progress) const
 {
-    const QByteArray bytes = Writer().write(m_styles, m_pages);
+    const QByteArray bytes = Writer().write(m_styles, m_pages, progress);
+    if (bytes.isEmpty())
+        return false;
     if (device.write(bytes) != bytes.size())
         throw AppError(QStringLiteral("Не удалось записать подготовленный отчёт."));
+    return true;
 }
 
 void PreparedDocument::append(QIODevice &device)

@@ -197,6 +197,7 @@ void TfmConfig::CreateKnownFieldsPage()
     panel->addWidget(Panel10);
 
     sg1 = newGrid(QStringLiteral("sg1"), {25, 50, 161, 208, 280}, 1, Panel9);
+    sg1->setAccessibleName(QStringLiteral("Список известных полей"));
     sg1->setRowCount(2);
     sg1->setOption(TStringGrid::Option::ColSizing);
     sg1->setOption(TStringGrid::Option::RowSizing);
@@ -221,6 +222,7 @@ void TfmConfig::CreateTabFilePage()
     page->addWidget(Panel8);
 
     sg2 = newGrid(QStringLiteral("sg2"), {25, 50, 161, 34, 34, 137, 281}, 1, TabSheet3);
+    sg2->setAccessibleName(QStringLiteral("Набор полей"));
     sg2->setFont(fixedPitchFont());
     sg2->setRowCount(2);
     sg2->setOption(TStringGrid::Option::ColSizing);
@@ -249,6 +251,8 @@ void TfmConfig::CreateFileToolsPage()
     QVBoxLayout *page = newColumn(TabSheet4, 8);
     Edit1 = named<QLineEdit>(QStringLiteral("Edit1"), TabSheet4, QStringLiteral("Edit1"));
     Edit2 = named<QLineEdit>(QStringLiteral("Edit2"), TabSheet4, QStringLiteral("*.txt"));
+    Edit1->setAccessibleName(QStringLiteral("Папка"));
+    Edit2->setAccessibleName(QStringLiteral("Маска файлов"));
     Edit2->setMaximumWidth(200);
     Button10 = named<QPushButton>(QStringLiteral("Button10"), TabSheet4,
                                   QStringLiteral("Взять тек папку"));
@@ -263,9 +267,12 @@ void TfmConfig::CreateFileToolsPage()
     page->addLayout(buttons);
 
     Memo1 = named<QPlainTextEdit>(QStringLiteral("Memo1"), TabSheet4, QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Найденные файлы"));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Edit3 = named<QLineEdit>(QStringLiteral("Edit3"), TabSheet4, QStringLiteral("Edit3"));
     Edit4 = named<QLineEdit>(QStringLiteral("Edit4"), TabSheet4, QStringLiteral("Edit4"));
+    Edit3->setAccessibleName(QStringLiteral("Что заменить"));
+    Edit4->setAccessibleName(QStringLiteral("Чем заменить"));
     Button8 =
         named<QPushButton>(QStringLiteral("Button8"), TabSheet4, QStringLiteral("Заменить строки"));
     auto *replacement = new QVBoxLayout;
@@ -284,6 +291,7 @@ void TfmConfig::CreateReplacementListPage()
     auto *page = new QHBoxLayout(TabSheet5);
     Panel2 = named<QFrame>(QStringLiteral("Panel2"), TabSheet5);
     vle1 = newGrid(QStringLiteral("vle1"), {269, 279, 87, 87}, 0, Panel2);
+    vle1->setAccessibleName(QStringLiteral("Список замен для печати"));
     vle1->setRowCount(5);
     vle1->selectCell(0, 1);
     newColumn(Panel2)->addWidget(vle1);

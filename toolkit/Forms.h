@@ -9,6 +9,8 @@
 // parent are the constructor's own, and the parent goes last, where Qt's constructors take it.
 
 #include <QString>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -21,6 +23,14 @@ T *named(const QString &objectName, QWidget *parent = nullptr, Args &&...args)
     auto *widget = new T(std::forward<Args>(args)..., parent);
     widget->setObjectName(objectName);
     return widget;
+}
+
+// A tool bar shows the buttons that do not fit behind a button of its own, which has no name
+// for a screen reader to say: it gets one.
+inline void nameOverflowButton(QToolBar &bar)
+{
+    if (auto *button = bar.findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        button->setAccessibleName(QStringLiteral("Другие кнопки"));
 }
 
 // A column layout on parent, margin pixels around it and between its items.

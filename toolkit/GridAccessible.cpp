@@ -111,15 +111,17 @@ public:
             return false;
         return m_grid->selection().contains(m_col, m_row);
     }
+    // The headers are the cells of the first fixed row and column, a header cell its own: a
+    // screen reader asks the table for a column's header through the column's first cell.
     QList<QAccessibleInterface *> columnHeaderCells() const override
     {
-        if (!isValid() || m_grid->fixedRows() == 0 || m_row == 0)
+        if (!isValid() || m_grid->fixedRows() == 0)
             return {};
         return {cellOf(m_col, 0)};
     }
     QList<QAccessibleInterface *> rowHeaderCells() const override
     {
-        if (!isValid() || m_grid->fixedCols() == 0 || m_col == 0)
+        if (!isValid() || m_grid->fixedCols() == 0)
             return {};
         return {cellOf(0, m_row)};
     }

@@ -288,11 +288,19 @@ int TStringGrid::Private::sizingCol(const QPoint &pos) const
     return lineInFixedRows(pos);
 }
 
+// A column's right line, or the view's right edge in the fixed rows when the column there runs
+// past it: its line is out of reach, as the last column of a narrow view may always be.
 int TStringGrid::Private::fittingCol(const QPoint &pos) const
 {
     if (!options.testFlag(Option::ColFitting) || rows.fixed() == 0)
         return -1;
-    return lineInFixedRows(pos);
+    if (const int col = lineInFixedRows(pos); col >= 0)
+        return col;
+    const int extent = viewSize().width();
+    if (pos.y() >= rows.fixedExtent() || pos.x() < extent - grid::sizingZone || pos.x() >= extent)
+        return -1;
+    const int col = cols.itemAt(pos.x());
+    return col >= 0 && cols.position(col) + cols.size(col) > extent ? col : -1;
 }
 
 int TStringGrid::Private::lineInFixedRows(const QPoint &pos) const

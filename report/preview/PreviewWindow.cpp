@@ -6,6 +6,7 @@
 #include "report/preview/Printing.h"
 #include "toolkit/Error.h"
 #include "toolkit/Files.h"
+#include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
 #include "toolkit/Seams.h"
 
@@ -40,11 +41,13 @@ QString fileError(const QString &message, const QString &fileName, const files::
     return message.arg(QDir::toNativeSeparators(fileName), failure.reason);
 }
 
-void savePrepared(const PreparedDocument &document, const QString &fileName)
+void savePrepared(const PreparedDocument &document, const QString &fileName,
+                  const PageProgress &progress)
 {
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
-    document.save(stream);
+    if (!document.save(stream, progress))
+        return;
     if (const auto failure = files::replaceFile(fileName, stream.data()))
         throw AppError(
             fileError(QStringLiteral("Не удалось записать файл %1. %2"), fileName, *failure));
@@ -62,6 +65,7 @@ PreviewWindow::PreviewWindow(PreparedDocument &document, QWidget *parent)
 
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    nameOverflowButton(*toolBar);
     toolBar->addAction(
         addButton("acZoomIn", QStringLiteral("Крупнее"), {}, &PreviewWindow::zoomIn));
     toolBar->addAction(
@@ -248,21 +252,19 @@ void PreviewWindow::save()
     if (!chosen)
         return;
     const SaveTarget target = saveTarget(*chosen);
-    if (target.pdf)
-        savePdf(target.fileName);
-    else
-        savePrepared(m_document, target.fileName);
-}
-
-// A large document takes seconds: the writing shows its progress and the user may stop it, which
-// leaves no file behind.
-void PreviewWindow::savePdf(const QString &fileName)
-{
+    // A large document takes seconds: the writing shows its progress and the user may stop it,
+    // which leaves no file behind.
     const std::unique_ptr<seams::Progress> progress = seams::dialogs().startProgress(
         this, QStringLiteral("Сохранение отчёта"),
-        QStringLiteral("Запись страниц в файл %1").arg(QDir::toNativeSeparators(fileName)), true);
-    writePdf(m_document, fileName,
-             [&](int written, int count) { return progress->advance(written, count); });
+        QStringLiteral("Запись страниц в файл %1").arg(QDir::toNativeSeparators(target.fileName)),
+        true);
+    const PageProgress step = [&](int written, int count) {
+        return progress->advance(written, count);
+    };
+    if (target.pdf)
+        writePdf(m_document, target.fileName, step);
+    else
+        savePrepared(m_document, target.fileName, step);
 }
 
 void PreviewWindow::print()
@@ -272,8 +274,12 @@ void PreviewWindow::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutFor(m_document.pages().front().size));
-    if (seams::dialogs().setupPrinter(this, printer, m_document.pageCount()))
-        printDocument(m_document, printer);
+    if (!seams::dialogs().setupPrinter(this, printer, m_document.pageCount()))
+        return;
+    const std::unique_ptr<seams::Progress> progress = seams::dialogs().startProgress(
+        this, QStringLiteral("Печать"), QStringLiteral("Печать страниц"), true);
+    printDocument(m_document, printer,
+                  [&](int printed, int count) { return progress->advance(printed, count); });
 }
 
 void PreviewWindow::find()

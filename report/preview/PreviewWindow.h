@@ -43,7 +43,6 @@ private:
     void pageWidth();
     void load();
     void save();
-    void savePdf(const QString &fileName);
     void print();
     void find();
     void help();

@@ -55,7 +55,8 @@ QMarginsF askPrinter(const QPrinterInfo &info, const QPageSize &paper,
 
 } // namespace
 
-void printDocument(const PreparedDocument &document, QPrinter &printer)
+void printDocument(const PreparedDocument &document, QPrinter &printer,
+                   const PageProgress &progress)
 {
     if (document.isEmpty())
         return;
@@ -79,6 +80,10 @@ void printDocument(const PreparedDocument &document, QPrinter &printer)
         painter.resetTransform();
         painter.scale(scale, scale);
         paintPage(painter, document, page - 1);
+        if (progress && !progress(page - from + 1, to - from + 1)) {
+            printer.abort();
+            return;
+        }
     }
     painter.end();
 }

@@ -17,6 +17,7 @@
 #include "tests/support/TestFiles.h"
 #include "toolkit/Text.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,14 +29,18 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <linux/fs.h>
 #include <memory>
 #include <sys/ioctl.h>
@@ -181,6 +186,7 @@ private Q_SLOTS:
     void childWindowKeysWorkInTheActiveChildOnly();
     void f1OpensOneHelpWindowAndAnotherAfterClosing();
     void helpTextKeepsItsRunsOfSpaces();
+    void helpDescriptionsLineUp();
     void windowActionsNeedAChildWindow();
     void windowMenuNumbersTheOpenWindows();
     void tilingSharesTheFrameAmongTheWindows_data();
@@ -191,6 +197,7 @@ private Q_SLOTS:
     void errorInAHandlerIsShownAndTheProgramGoesOn();
     void webAddressesGoThroughTheUrlOpener();
     void aWebAddressWithoutABrowserSaysSo();
+    void everyTableButtonAndPictureHasAnAccessibleName();
     void aboutBoxRedLabelTurnsBlackForGood();
 };
 
@@ -683,7 +690,7 @@ void TestApp::helpTextKeepsItsRunsOfSpaces()
     program.form->acHelp->trigger();
 
     const QStringList lines = fmHelp->RichEdit1->toPlainText().split(u'\n');
-    QCOMPARE(lines.size(), 20);
+    QCOMPARE(lines.size(), 24);
     QCOMPARE(lines.at(0),
              u"Кантелион - это каталог мобильных телефонов с быстрым поиском, фильтром, "_s);
     QCOMPARE(lines.at(4), u"    Управление"_s);
@@ -691,9 +698,37 @@ void TestApp::helpTextKeepsItsRunsOfSpaces()
     QCOMPARE(lines.at(9), u" "_s);
     QCOMPARE(lines.at(17), u"  F8                         перейти к таблице "_s);
     QCOMPARE(lines.at(19), u"  F12                       изменение вида"_s);
+    // The keys the program adds to those of the list.
+    QCOMPARE(lines.mid(20),
+             (QStringList{u" "_s, u"  F9                         отметить различия"_s,
+                          u"  SHIFT+F9                   показать только различия"_s,
+                          u"  CTRL+C                     копировать выделенное"_s}));
     QVERIFY(fmHelp->RichEdit1->isReadOnly());
     QCOMPARE(fmHelp->windowTitle(), u"Справка"_s);
     QVERIFY(fmHelp->ToolBar1->isHidden());
+}
+
+// The runs of spaces stay as they are; drawn, every description starts at one place.
+void TestApp::helpDescriptionsLineUp()
+{
+    Program program;
+    program.start();
+    program.form->acHelp->trigger();
+    QTextEdit &text = *fmHelp->RichEdit1;
+    QVERIFY(QTest::qWaitForWindowExposed(&text));
+    const QRegularExpression keyLine(u"^  \\S+ +"_s);
+    QList<int> starts;
+    for (QTextBlock block = text.document()->begin(); block.isValid(); block = block.next()) {
+        const QRegularExpressionMatch match = keyLine.match(block.text());
+        if (!match.hasMatch())
+            continue;
+        QTextCursor cursor(text.document());
+        cursor.setPosition(block.position() + int(match.capturedEnd()));
+        starts.append(text.cursorRect(cursor).left());
+    }
+    QCOMPARE(starts.size(), 14);
+    const auto [lowest, highest] = std::minmax_element(starts.begin(), starts.end());
+    QVERIFY2(*highest - *lowest <= 1, qPrintable(u"%1 to %2"_s.arg(*lowest).arg(*highest)));
 }
 
 void TestApp::windowActionsNeedAChildWindow()
@@ -921,6 +956,39 @@ void TestApp::aWebAddressWithoutABrowserSaysSo()
     for (qsizetype i = 0; i < addresses.size(); ++i)
         QVERIFY2(errors.messages[i].contains(addresses[i].toDisplayString()),
                  qPrintable(errors.messages[i]));
+}
+
+// What a screen reader announces: a table, button, box or picture without a name is heard only
+// as its kind. The tables' cells are left out (their names are their texts).
+void TestApp::everyTableButtonAndPictureHasAnAccessibleName()
+{
+    Program program;
+    program.start();
+    QVERIFY(program.windows<TfmList>().size() == 1);
+    const QList<QAccessible::Role> named{QAccessible::Table,      QAccessible::PushButton,
+                                         QAccessible::CheckBox,   QAccessible::Graphic,
+                                         QAccessible::ComboBox,   QAccessible::EditableText,
+                                         QAccessible::ButtonMenu, QAccessible::ButtonDropDown};
+    QStringList unnamed;
+    const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+        if (named.contains(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+            QObject *object = node->object();
+            unnamed.append(u"%1 %2"_s.arg(
+                object ? QString::fromLatin1(object->metaObject()->className()) : u"?"_s,
+                object ? object->objectName() : QString()));
+        }
+        if (node->role() == QAccessible::Table)
+            return;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface *child = node->child(i))
+                visit(child);
+    };
+    program.form->acConfig->trigger();
+    program.form->acHelp->trigger();
+    visit(QAccessible::queryAccessibleInterface(program.form.get()));
+    TAboutBox about;
+    visit(QAccessible::queryAccessibleInterface(&about));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
 }
 
 void TestApp::aboutBoxRedLabelTurnsBlackForGood()

@@ -64,6 +64,8 @@ private slots:
     void nothingShowsBelowTheLastRowScrolledToTheBottom();
     void doubleClickOnHeaderLineFitsColumn_data();
     void doubleClickOnHeaderLineFitsColumn();
+    void doubleClickAtTheRightEdgeFitsAColumnRunningPastIt_data();
+    void doubleClickAtTheRightEdgeFitsAColumnRunningPastIt();
     void accessibleTable();
     void accessibleSelection();
     void focusChildFollowsTheCurrentCell();
@@ -219,6 +221,30 @@ void TestGridViews::doubleClickOnHeaderLineFitsColumn()
     QCOMPARE(doubleClicks, fitting ? 0 : 1);
 }
 
+void TestGridViews::doubleClickAtTheRightEdgeFitsAColumnRunningPastIt_data()
+{
+    QTest::addColumn<int>("lastWidth");
+    QTest::addColumn<int>("fittedWidth");
+    const int text = QFontMetrics(QFont()).horizontalAdvance(u"3,4 and more"_qs) + 4;
+    QTest::newRow("past the edge: fitted") << 500 << text;
+    QTest::newRow("inside the view: no line there") << 60 << 60;
+}
+
+// A column whose right line lies past the view (the name column of a narrow model list) is
+// fitted by a double click on the view's right edge in the header row.
+void TestGridViews::doubleClickAtTheRightEdgeFitsAColumnRunningPastIt()
+{
+    QFETCH(int, lastWidth);
+    QFETCH(int, fittedWidth);
+    auto grid = makeGrid();
+    grid->setOption(Option::ColFitting);
+    grid->setCell(3, 4, "3,4 and more");
+    grid->setColWidth(3, lastWidth);
+    const QPoint edge(grid->viewport()->width() - 1, grid->cellRect(1, 0).center().y());
+    doubleClickAt(*grid, edge);
+    QCOMPARE(grid->colWidth(3), fittedWidth);
+}
+
 void TestGridViews::accessibleTable()
 {
     auto grid = makeGrid();
@@ -253,6 +279,13 @@ void TestGridViews::accessibleTable()
     QCOMPARE(cellTable->columnIndex(), 2);
     QCOMPARE(cellTable->columnHeaderCells().value(0)->text(QAccessible::Name), u"2,0"_qs);
     QCOMPARE(cellTable->rowHeaderCells().value(0)->text(QAccessible::Name), u"0,3"_qs);
+    // A screen reader asks for a column's header through the column's first cell, for a row's
+    // through the row's first cell.
+    const auto headerName = [](const QList<QAccessibleInterface *> &headers) {
+        return headers.isEmpty() ? u"(none)"_qs : headers.front()->text(QAccessible::Name);
+    };
+    QCOMPARE(headerName(table->cellAt(0, 2)->tableCellInterface()->columnHeaderCells()), u"2,0"_qs);
+    QCOMPARE(headerName(table->cellAt(3, 0)->tableCellInterface()->rowHeaderCells()), u"0,3"_qs);
 
     const QRect onScreen = cell->rect();
     QCOMPARE(iface->childAt(onScreen.center().x(), onScreen.center().y()), cell);

@@ -473,11 +473,15 @@ void TestCompareFeatures::contextMenus_data()
     QTest::addColumn<QString>("grid");
     QTest::addColumn<bool>("byKey");
     QTest::addColumn<QStringList>("entries");
-    const QStringList table{
-        u"Добавить к сравнению\tCtrl+Return"_s, u"Убрать из сравнения\tCtrl+Del"_s,
-        u"Упорядочить по строке «Вес»\tF11"_s,  u"Различия\tF9"_s,
-        u"Только различия\tShift+F9"_s,         u"Копировать\tCtrl+C"_s,
-        u"Печать выбранных\tCtrl+P"_s,          u"Очистить сравнение\tCtrl+Shift+Del"_s};
+    const QStringList table{u"Добавить к сравнению\tCtrl+Return"_s,
+                            u"Убрать из сравнения\tCtrl+Del"_s,
+                            u"Упорядочить по строке «Вес»\tF11"_s,
+                            u"Различия\tF9"_s,
+                            u"Только различия\tShift+F9"_s,
+                            u"График\tCtrl+G"_s,
+                            u"Копировать\tCtrl+C"_s,
+                            u"Печать выбранных\tCtrl+P"_s,
+                            u"Очистить сравнение\tCtrl+Shift+Del"_s};
     QTest::newRow("comparison table") << u"sgPhone"_s << false << table;
     QTest::newRow("comparison table, menu key") << u"sgPhone"_s << true << table;
     QTest::newRow("model list") << u"sgList"_s << false

@@ -242,7 +242,7 @@ void TestListFeatures::differenceStateRoundTrips()
     restored.acOnlyDifferences->trigger();
     program.closeProgram();
     const QStringList keys = sectionKeys(program);
-    QCOMPARE(keys.mid(keys.size() - 3),
+    QCOMPARE(keys.mid(keys.indexOf(u"phones_2"_s), 3),
              (QStringList{u"phones_2"_s, u"различия"_s, u"только_различия"_s}));
     QCOMPARE(layoutValue(program, u"различия"_s), u"1"_s);
     QCOMPARE(layoutValue(program, u"только_различия"_s), u"1"_s);

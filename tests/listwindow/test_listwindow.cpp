@@ -196,6 +196,8 @@ private Q_SLOTS:
     void newWindowPlacement();
     void modelListSortedAndNumbered_data();
     void modelListSortedAndNumbered();
+    void numberColumnHoldsTheLargestNumber_data();
+    void numberColumnHoldsTheLargestNumber();
     void search_data();
     void search();
     void searchBoxAndHistory();
@@ -268,7 +270,7 @@ void TestListWindow::windowComponents()
     for (QAction *action : window.ToolBar1->actions())
         buttons.append(action->text());
     QCOMPARE(buttons, (QStringList{u"Печать списка"_s, u"Печать"_s, u"Вид"_s, u"Убрать"_s,
-                                   u"Различия"_s, u"Упорядочить"_s}));
+                                   u"Различия"_s, u"Упорядочить"_s, u"График"_s}));
     QCOMPARE(window.acRemovePhone->statusTip(), u"Убрать аппарат из выбранных"_s);
     QCOMPARE(window.acVidChange->statusTip(), u"Переключение вида"_s);
     QCOMPARE(window.sgPhone->hint(), u"0 0"_s);
@@ -324,6 +326,29 @@ void TestListWindow::modelListSortedAndNumbered()
     QCOMPARE(window.sgList->rowHeight(1), 18);
     // The current-model column shows the first listed model; with none it stays empty.
     QCOMPARE(text::toScreen(window.sgPhone->cell(1, 0)), listed.value(0));
+}
+
+void TestListWindow::numberColumnHoldsTheLargestNumber_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("45 phones") << 45;
+    QTest::newRow("10,000 phones") << 10000;
+    QTest::newRow("100,000 phones") << 100000;
+}
+
+// The number column keeps its 30 pixels while they hold the numbers and grows to the largest.
+void TestListWindow::numberColumnHoldsTheLargestNumber()
+{
+    QFETCH(int, count);
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names.append(u"Model %1"_s.arg(i, 6, 10, QChar(u'0')));
+    ListHarness program(named(names));
+    TfmList &window = program.start();
+    const TStringGrid &list = *window.sgList;
+    QCOMPARE(list.cell(0, count), QByteArray::number(count));
+    const int needed = list.fontMetrics().horizontalAdvance(QString::number(count)) + 4;
+    QCOMPARE(list.colWidth(0), std::max(30, needed));
 }
 
 // Each step types a text (or keeps the one typed before when it is empty), presses F3 and

@@ -385,7 +385,9 @@ private Q_SLOTS:
             << u"Высокочувствительный"_qs << u"Вы=со=ко=чув=стви=тель=ный"_qs;
         QTest::newRow("capitals") << u"ТЕЛЕФОН"_qs << u"ТЕЛЕ=ФОН"_qs;
         QTest::newRow("short") << u"да"_qs << u"да"_qs;
-        QTest::newRow("latin") << u"Bluetooth"_qs << u"Bluetooth"_qs;
+        QTest::newRow("latin") << u"Bluetooth"_qs << u"Blue=tooth"_qs;
+        QTest::newRow("latin, capitals") << u"ORGANIZER"_qs << u"OR=GA=NIZER"_qs;
+        QTest::newRow("latin, short") << u"GPRS"_qs << u"GPRS"_qs;
         QTest::newRow("letter outside the patterns") << u"Україна"_qs << u"Україна"_qs;
         QTest::newRow("hyphen") << u"Wi-Fi"_qs << u"Wi-|Fi"_qs;
         QTest::newRow("hyphen and syllables") << u"фото-аппарат"_qs << u"фото-|аппа=рат"_qs;

@@ -5,6 +5,7 @@
 #include "tests/support/ReportDoubles.h"
 #include "tests/support/SeamDoubles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -267,22 +268,31 @@ private Q_SLOTS:
         QCOMPARE(file.read(start.size()), start);
     }
 
-    // The PDF is written page by page under a progress window that the user may stop: stopped,
-    // it leaves no file, neither a new one nor a changed old one.
-    void savingAPdfShowsProgressAndCanBeStopped_data()
+    // Either format is written page by page under a progress window that the user may stop:
+    // stopped, it leaves no file, neither a new one nor a changed old one.
+    void savingShowsProgressAndCanBeStopped_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
         QTest::addColumn<int>("cancelAt");
         QTest::addColumn<bool>("existing");
-        QTest::newRow("to the end") << -1 << false;
-        QTest::newRow("stopped, no file") << 2 << false;
-        QTest::newRow("stopped, the old file stays") << 1 << true;
+        for (const auto &[name, start] : {std::pair(u"sheet.pdf"_qs, QByteArray("%PDF-")),
+                                          std::pair(u"sheet.kpr"_qs, QByteArray("RKPD"))}) {
+            const QByteArray format = name.right(3).toLatin1();
+            QTest::addRow("%s, to the end", format.data()) << name << start << -1 << false;
+            QTest::addRow("%s, stopped, no file", format.data()) << name << start << 2 << false;
+            QTest::addRow("%s, stopped, the old file stays", format.data())
+                << name << start << 1 << true;
+        }
     }
-    void savingAPdfShowsProgressAndCanBeStopped()
+    void savingShowsProgressAndCanBeStopped()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
         QFETCH(int, cancelAt);
         QFETCH(bool, existing);
         QTemporaryDir dir;
-        const QString fileName = dir.filePath(u"sheet.pdf"_qs);
+        const QString fileName = dir.filePath(name);
         if (existing) {
             QFile old(fileName);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -298,7 +308,7 @@ private Q_SLOTS:
         const seams::ScriptedDialogs::ProgressWindow &progress = m_dialogs->progress.front();
         QVERIFY(progress.cancellable);
         QVERIFY(progress.ended);
-        QVERIFY2(progress.text.contains(u"sheet.pdf"_qs), qPrintable(progress.text));
+        QVERIFY2(progress.text.contains(name), qPrintable(progress.text));
         const int pages = document.pageCount();
         const int last = cancelAt < 0 ? pages : cancelAt;
         QCOMPARE(progress.steps.size(), last);
@@ -308,7 +318,7 @@ private Q_SLOTS:
             QVERIFY(!file.exists());
         } else {
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll().left(5), cancelAt < 0 ? QByteArray("%PDF-") : "old");
+            QCOMPARE(file.readAll().left(start.size()), cancelAt < 0 ? start : "old");
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
                  existing || cancelAt < 0 ? 1 : 0);
@@ -330,12 +340,56 @@ private Q_SLOTS:
         trigger(window, "acPrint");
         QVERIFY(m_errors.messages.isEmpty());
         QVERIFY(QFile::exists(output));
+        QCOMPARE(m_dialogs->progress.size(), size_t(1));
+        QCOMPARE(m_dialogs->progress.front().steps, (QList<std::pair<int, int>>{{1, 2}, {2, 2}}));
+        QVERIFY(m_dialogs->progress.front().ended);
         if (QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
             QSKIP("pdftotext is not installed");
         const QString text = pdfText(output);
         QVERIFY(!text.contains(u"Строка 01"_qs));
         QVERIFY(text.contains(u"Строка 150"_qs));
         QCOMPARE(text.count(u'\f'), 2);
+    }
+
+    // What a screen reader announces of the window's buttons and pages: their names.
+    void buttonsAndPagesHaveAccessibleNames()
+    {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        window.show();
+        QStringList unnamed;
+        const std::function<void(QAccessibleInterface *)> visit = [&](QAccessibleInterface *node) {
+            const QAccessible::Role role = node->role();
+            if ((role == QAccessible::PushButton || role == QAccessible::CheckBox ||
+                 role == QAccessible::Graphic || role == QAccessible::Table) &&
+                node->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed.append(node->object() ? node->object()->objectName() : u"?"_qs);
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface *child = node->child(i))
+                    visit(child);
+        };
+        visit(QAccessible::queryAccessibleInterface(&window));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_qs)));
+    }
+
+    // Stopped from its progress window, the print job is cancelled after the page being printed.
+    void printingCanBeStopped()
+    {
+        PreparedDocument document = m_document;
+        PreviewWindow window(document);
+        QTemporaryDir dir;
+        const QString output = dir.filePath(u"printed.pdf"_qs);
+        m_dialogs->printerSetup = [&](QPrinter &printer) {
+            printer.setOutputFileName(output);
+            return true;
+        };
+        m_dialogs->cancelProgressAt = 1;
+        trigger(window, "acPrint");
+        QVERIFY(m_errors.messages.isEmpty());
+        QCOMPARE(m_dialogs->progress.size(), size_t(1));
+        QCOMPARE(m_dialogs->progress.front().steps, (QList<std::pair<int, int>>{{1, 3}}));
+        if (QFile::exists(output) && !QStandardPaths::findExecutable(u"pdftotext"_qs).isEmpty())
+            QVERIFY(!pdfText(output).contains(u"Строка 150"_qs));
     }
 
     void helpListsTheKeys()
