@@ -149,6 +149,7 @@ struct PrintReplacementList::Reading {
 PrintReplacementList::PrintReplacementList(QString appDir)
     : m_path(catalogue::joinPath(appDir, FileName()))
     , m_systemName(QFile::encodeName(m_path))
+    , m_watch(m_systemName)
     , m_reading(std::make_unique<Reading>())
 {}
 
@@ -157,12 +158,15 @@ PrintReplacementList::~PrintReplacementList() = default;
 // A settled stamp that the file still has vouches for the list; otherwise the file is read again
 // (a change within the same tick of the system's clock can leave size and times as they were),
 // and parsed again when its bytes differ.
-const TMemIniFile &PrintReplacementList::Current()
+std::shared_ptr<const TMemIniFile> PrintReplacementList::CurrentShared()
 {
+    if (m_list && !m_watch.mayHaveChanged())
+        return m_list;
+    m_watch.arm(); // before the look, so that what changes after it is noticed
     if (m_list && m_reading->stamp && m_reading->stamp->settled) {
         const std::optional<ini::FileStamp> now = ini::stampOf(m_systemName);
         if (now && now->sameFile(*m_reading->stamp))
-            return *m_list;
+            return m_list;
     }
     ini::StampedContent read = ini::readStamped(m_path);
     if (read.failure)
@@ -173,5 +177,17 @@ const TMemIniFile &PrintReplacementList::Current()
         ++m_readings;
     }
     m_reading->stamp = read.stamp;
-    return *m_list;
+    return m_list;
+}
+
+std::shared_ptr<const PrintReplacementList::Abbreviation>
+PrintReplacementList::CurrentAbbreviation()
+{
+    std::shared_ptr<const TMemIniFile> list = CurrentShared();
+    if (!m_abbreviation || m_abbreviatedList != list) {
+        m_abbreviatedList = list;
+        m_abbreviation = std::make_shared<const Abbreviation>(
+            [list](const QByteArray &text) { return Abbreviate(text, *list); });
+    }
+    return m_abbreviation;
 }

@@ -5,8 +5,11 @@
 // catalogue's texts, and the result is cut to MaxPrintedLength characters. Nothing here touches
 // the catalogue or the table on screen.
 
+#include "printing/FileWatch.h"
+
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,10 +29,11 @@ const std::vector<std::pair<QByteArray, QByteArray>> &AbbreviationTable();
 QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list);
 
 // The print replacement list, "config_pole.ini" in the program's folder, as it stands when it is
-// asked for. The list read last is given while the file keeps the identity (device and inode),
-// size and times it had then, and those were settled when it was read (ini::FileStamp); otherwise
-// the file is read again, and parsed again when its bytes changed. A missing file is an empty
-// list; one that cannot be read raises AppError.
+// asked for. The list read last is given while the system's change notices say nothing can have
+// touched the file since (FileWatch), or else while the file keeps the identity (device and
+// inode), size and times it had then and those were settled when it was read (ini::FileStamp);
+// otherwise the file is read again, and parsed again when its bytes changed. A missing file is an
+// empty list; one that cannot be read raises AppError.
 class PrintReplacementList {
 public:
     explicit PrintReplacementList(QString appDir);
@@ -39,7 +43,13 @@ public:
 
     static QString FileName() { return QStringLiteral("config_pole.ini"); }
 
-    const TMemIniFile &Current();
+    const TMemIniFile &Current() { return *CurrentShared(); }
+    // The same list, kept alive for as long as it is held, also after the file changes.
+    std::shared_ptr<const TMemIniFile> CurrentShared();
+    // Abbreviate with the current list, as a function that keeps that list: the same function
+    // while the list stays the same.
+    using Abbreviation = std::function<QByteArray(const QByteArray &text)>;
+    std::shared_ptr<const Abbreviation> CurrentAbbreviation();
     // How often the list has been parsed from the file; a parse is what the cache saves.
     int Readings() const { return m_readings; }
 
@@ -48,7 +58,10 @@ private:
 
     QString m_path;
     QByteArray m_systemName; // the path as the system's calls take it
+    FileWatch m_watch;
     std::unique_ptr<Reading> m_reading;
-    std::unique_ptr<TMemIniFile> m_list;
+    std::shared_ptr<const TMemIniFile> m_list;
+    std::shared_ptr<const TMemIniFile> m_abbreviatedList;
+    std::shared_ptr<const Abbreviation> m_abbreviation; // with m_abbreviatedList
     int m_readings = 0;
 };

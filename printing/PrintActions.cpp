@@ -11,6 +11,7 @@
 #include "printing/ComparisonReport.h"
 #include "printing/JpegToBmp.h"
 #include "printing/fSplashRest.h"
+#include "report/WorkPool.h"
 #include "toolkit/Error.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TStringGrid.h"
@@ -18,7 +19,11 @@
 #include <QBuffer>
 #include <QProgressBar>
 #include <QToolBar>
+#include <condition_variable>
+#include <future>
+#include <malloc.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -60,6 +65,94 @@ TdmData &dataModule()
     return *dmData;
 }
 
+// The side files are a by-product: in a folder the program cannot write (an installed program)
+// the photos still print from the catalogue, and only the side files are missing.
+void WriteSidePhotos(const QString &appDir, const QByteArray &photo)
+{
+    const QString jpeg = catalogue::joinPath(appDir, QStringLiteral("temp.jpg"));
+    try {
+        catalogue::writeScratchFile(jpeg, photo);
+        JpegToBmp(jpeg);
+    } catch (const AppError &) {
+    }
+}
+
+// Writes the side files off the interface thread, one photo at a time and in the order given.
+// A photo that a later one replaces before its turn came is left out: the files would hold the
+// later one a moment after anyway.
+class SidePhotoWriter {
+public:
+    void write(const QString &appDir, const QByteArray &photo)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_next = {appDir, photo};
+        if (m_writing)
+            return;
+        m_writing = true;
+        report::detail::startInPool([this] { writeAll(); });
+    }
+
+    // Returns once the files hold the last photo given.
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_writing; });
+    }
+
+private:
+    void writeAll()
+    {
+        std::unique_lock lock(m_mutex);
+        while (m_next) {
+            const auto [appDir, photo] = *std::exchange(m_next, std::nullopt);
+            lock.unlock();
+            WriteSidePhotos(appDir, photo);
+            lock.lock();
+        }
+        m_writing = false;
+        m_done.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::optional<std::pair<QString, QByteArray>> m_next;
+    bool m_writing = false;
+};
+
+SidePhotoWriter sidePhotos;
+
+// The sheets of the running action that are being laid out and packed on other threads, by
+// their slot of the sheet store: once a sheet's values are read, nothing of it depends on the
+// program any more.
+std::vector<std::pair<size_t, std::future<QByteArray>>> pendingSheets;
+
+// Puts every pending sheet into its slot; an error of any of them is raised once all have ended.
+void StoreSheets(TdmData &dm)
+{
+    std::vector<std::pair<size_t, std::future<QByteArray>>> pending = std::move(pendingSheets);
+    pendingSheets.clear();
+    std::exception_ptr error;
+    for (auto &[slot, packed] : pending) {
+        try {
+            *dm.SheetStreams[slot] = packed.get();
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QByteArray PackedSheet(const report::RecordedRun &run)
+{
+    QByteArray packed;
+    QBuffer buffer(&packed);
+    buffer.open(QIODevice::WriteOnly);
+    report::layOut(run).save(buffer);
+    return packed;
+}
+
 void RemovePhoneColumns(TStringGrid &grid)
 {
     while (grid.colCount() > FirstPhoneColumn)
@@ -72,9 +165,17 @@ template <class Work> void PrintAndRestore(TfmList &window, TdmData &dm, Work wo
 {
     const QByteArray chosen = window.ChosenModelsText();
     const auto restore = [&] {
+        try {
+            StoreSheets(dm); // no sheet may still be on its way when the store is emptied
+        } catch (...) {
+        }
+        sidePhotos.wait();
         RemovePhoneColumns(*window.sgPhone);
         window.AddChosenModels(chosen);
         dm.ReleaseSheets();
+        // The sheets were made on many threads, each with heap of its own: what they freed goes
+        // back to the system only when asked.
+        malloc_trim(0);
     };
     try {
         work();
@@ -95,18 +196,6 @@ std::optional<int> ValueColumn(const QByteArray &name)
     return std::nullopt;
 }
 
-// The side files are a by-product: in a folder the program cannot write (an installed program)
-// the photos still print from the catalogue, and only the side files are missing.
-void WriteSidePhotos(const QString &appDir, const TPhone &phone)
-{
-    const QString jpeg = catalogue::joinPath(appDir, QStringLiteral("temp.jpg"));
-    try {
-        catalogue::writeScratchFile(jpeg, phone.Photo->bytes());
-        JpegToBmp(jpeg);
-    } catch (const AppError &) {
-    }
-}
-
 } // namespace
 
 bool PrintRunning()
@@ -115,12 +204,13 @@ bool PrintRunning()
 }
 
 void frReport1GetValue(TdmData &dm, PrintReplacementList &list, const QByteArray &name,
-                       QByteArray &value)
+                       report::LateValue &value)
 {
     const std::optional<int> column = ValueColumn(name);
     if (!column || !dm.PrintGrid)
         return;
-    value = Abbreviate(dm.PrintGrid->cell(*column, dm.PrintRow), list.Current());
+    value.raw = dm.PrintGrid->cell(*column, dm.PrintRow);
+    value.finish = list.CurrentAbbreviation();
 }
 
 void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones)
@@ -142,7 +232,7 @@ void frReport1BeginDoc(TdmData &dm, const PhoneIndex &phones)
         last = phone;
     }
     if (last)
-        WriteSidePhotos(dm.AppDir(), *last);
+        sidePhotos.write(dm.AppDir(), last->Photo->bytes().toByteArray());
 }
 
 void frUserDataset1Next(TdmData &dm)
@@ -161,7 +251,7 @@ void InstallReports(TdmData &dm)
         frReport1BeginDoc(dm, *phones);
     };
     auto list = std::make_shared<PrintReplacementList>(dm.AppDir());
-    dm.frReport1.OnGetValue = [&dm, list](const QByteArray &name, QByteArray &value) {
+    dm.frReport1.OnGetLateValue = [&dm, list](const QByteArray &name, report::LateValue &value) {
         frReport1GetValue(dm, *list, name, value);
     };
     dm.frUserDataset1.OnNext = [&dm] {
@@ -174,31 +264,35 @@ void PrintSheet(TdmData &dm, TStringGrid &grid, bool last, QProgressBar *progres
     dm.PrintRow = FirstPrintedRow;
     dm.PrintGrid = &grid;
     dm.frUserDataset1.RangeEndCount = grid.rowCount() - FirstPrintedRow;
-    dm.frReport1.prepareReport();
+    auto run = std::make_shared<const report::RecordedRun>(dm.frReport1.recordReport());
     if (last)
         dm.frReport2.prepareReport();
 
-    auto stream = std::make_unique<QByteArray>();
-    QBuffer buffer(stream.get());
-    buffer.open(QIODevice::WriteOnly);
-    dm.frReport1.savePreparedPages(buffer);
-    dm.SheetStreams.push_back(std::move(stream));
+    dm.SheetStreams.push_back(std::make_unique<QByteArray>());
     dm.SheetCount = int(dm.SheetStreams.size());
+    pendingSheets.emplace_back(dm.SheetStreams.size() - 1, report::startInPool<QByteArray>([run] {
+                                   return PackedSheet(*run);
+                               }));
 
     if (!last)
         return;
+    StoreSheets(dm);
     if (progress) {
         progress->setValue(0);
         progress->setMaximum(dm.SheetCount);
     }
-    for (int k = 1; k <= dm.SheetCount; ++k) {
+    std::vector<QByteArrayView> sheets;
+    sheets.reserve(dm.SheetStreams.size());
+    for (const auto &stream : dm.SheetStreams)
+        sheets.emplace_back(*stream);
+    dm.frReport2.appendPreparedPages(sheets, [progress](int k) {
         if (progress)
             progress->setValue(k);
-        QBuffer sheet(dm.SheetStreams[size_t(k - 1)].get());
-        sheet.open(QIODevice::ReadOnly);
-        dm.frReport2.appendPreparedPages(sheet);
-    }
+    });
     dm.frReport2.showPreparedReport();
+    // Nothing can show the document again once the preview has closed: a print of thousands of
+    // phones would hold hundreds of megabytes until the next print otherwise.
+    dm.frReport2.preparedPages() = report::PreparedDocument();
 }
 
 void acPrintExecute(TfmList &window)

@@ -6,6 +6,8 @@
 // document shown in the report preview. The table gets its chosen phones back, in their order,
 // whether the print succeeds or fails; one print runs at a time.
 
+#include "report/Run.h"
+
 #include <QByteArray>
 
 class PhoneIndex;
@@ -39,9 +41,10 @@ void PrintSheet(TdmData &dm, TStringGrid &grid, bool last, QProgressBar *progres
 
 // The report's value callback: for "EL_0" and "EL_2" to "EL_8" (letter case counts) the cell of
 // that column in row PrintRow of PrintGrid, abbreviated for print with the replacement list as it
-// stands in the file now; no value for any other name.
+// stands in the file now; no value for any other name. The cell and the list are read now; the
+// abbreviating is left to the laying out of the sheet (report::LateValue).
 void frReport1GetValue(TdmData &dm, PrintReplacementList &list, const QByteArray &name,
-                       QByteArray &value);
+                       report::LateValue &value);
 // The report's start-of-run callback: each of Picture1 to Picture6 shows the photo of the phone
 // named in row 0 of grid column 2 to 7, found among phones, or nothing. The sheet's last phone's
 // photo is left in the program's folder as "temp.jpg" and "temp.bmp".

@@ -9,6 +9,7 @@
 #include "report/PdfObjects.h"
 #include "report/ShapedLines.h"
 #include "report/TextLayout.h"
+#include "report/WorkPool.h"
 #include "toolkit/Error.h"
 #include "toolkit/Files.h"
 
@@ -20,6 +21,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -47,85 +49,121 @@ QByteArray rgbRows(const QImage &image)
     return rows;
 }
 
-class PdfWriter {
-public:
-    PdfWriter(const PreparedDocument &document, QIODevice &device)
-        : m_document(document)
-        , m_file(device)
-        , m_catalog(m_file.reserve())
-        , m_pageTree(m_file.reserve())
-        , m_resources(m_file.reserve())
-        , m_info(m_file.reserve())
-    {
-        for (const BoxStyle &style : document.styles()) {
-            m_shapedLines.push_back(&ShapedLines::forFont(scaledFont(style.font)));
+// Where a face's subset is and how the pages name it.
+struct Face {
+    std::unique_ptr<EmbeddedFont> font;
+    QByteArray name; // in the resources
+};
+
+// A glyph a page draws, to be kept in its face's subset.
+struct GlyphUse {
+    int face;
+    quint32 glyph;
+};
+
+// A run with a glyph whose characters the face's map did not give when the page was written:
+// its characters are found once the earlier pages' findings are known, in page order, so that
+// the result is the one of writing the pages one after the other.
+struct RunToMap {
+    int face;
+    QRawFont rawFont;
+    QList<quint32> glyphs;
+    QString text;
+    bool wholeLine;
+};
+
+// A glyph the character map does not lead to stands for the characters between those of
+// its neighbours, when the run holds the whole line: the characters are in the glyphs'
+// order then, ligatures being the usual case.
+void findCharacters(EmbeddedFont &font, const QRawFont &rawFont, quint32 glyph,
+                    const QList<quint32> &glyphs, qsizetype index, const QString &text,
+                    bool wholeLine)
+{
+    if (!wholeLine)
+        return;
+    const QList<quint32> mapped = rawFont.glyphIndexesForString(text);
+    qsizetype character = 0;
+    for (qsizetype i = 0; i < index && character < mapped.size(); ++i) {
+        if (glyphs[i] == mapped[character] || font.hasCharacters(glyphs[i]))
+            ++character;
+    }
+    qsizetype end = character + 1;
+    const quint32 next = index + 1 < glyphs.size() ? glyphs[index + 1] : quint32(-1);
+    while (end < mapped.size() && mapped[end] != next)
+        ++end;
+    font.setCharacters(glyph, text.mid(character, end - character));
+}
+
+// What the writer settled before a page's content is made: the faces and images of the pages
+// so far, numbered in the order of first use.
+struct Resources {
+    const std::vector<Face> &faces;
+    const QHash<QRawFont, int> &faceOfFont;
+};
+
+// The shaped lines of a page, in the order its content draws them, and the fonts they use in
+// the order of first use.
+struct ShapedPage {
+    std::vector<ShapedLines::Shaped> lines; // of the lines that are not empty
+    std::vector<QRawFont> fonts;
+};
+
+ShapedPage shapePage(const PreparedDocument &document, const PreparedPage &page)
+{
+    ShapedPage shaped;
+    std::vector<ShapedLines::OfFont *> ofStyle(document.styles().size(), nullptr);
+    for (const TextBox &box : page.boxes) {
+        ShapedLines::OfFont *&lines = ofStyle[size_t(box.style)];
+        if (!lines)
+            lines = &ShapedLines::forFont(scaledFont(document.styles()[size_t(box.style)].font));
+        for (int i = box.firstLine; i < box.firstLine + box.lineCount; ++i) {
+            const TextLine &line = page.lines[size_t(i)];
+            if (line.length == 0)
+                continue;
+            const ShapedLines::Shaped &one = lines->of(page.lineText(line).toString());
+            for (const QGlyphRun &run : one.runs) {
+                if (run.glyphIndexes().isEmpty())
+                    continue;
+                const QRawFont font = run.rawFont();
+                if (std::find(shaped.fonts.begin(), shaped.fonts.end(), font) == shaped.fonts.end())
+                    shaped.fonts.push_back(font);
+            }
+            shaped.lines.push_back(one);
         }
+    }
+    return shaped;
+}
+
+// One page's content stream: images, frames and texts as paintPage draws them. It reads the
+// settled resources only, so that pages can be made side by side; what it finds for the faces
+// is handed back.
+class PageContent {
+public:
+    PageContent(const PreparedDocument &document, const Resources &resources, qreal height)
+        : m_document(document)
+        , m_resources(resources)
+        , m_height(height)
+    {}
+
+    QByteArray make(const PreparedPage &page, const std::vector<int> &images,
+                    const ShapedPage &shaped)
+    {
+        addImages(page, images);
+        addFrames(page);
+        addTexts(page, shaped);
+        m_content += m_paths;
+        return std::move(m_content);
     }
 
-    bool write(const PageProgress &progress)
-    {
-        const int count = m_document.pageCount();
-        int written = 0;
-        for (const PreparedPage &page : m_document.pages()) {
-            writePage(page);
-            if (progress && !progress(++written, count))
-                return false;
-        }
-        if (m_document.isEmpty()) {
-            // A PDF file has at least one page: an empty document is a blank sheet of A4.
-            PreparedPage blank;
-            blank.size = QPageSize(QPageSize::A4).sizePoints();
-            writePage(blank);
-        }
-        writeFonts();
-        writeResources();
-        writePageTree();
-        writeCatalogAndInfo();
-        m_file.finish(m_catalog, m_info);
-        return true;
-    }
+    std::vector<GlyphUse> uses;
+    std::vector<RunToMap> runsToMap;
 
 private:
-    struct Face {
-        std::unique_ptr<EmbeddedFont> font;
-        QByteArray name; // in the resources
-    };
-
-    void writePage(const PreparedPage &page)
+    void addImages(const PreparedPage &page, const std::vector<int> &images)
     {
-        const QRect paper = pageLayoutFor(page.size).fullRectPoints();
-        m_height = paper.height();
-        m_content.resize(0); // keeps the room for the next page
-        m_paths.resize(0);
-        addImages(page);
-        addFrames(page);
-        addTexts(page);
-        m_content += m_paths;
-
-        const int content = m_file.reserve();
-        const int object = m_file.reserve();
-        m_file.writeStream(content, "/Filter/FlateDecode", deflated(m_content));
-        QByteArray &out = m_file.beginObject(object);
-        out += "<</Type/Page/Parent ";
-        appendInt(out, m_pageTree);
-        out += " 0 R/MediaBox[0 0 ";
-        appendInt(out, paper.width());
-        out += ' ';
-        appendInt(out, paper.height());
-        out += "]/Resources ";
-        appendInt(out, m_resources);
-        out += " 0 R/Contents ";
-        appendInt(out, content);
-        out += " 0 R>>";
-        m_file.endObject();
-        m_pages.push_back(object);
-    }
-
-    void addImages(const PreparedPage &page)
-    {
-        for (const ImageBox &box : page.images) {
-            const int image = imageFor(box);
-            if (image < 0 || box.rect.isEmpty())
+        for (size_t i = 0; i < page.images.size(); ++i) {
+            const ImageBox &box = page.images[i];
+            if (images[i] < 0 || box.rect.isEmpty())
                 continue;
             m_content += "q ";
             appendNumber(m_content, box.rect.width());
@@ -136,58 +174,9 @@ private:
             m_content += ' ';
             appendNumber(m_content, m_height - box.rect.bottom());
             m_content += " cm/I";
-            appendInt(m_content, image);
+            appendInt(m_content, images[i]);
             m_content += " Do Q\n";
         }
-    }
-
-    // The number of the image in the resources, written on first use; -1 when there is nothing
-    // to draw.
-    int imageFor(const ImageBox &box)
-    {
-        if (!box.image.isNull()) {
-            if (const auto known = m_bitmapImages.constFind(box.image.cacheKey());
-                known != m_bitmapImages.constEnd())
-                return *known;
-            const int image = addBitmap(box.image);
-            m_bitmapImages.insert(box.image.cacheKey(), image);
-            return image;
-        }
-        if (box.jpeg.isEmpty())
-            return -1;
-        if (const auto known = m_jpegImages.constFind(box.jpeg); known != m_jpegImages.constEnd())
-            return *known;
-        JpegHeader header;
-        std::optional<QByteArray> colors;
-        if (readJpegHeader(box.jpeg, header))
-            colors = jpegColorEntries(header);
-        int image = -1;
-        if (colors) {
-            image = addImage(header.width, header.height, *colors + "/Filter/DCTDecode", box.jpeg);
-        } else if (const QImage decoded = box.picture(); !decoded.isNull()) {
-            image = addBitmap(decoded);
-        }
-        m_jpegImages.insert(box.jpeg, image);
-        return image;
-    }
-
-    int addBitmap(const QImage &image)
-    {
-        return addImage(image.width(), image.height(), "/ColorSpace/DeviceRGB/Filter/FlateDecode",
-                        deflated(rgbRows(image)));
-    }
-
-    int addImage(int width, int height, const QByteArray &entries, QByteArrayView data)
-    {
-        QByteArray dictionary = "/Type/XObject/Subtype/Image/Width ";
-        appendInt(dictionary, width);
-        dictionary += "/Height ";
-        appendInt(dictionary, height);
-        dictionary += "/BitsPerComponent 8" + entries;
-        const int object = m_file.reserve();
-        m_file.writeStream(object, dictionary, data);
-        m_images.push_back(object);
-        return int(m_images.size()) - 1;
     }
 
     void addFrames(const PreparedPage &page)
@@ -247,13 +236,11 @@ private:
         appendNumber(m_content, m_height - point.y());
     }
 
-    void addTexts(const PreparedPage &page)
+    void addTexts(const PreparedPage &page, const ShapedPage &shaped)
     {
         m_content += "BT\n";
-        m_textColor = QColor(); // none yet on this page
-        m_currentFace = -1;
-        m_currentSize = -1;
         int currentStyle = -1;
+        size_t shapedLine = 0;
         for (const TextBox &box : page.boxes) {
             if (box.style != currentStyle) {
                 currentStyle = box.style;
@@ -268,10 +255,10 @@ private:
                 if (line.length == 0)
                     continue;
                 const QString text = page.lineText(line).toString();
-                const ShapedLines::Shaped &shaped = m_shapedLines[currentStyle]->of(text);
-                const QPointF origin = line.baseline * FontScale - QPointF(0, shaped.ascent);
-                for (const QGlyphRun &run : shaped.runs)
-                    addRun(run, origin, text, shaped.runs.size() == 1);
+                const ShapedLines::Shaped &lineShape = shaped.lines[shapedLine++];
+                const QPointF origin = line.baseline * FontScale - QPointF(0, lineShape.ascent);
+                for (const QGlyphRun &run : lineShape.runs)
+                    addRun(run, origin, text, lineShape.runs.size() == 1);
             }
         }
         m_content += "ET\n";
@@ -285,8 +272,8 @@ private:
         if (glyphs.isEmpty())
             return;
         const QRawFont rawFont = run.rawFont();
-        const int face = faceFor(rawFont);
-        EmbeddedFont &font = *m_faces[face].font;
+        const int face = m_resources.faceOfFont.value(rawFont);
+        const EmbeddedFont &font = *m_resources.faces[face].font;
         if (!font.isUsable()) {
             addGlyphPaths(rawFont, glyphs, positions, origin);
             return;
@@ -295,7 +282,7 @@ private:
         if (face != m_currentFace || size != m_currentSize) {
             m_currentFace = face;
             m_currentSize = size;
-            m_content += '/' + m_faces[face].name + ' ';
+            m_content += '/' + m_resources.faces[face].name + ' ';
             appendNumber(m_content, size, 3);
             m_content += " Tf\n";
         }
@@ -305,6 +292,7 @@ private:
         m_content += ' ';
         appendNumber(m_content, m_height - (origin.y() + positions[0].y()) / FontScale);
         m_content += " Tm[(";
+        bool allMapped = true;
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
             const quint32 glyph = glyphs[i];
             const double target = (origin.x() + positions[i].x()) / FontScale;
@@ -317,33 +305,12 @@ private:
             }
             appendGlyph(m_content, quint16(glyph));
             pen += font.width(glyph) * size / 1000;
-            font.use(glyph);
-            if (!font.hasCharacters(glyph))
-                findCharacters(font, rawFont, glyph, glyphs, i, text, wholeLine);
+            uses.push_back({face, glyph});
+            allMapped = allMapped && font.hasCharacters(glyph);
         }
+        if (!allMapped)
+            runsToMap.push_back({face, rawFont, glyphs, text, wholeLine});
         m_content += ")]TJ\n";
-    }
-
-    // A glyph the character map does not lead to stands for the characters between those of
-    // its neighbours, when the run holds the whole line: the characters are in the glyphs'
-    // order then, ligatures being the usual case.
-    static void findCharacters(EmbeddedFont &font, const QRawFont &rawFont, quint32 glyph,
-                               const QList<quint32> &glyphs, qsizetype index, const QString &text,
-                               bool wholeLine)
-    {
-        if (!wholeLine)
-            return;
-        const QList<quint32> mapped = rawFont.glyphIndexesForString(text);
-        qsizetype character = 0;
-        for (qsizetype i = 0; i < index && character < mapped.size(); ++i) {
-            if (glyphs[i] == mapped[character] || font.hasCharacters(glyphs[i]))
-                ++character;
-        }
-        qsizetype end = character + 1;
-        const quint32 next = index + 1 < glyphs.size() ? glyphs[index + 1] : quint32(-1);
-        while (end < mapped.size() && mapped[end] != next)
-            ++end;
-        font.setCharacters(glyph, text.mid(character, end - character));
     }
 
     // Glyphs of a face that cannot be embedded are filled outlines: they look the same but are
@@ -377,6 +344,218 @@ private:
             if (!path.isEmpty())
                 m_paths += "f\n";
         }
+    }
+
+    const PreparedDocument &m_document;
+    const Resources &m_resources;
+    const qreal m_height;
+    QByteArray m_content;
+    QByteArray m_paths;
+    int m_currentFace = -1;
+    double m_currentSize = -1;
+    QColor m_textColor; // none yet on this page
+};
+
+// A page on its way into the file.
+struct PageWork {
+    const PreparedPage *page = nullptr;
+    bool counts = true; // a page of the document, not the blank one of an empty document
+    ShapedPage shaped;
+    std::vector<int> images;    // the resource number of each image box, -1 for none
+    std::vector<int> newImages; // images first used here, written just before the page
+    bool drawsPaths = false;    // uses a face that cannot be embedded
+    int content = 0;            // object numbers
+    int object = 0;
+    QByteArray packedContent;
+    std::vector<GlyphUse> uses;
+    std::vector<RunToMap> runsToMap;
+};
+
+// Writes the pages in groups: each group's lines are shaped on all cores, then its faces and
+// images are numbered in page order, its contents made and packed on all cores, and its objects
+// written in page order. The file is the same byte for byte as the one of writing one page
+// after the other.
+class PdfWriter {
+public:
+    PdfWriter(const PreparedDocument &document, QIODevice &device)
+        : m_document(document)
+        , m_file(device)
+        , m_catalog(m_file.reserve())
+        , m_pageTree(m_file.reserve())
+        , m_resources(m_file.reserve())
+        , m_info(m_file.reserve())
+    {}
+
+    // False when progress stopped it.
+    bool write(const PageProgress &progress)
+    {
+        // A PDF file has at least one page: an empty document is a blank sheet of A4.
+        PreparedPage blank;
+        blank.size = QPageSize(QPageSize::A4).sizePoints();
+        std::vector<const PreparedPage *> pages;
+        for (const PreparedPage &page : m_document.pages())
+            pages.push_back(&page);
+        if (pages.empty())
+            pages.push_back(&blank);
+        for (size_t first = 0; first < pages.size(); first += PagesAGroup) {
+            if (!writeGroup(pages, first, std::min(pages.size(), first + PagesAGroup), progress))
+                return false;
+        }
+        writeFonts();
+        writeResources();
+        writePageTree();
+        writeCatalogAndInfo();
+        m_file.finish(m_catalog, m_info);
+        return true;
+    }
+
+private:
+    static constexpr size_t PagesAGroup = 64;
+
+    struct PendingImage {
+        int object;
+        QByteArray dictionary;
+        QByteArray data;
+    };
+
+    bool writeGroup(const std::vector<const PreparedPage *> &pages, size_t first, size_t end,
+                    const PageProgress &progress)
+    {
+        std::vector<PageWork> work(end - first);
+        for (size_t i = 0; i < work.size(); ++i) {
+            work[i].page = pages[first + i];
+            work[i].counts = !m_document.isEmpty();
+        }
+        forEachIndex(int(work.size()), [&](int i) {
+            work[size_t(i)].shaped = shapePage(m_document, *work[size_t(i)].page);
+        });
+        for (PageWork &page : work)
+            numberPage(page);
+        const Resources resources{m_faces, m_faceOfFont};
+        forEachIndex(int(work.size()), [&](int i) {
+            if (!work[size_t(i)].drawsPaths)
+                makeContent(work[size_t(i)], resources);
+        });
+        for (PageWork &page : work) {
+            if (page.drawsPaths) // outlines come from the font, which is not shared
+                makeContent(page, resources);
+            const bool counts = page.counts;
+            writePage(page);
+            if (progress && counts && !progress(int(m_pages.size()), m_document.pageCount()))
+                return false;
+        }
+        return true;
+    }
+
+    // The serial part before a page's content: its images and faces get their numbers in the
+    // order of first use, then its content and page objects.
+    void numberPage(PageWork &work)
+    {
+        for (const ImageBox &box : work.page->images)
+            work.images.push_back(imageFor(box, work));
+        for (const QRawFont &font : work.shaped.fonts) {
+            if (!m_faces[size_t(faceFor(font))].font->isUsable())
+                work.drawsPaths = true;
+        }
+        work.content = m_file.reserve();
+        work.object = m_file.reserve();
+    }
+
+    void makeContent(PageWork &work, const Resources &resources)
+    {
+        const QRect paper = pageLayoutFor(work.page->size).fullRectPoints();
+        PageContent content(m_document, resources, paper.height());
+        work.packedContent = deflated(content.make(*work.page, work.images, work.shaped));
+        work.uses = std::move(content.uses);
+        work.runsToMap = std::move(content.runsToMap);
+    }
+
+    void writePage(PageWork &work)
+    {
+        for (const int image : work.newImages) {
+            PendingImage &pending = m_pendingImages[size_t(image)];
+            m_file.writeStream(pending.object, pending.dictionary, pending.data);
+            pending = PendingImage();
+        }
+        for (const GlyphUse &use : work.uses)
+            m_faces[size_t(use.face)].font->use(use.glyph);
+        for (const RunToMap &run : work.runsToMap) {
+            EmbeddedFont &font = *m_faces[size_t(run.face)].font;
+            for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
+                if (!font.hasCharacters(run.glyphs[i]))
+                    findCharacters(font, run.rawFont, run.glyphs[i], run.glyphs, i, run.text,
+                                   run.wholeLine);
+            }
+        }
+        const QRect paper = pageLayoutFor(work.page->size).fullRectPoints();
+        m_file.writeStream(work.content, "/Filter/FlateDecode", work.packedContent);
+        QByteArray &out = m_file.beginObject(work.object);
+        out += "<</Type/Page/Parent ";
+        appendInt(out, m_pageTree);
+        out += " 0 R/MediaBox[0 0 ";
+        appendInt(out, paper.width());
+        out += ' ';
+        appendInt(out, paper.height());
+        out += "]/Resources ";
+        appendInt(out, m_resources);
+        out += " 0 R/Contents ";
+        appendInt(out, work.content);
+        out += " 0 R>>";
+        m_file.endObject();
+        m_pages.push_back(work.object);
+        work = PageWork();
+    }
+
+    // The number of the image in the resources, given on first use; -1 when there is nothing
+    // to draw.
+    int imageFor(const ImageBox &box, PageWork &work)
+    {
+        if (!box.image.isNull()) {
+            if (const auto known = m_bitmapImages.constFind(box.image.cacheKey());
+                known != m_bitmapImages.constEnd())
+                return *known;
+            const int image = addBitmap(box.image, work);
+            m_bitmapImages.insert(box.image.cacheKey(), image);
+            return image;
+        }
+        if (box.jpeg.isEmpty())
+            return -1;
+        if (const auto known = m_jpegImages.constFind(box.jpeg); known != m_jpegImages.constEnd())
+            return *known;
+        JpegHeader header;
+        std::optional<QByteArray> colors;
+        if (readJpegHeader(box.jpeg, header))
+            colors = jpegColorEntries(header);
+        int image = -1;
+        if (colors) {
+            image = addImage(header.width, header.height, *colors + "/Filter/DCTDecode", box.jpeg,
+                             work);
+        } else if (const QImage decoded = box.picture(); !decoded.isNull()) {
+            image = addBitmap(decoded, work);
+        }
+        m_jpegImages.insert(box.jpeg, image);
+        return image;
+    }
+
+    int addBitmap(const QImage &image, PageWork &work)
+    {
+        return addImage(image.width(), image.height(), "/ColorSpace/DeviceRGB/Filter/FlateDecode",
+                        deflated(rgbRows(image)), work);
+    }
+
+    int addImage(int width, int height, const QByteArray &entries, const QByteArray &data,
+                 PageWork &work)
+    {
+        QByteArray dictionary = "/Type/XObject/Subtype/Image/Width ";
+        appendInt(dictionary, width);
+        dictionary += "/Height ";
+        appendInt(dictionary, height);
+        dictionary += "/BitsPerComponent 8" + entries;
+        const int object = m_file.reserve();
+        work.newImages.push_back(int(m_pendingImages.size()));
+        m_pendingImages.push_back({object, dictionary, data});
+        m_images.push_back(object);
+        return int(m_images.size()) - 1;
     }
 
     int faceFor(const QRawFont &rawFont)
@@ -464,22 +643,14 @@ private:
     const int m_pageTree;
     const int m_resources;
     const int m_info;
-    std::vector<ShapedLines::OfFont *> m_shapedLines; // of the styles
     std::vector<Face> m_faces;
     QStringList m_faceKeys;
     QHash<QRawFont, int> m_faceOfFont;
     std::vector<int> m_images; // the image objects in resource order
     QHash<QByteArray, int> m_jpegImages;
     QHash<qint64, int> m_bitmapImages;
+    std::vector<PendingImage> m_pendingImages; // their data is dropped once written
     std::vector<int> m_pages;
-
-    // The page being written.
-    qreal m_height = 0;
-    QByteArray m_content;
-    QByteArray m_paths;
-    int m_currentFace = -1;
-    double m_currentSize = -1;
-    QColor m_textColor;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "report/Template.h"
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -108,6 +109,11 @@ public:
     // Reads one saved document from the device's current position and adds its pages after the
     // pages already here. A damaged or foreign stream raises AppError and changes nothing.
     void append(QIODevice &device);
+    // Reads documents saved whole in each of the byte arrays and adds their pages in the order
+    // given, as append does one by one, reading them on all cores; added(k) is called once the
+    // k-th has been added. A damaged one raises AppError and adds nothing.
+    void appendAll(const std::vector<QByteArrayView> &saved,
+                   const std::function<void(int)> &added = {});
     // As append, but the read pages take the place of the present ones.
     void load(QIODevice &device);
 

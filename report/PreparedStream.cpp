@@ -7,6 +7,7 @@
 
 #include "report/Prepared.h"
 
+#include "report/WorkPool.h"
 #include "toolkit/Error.h"
 
 #include <QIODevice>
@@ -419,6 +420,19 @@ void PreparedDocument::append(QIODevice &device)
 {
     PreparedDocument read = readDocument(device);
     appendDocument(std::move(read));
+}
+
+void PreparedDocument::appendAll(const std::vector<QByteArrayView> &saved,
+                                 const std::function<void(int)> &added)
+{
+    std::vector<PreparedDocument> read(saved.size());
+    forEachIndex(int(saved.size()),
+                 [&](int i) { read[size_t(i)] = Reader(saved[size_t(i)]).read(); });
+    for (size_t i = 0; i < read.size(); ++i) {
+        appendDocument(std::move(read[i]));
+        if (added)
+            added(int(i) + 1);
+    }
 }
 
 void PreparedDocument::load(QIODevice &device)

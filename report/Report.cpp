@@ -51,15 +51,24 @@ ReportObject *Report::findObject(const QByteArray &name) const
 
 void Report::prepareReport()
 {
+    const RecordedRun run = recordReport();
+    m_prepared = layOut(run);
+}
+
+RecordedRun Report::recordReport()
+{
     if (m_preparing)
         throw AppError(QStringLiteral("Отчёт уже готовится: дождитесь конца подготовки."));
     const PreparingFlag preparing(m_preparing);
     m_prepared.clear();
     if (OnBeginDoc)
         OnBeginDoc();
-    PreparedDocument document;
-    runPages(m_pages, OnGetValue, document);
-    m_prepared = std::move(document);
+    if (OnGetLateValue)
+        return recordPages(m_pages, OnGetLateValue);
+    return recordPages(m_pages, [this](const QByteArray &name, LateValue &value) {
+        if (OnGetValue)
+            OnGetValue(name, value.raw);
+    });
 }
 
 void Report::showPreparedReport()

@@ -4,6 +4,7 @@
 // latest run.
 
 #include "report/Prepared.h"
+#include "report/Run.h"
 #include "report/Template.h"
 
 #include <QByteArray>
@@ -38,12 +39,19 @@ public:
     // Called for every bracketed name of a memo while the memo is printed; value starts empty,
     // and a name that gets no value prints as nothing. Names and values are Windows-1251.
     std::function<void(const QByteArray &name, QByteArray &value)> OnGetValue;
+    // Takes OnGetValue's place when set: the value is asked for at the same moment, and its
+    // finishing (LateValue) waits until the run is laid out.
+    LateValueCallback OnGetLateValue;
 
     // Runs the template; the pages of this run replace the prepared pages. Between data rows
     // pending window events are handled, user input excepted. Starting a run while one is
     // going on raises AppError. An error raised by a callback ends the run and leaves the
     // prepared pages empty.
     void prepareReport();
+    // The first half of prepareReport: the same callbacks in the same order, and what the run
+    // read, to be laid out (layOut) on any thread while the template stays as it is. The
+    // prepared pages are left empty.
+    RecordedRun recordReport();
     bool isPreparing() const { return m_preparing; }
 
     PreparedDocument &preparedPages() { return m_prepared; }
@@ -52,6 +60,12 @@ public:
     void savePreparedPages(QIODevice &device) const { m_prepared.save(device); }
     // The pages of a saved stream, added after the prepared pages; nothing is cleared.
     void appendPreparedPages(QIODevice &device) { m_prepared.append(device); }
+    // The pages of many saved streams at once, in order (PreparedDocument::appendAll).
+    void appendPreparedPages(const std::vector<QByteArrayView> &saved,
+                             const std::function<void(int)> &added = {})
+    {
+        m_prepared.appendAll(saved, added);
+    }
     // Opens the preview seam modally; with no prepared page nothing opens.
     void showPreparedReport();
 

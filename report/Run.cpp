@@ -35,18 +35,110 @@ std::vector<TextPiece> splitNames(const QByteArray &text)
     return pieces;
 }
 
-// What a run works out once per memo.
-struct MemoPlan {
-    const MemoView *memo;
-    std::vector<TextPiece> pieces;
-    const TextLayouter *layouter;
-    int style;
+// A band's memos and pictures, in the band's order of views.
+std::vector<const MemoView *> memosOf(const Band &band)
+{
+    std::vector<const MemoView *> memos;
+    for (const auto &view : band.views()) {
+        if (const auto *memo = dynamic_cast<const MemoView *>(view.get()))
+            memos.push_back(memo);
+    }
+    return memos;
+}
+
+std::vector<const PictureView *> picturesOf(const Band &band)
+{
+    std::vector<const PictureView *> pictures;
+    for (const auto &view : band.views()) {
+        if (const auto *picture = dynamic_cast<const PictureView *>(view.get()))
+            pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+// Reads what one page design prints, band by band, in the order a run prints them.
+class PageRecorder {
+public:
+    PageRecorder(const Page &page, const LateValueCallback &getValue, RecordedPage &recorded)
+        : m_getValue(getValue)
+        , m_recorded(recorded)
+    {
+        m_recorded.page = &page;
+        m_recorded.margins =
+            page.usePrinterMargins ? printerMargins(page.paper, page.orientation) : page.margins;
+        for (const auto &band : page.bands()) {
+            BandPlan plan{band.get(), {}, picturesOf(*band)};
+            for (const MemoView *memo : memosOf(*band))
+                plan.memoPieces.push_back(splitNames(memo->text));
+            m_plans.push_back(std::move(plan));
+        }
+    }
+
+    void record()
+    {
+        for (const BandPlan &plan : m_plans) {
+            if (plan.band->kind == BandKind::MasterData && plan.band->dataset)
+                recordRecords(plan, *plan.band->dataset);
+            else
+                recordBand(plan);
+        }
+    }
+
+private:
+    struct BandPlan {
+        const Band *band;
+        std::vector<std::vector<TextPiece>> memoPieces; // of the band's memos, in order
+        std::vector<const PictureView *> pictures;
+    };
+
+    void recordRecords(const BandPlan &plan, UserDataset &dataset)
+    {
+        for (dataset.first(); !dataset.atEnd(); dataset.next()) {
+            recordBand(plan);
+            // Keeps the windows painted while user input waits for the end of the run.
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+
+    void recordBand(const BandPlan &plan)
+    {
+        RecordedBand &band = m_recorded.bands.emplace_back();
+        band.band = plan.band;
+        band.memoTexts.reserve(plan.memoPieces.size());
+        for (const std::vector<TextPiece> &pieces : plan.memoPieces)
+            band.memoTexts.push_back(memoText(pieces));
+        for (const PictureView *picture : plan.pictures) {
+            if (picture->hasPicture())
+                band.pictures.push_back(
+                    {picture->geometry, picture->image(), picture->jpeg(), picture->pictureSize()});
+        }
+    }
+
+    RecordedText memoText(const std::vector<TextPiece> &pieces) const
+    {
+        RecordedText text;
+        text.reserve(pieces.size());
+        for (const TextPiece &piece : pieces) {
+            LateValue &part = text.emplace_back();
+            if (!piece.isName)
+                part.raw = piece.text;
+            else if (m_getValue)
+                m_getValue(piece.text, part);
+        }
+        return text;
+    }
+
+    const LateValueCallback &m_getValue;
+    RecordedPage &m_recorded;
+    std::vector<BandPlan> m_plans;
 };
 
-struct BandPlan {
-    const Band *band;
-    std::vector<MemoPlan> memos;
-    std::vector<const PictureView *> pictures;
+// What laying out works out once per memo.
+struct MemoPlan {
+    const MemoView *memo;
+    const TextLayouter *layouter;
+    int style;
 };
 
 // A memo's text for one printing of its band, laid out.
@@ -55,66 +147,45 @@ struct CellText {
     qreal height; // points, text and inner margins
 };
 
-class PageRun {
+// Lays the recorded bands of one page design out onto prepared pages.
+class PageLayout {
 public:
-    PageRun(const Page &page, const ValueCallback &getValue, PreparedDocument &document)
-        : m_page(page)
-        , m_getValue(getValue)
+    PageLayout(const RecordedPage &recorded, PreparedDocument &document)
+        : m_recorded(recorded)
         , m_document(document)
-        , m_paperSize(page.paperSizePoints())
+        , m_paperSize(recorded.page->paperSizePoints())
     {
-        const QMarginsF margins =
-            page.usePrinterMargins ? printerMargins(page.paper, page.orientation) : page.margins;
+        const Page &page = *recorded.page;
         m_left = page.usePrinterMargins ? 0 : mmToPoints(page.margins.left());
-        m_top = mmToPoints(margins.top());
-        m_bottom = m_paperSize.height() - mmToPoints(margins.bottom());
+        m_top = mmToPoints(recorded.margins.top());
+        m_bottom = m_paperSize.height() - mmToPoints(recorded.margins.bottom());
     }
 
     void run()
     {
-        std::vector<BandPlan> plans;
-        for (const auto &band : m_page.bands())
-            plans.push_back(planBand(*band));
         startPage();
-        for (const BandPlan &plan : plans) {
-            if (plan.band->kind == BandKind::MasterData && plan.band->dataset)
-                printRecords(plan, *plan.band->dataset);
-            else
-                printBand(plan);
-        }
+        for (const RecordedBand &band : m_recorded.bands)
+            printBand(band, memoPlans(*band.band));
     }
 
 private:
-    BandPlan planBand(const Band &band)
+    const std::vector<MemoPlan> &memoPlans(const Band &band)
     {
-        BandPlan plan{&band, {}, {}};
-        for (const auto &view : band.views()) {
-            if (const auto *memo = dynamic_cast<const MemoView *>(view.get()))
-                plan.memos.push_back(planMemo(*memo));
-            else if (const auto *picture = dynamic_cast<const PictureView *>(view.get()))
-                plan.pictures.push_back(picture);
+        for (const auto &[known, plans] : m_plans) {
+            if (known == &band)
+                return plans;
         }
-        return plan;
+        std::vector<MemoPlan> plans;
+        for (const MemoView *memo : memosOf(band))
+            plans.push_back(planMemo(*memo));
+        return m_plans.emplace_back(&band, std::move(plans)).second;
     }
 
     MemoPlan planMemo(const MemoView &memo)
     {
         const BoxStyle style{memo.font, memo.frame.sides, unitsToPointsX(memo.frame.width),
                              memo.frame.color};
-        return {&memo, splitNames(memo.text), &layouterFor(memo.font),
-                m_document.styleIndex(style)};
-    }
-
-    const TextLayouter &layouterFor(const Font &font) { return TextLayouter::forFont(font); }
-
-    void printRecords(const BandPlan &plan, UserDataset &dataset)
-    {
-        for (dataset.first(); !dataset.atEnd(); dataset.next()) {
-            printBand(plan);
-            // Keeps the windows painted while user input waits for the end of the run.
-            if (QCoreApplication::instance())
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+        return {&memo, &TextLayouter::forFont(memo.font), m_document.styleIndex(style)};
     }
 
     void startPage()
@@ -124,29 +195,16 @@ private:
         m_pageHasBand = false;
     }
 
-    QByteArray memoText(const MemoPlan &plan) const
+    CellText layoutCell(const MemoPlan &plan, const RecordedText &parts) const
     {
         QByteArray text;
-        for (const TextPiece &piece : plan.pieces) {
-            if (!piece.isName) {
-                text += piece.text;
-                continue;
-            }
-            QByteArray value;
-            if (m_getValue)
-                m_getValue(piece.text, value);
-            text += value;
-        }
-        return text;
-    }
-
-    CellText layoutCell(const MemoPlan &plan) const
-    {
+        for (const LateValue &part : parts)
+            text += part.text();
         const MemoView &memo = *plan.memo;
         const qreal innerWidth = unitsToPointsX(memo.geometry.width() - 2 * MemoView::InnerMarginX);
-        CellText cell{plan.layouter->layout(text::toScreen(memoText(plan)), innerWidth,
-                                            memo.wordWrap, memo.hyphenate),
-                      0};
+        CellText cell{
+            plan.layouter->layout(text::toScreen(text), innerWidth, memo.wordWrap, memo.hyphenate),
+            0};
         cell.height = qreal(cell.lines.size()) * plan.layouter->lineSpacing() +
                       unitsToPointsY(2 * MemoView::InnerMarginY);
         return cell;
@@ -157,26 +215,27 @@ private:
         return band.stretch && memo.stretch;
     }
 
-    void printBand(const BandPlan &plan)
+    void printBand(const RecordedBand &recorded, const std::vector<MemoPlan> &memos)
     {
-        const Band &band = *plan.band;
+        const Band &band = *recorded.band;
         std::vector<CellText> cells;
-        cells.reserve(plan.memos.size());
+        cells.reserve(memos.size());
         qreal height = unitsToPointsY(band.height);
-        for (const MemoPlan &memo : plan.memos) {
-            cells.push_back(layoutCell(memo));
-            if (stretches(band, *memo.memo))
-                height = std::max(height, unitsToPointsY(memo.memo->geometry.top()) +
-                                              std::max(unitsToPointsY(memo.memo->geometry.height()),
+        for (size_t i = 0; i < memos.size(); ++i) {
+            const MemoView &memo = *memos[i].memo;
+            cells.push_back(layoutCell(memos[i], recorded.memoTexts[i]));
+            if (stretches(band, memo))
+                height = std::max(height, unitsToPointsY(memo.geometry.top()) +
+                                              std::max(unitsToPointsY(memo.geometry.height()),
                                                        cells.back().height));
         }
         // A band that does not fit moves whole to the next page; one taller than a page stays.
         if (m_pageHasBand && m_y + height > m_bottom)
             startPage();
-        for (const PictureView *picture : plan.pictures)
-            placePicture(*picture);
-        for (size_t i = 0; i < plan.memos.size(); ++i)
-            placeMemo(band, plan.memos[i], cells[i], height);
+        for (const RecordedPicture &picture : recorded.pictures)
+            placePicture(picture);
+        for (size_t i = 0; i < memos.size(); ++i)
+            placeMemo(band, memos[i], cells[i], height);
         m_y += height;
         m_pageHasBand = true;
     }
@@ -188,13 +247,11 @@ private:
                       unitsToPointsY(geometry.height()));
     }
 
-    void placePicture(const PictureView &picture)
+    void placePicture(const RecordedPicture &picture)
     {
-        if (!picture.hasPicture())
-            return;
         const QRectF box = pageRect(picture.geometry);
-        m_current->images.push_back({fittedImageRect(picture.pictureSize(), box), picture.image(),
-                                     picture.jpeg(), picture.pictureSize()});
+        m_current->images.push_back(
+            {fittedImageRect(picture.size, box), picture.image, picture.jpeg, picture.size});
     }
 
     void placeMemo(const Band &band, const MemoPlan &plan, const CellText &cell, qreal bandHeight)
@@ -232,10 +289,10 @@ private:
         m_current->addTextBox(rect, plan.style, baselines, texts);
     }
 
-    const Page &m_page;
-    const ValueCallback &m_getValue;
+    const RecordedPage &m_recorded;
     PreparedDocument &m_document;
     const QSizeF m_paperSize;
+    std::vector<std::pair<const Band *, std::vector<MemoPlan>>> m_plans;
     qreal m_left = 0;
     qreal m_top = 0;
     qreal m_bottom = 0;
@@ -256,11 +313,22 @@ QRectF fittedImageRect(const QSizeF &image, const QRectF &box)
     return rect;
 }
 
-void runPages(const std::vector<std::unique_ptr<Page>> &pages, const ValueCallback &getValue,
-              PreparedDocument &document)
+RecordedRun recordPages(const std::vector<std::unique_ptr<Page>> &pages,
+                        const LateValueCallback &getValue)
 {
+    RecordedRun run;
+    run.pages.reserve(pages.size());
     for (const auto &page : pages)
-        PageRun(*page, getValue, document).run();
+        PageRecorder(*page, getValue, run.pages.emplace_back()).record();
+    return run;
+}
+
+PreparedDocument layOut(const RecordedRun &run)
+{
+    PreparedDocument document;
+    for (const RecordedPage &page : run.pages)
+        PageLayout(page, document).run();
+    return document;
 }
 
 } // namespace report

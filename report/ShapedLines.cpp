@@ -28,7 +28,9 @@ const ShapedLines::Shaped &ShapedLines::OfFont::of(const QString &text)
 
 ShapedLines::OfFont &ShapedLines::forFont(const QFont &font)
 {
-    static QHash<QString, std::shared_ptr<OfFont>> fonts;
+    // Each thread has its own: Qt's text layout and the shaped lines are not shared between
+    // threads.
+    thread_local QHash<QString, std::shared_ptr<OfFont>> fonts;
     std::shared_ptr<OfFont> &lines = fonts[font.key()];
     if (!lines)
         lines = std::make_shared<OfFont>(font);

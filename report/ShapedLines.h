@@ -36,7 +36,7 @@ public:
         QHash<QString, Shaped> m_shaped;
     };
 
-    // The lines of the font shaped so far in the program's run. Looking the font up once per
+    // The lines of the font shaped so far on the calling thread. Looking the font up once per
     // page spares making and hashing its key for every line.
     static OfFont &forFont(const QFont &font);
 };

@@ -186,7 +186,9 @@ qreal TextLayouter::width(QStringView text) const
 
 const TextLayouter &TextLayouter::forFont(const Font &font)
 {
-    static std::vector<std::pair<Font, std::unique_ptr<TextLayouter>>> layouters;
+    // Each thread has its own: the widths remembered and Qt's font metrics are not shared
+    // between threads.
+    thread_local std::vector<std::pair<Font, std::unique_ptr<TextLayouter>>> layouters;
     for (const auto &[known, layouter] : layouters) {
         if (known == font)
             return *layouter;

@@ -43,7 +43,8 @@ public:
     // cell and sheet after sheet, and shaping them is the dearest part of a run.
     qreal width(QStringView text) const;
 
-    // The layouter of the font, made on first use and kept for the program's run.
+    // The calling thread's layouter of the font, made on first use and kept for the thread's
+    // life.
     static const TextLayouter &forFont(const Font &font);
 
 private:

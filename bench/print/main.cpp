@@ -2,9 +2,13 @@
 // program does it:
 //   - the whole kantelion-print run (start, catalogue load, every sheet, the PDF) against a
 //     spreadsheet that turns the same table, as CSV without photos, into a PDF (soffice
-//     --headless --convert-to pdf), when soffice is installed; the target is half its time;
+//     --headless --convert-to pdf), when soffice is installed: told how to read the file
+//     (separator, quote, UTF-8, from the first line) by the filter options that make it fastest
+//     here, and, for reference, left to guess as a user's plain call does; the spreadsheet's
+//     PDF must hold every row of the table (every model name in its text);
 //   - inside one process: loading, preparing and joining the sheets, writing the PDF, the
-//     bytes the sheet store holds per sheet, and the peak resident memory;
+//     bytes the sheet store holds per sheet, the resident memory before printing, with the
+//     preview open over the document and after it closed, and the peak;
 //   - the preview opening a document of about 3,000 pages, against one 60 Hz frame;
 //   - with --soak, print-all runs in a row in one process: every run must give the same pages
 //     and text, and the resident memory after the last run must stay within 10 % of that after
@@ -29,6 +33,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -79,8 +85,9 @@ double childrenCpuSeconds()
 
 // Seconds of one run of a program, or a negative number when it fails; cpuSeconds gets the
 // processor time it took, which shows how much of the elapsed time went to other programs on a
-// busy machine.
-double runSeconds(const QString &program, const QStringList &arguments, double &cpuSeconds)
+// busy machine, and output what it wrote to its standard output.
+double runSeconds(const QString &program, const QStringList &arguments, double &cpuSeconds,
+                  QByteArray *output = nullptr)
 {
     const double cpuBefore = childrenCpuSeconds();
     QProcess process;
@@ -95,8 +102,61 @@ double runSeconds(const QString &program, const QStringList &arguments, double &
         return -1;
     }
     cpuSeconds = childrenCpuSeconds() - cpuBefore;
+    if (output)
+        *output = process.readAllStandardOutput();
     return double(timer.nsecsElapsed()) / 1e9;
 }
+
+// The spreadsheet's filter options for this table: comma, double quote, UTF-8 (76), from the
+// first line. Without them it spends most of its time guessing how to read the file.
+const QString FairFilter = u"CSV:44,34,76,1"_s;
+
+struct PeerRuns {
+    double seconds = 0; // medians
+    double cpuSeconds = 0;
+    int pages = 0;
+    bool allRows = false;
+};
+
+// The text of a PDF file, its pages parted by form feeds (pdftotext).
+QString pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    process.waitForFinished(-1);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The spreadsheet turning the CSV table into a PDF beside it.
+struct Spreadsheet {
+    QString soffice;
+    QString csv;
+    QString outDir;
+    QStringList models; // the first cell of each row
+
+    // With filter empty the spreadsheet guesses how to read the file.
+    PeerRuns convert(const QString &filter, int runs) const
+    {
+        QStringList arguments{u"--headless"_s};
+        if (!filter.isEmpty())
+            arguments.append(u"--infilter="_s + filter);
+        arguments.append({u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, outDir, csv});
+        std::vector<double> seconds;
+        std::vector<double> cpu;
+        for (int i = 0; i < runs; ++i) {
+            double cpuSeconds = 0;
+            seconds.push_back(runSeconds(soffice, arguments, cpuSeconds));
+            cpu.push_back(cpuSeconds);
+        }
+        PeerRuns result{median(seconds), median(cpu), 0, true};
+        const QString text =
+            pdfText(QFileInfo(csv).path() + u'/' + QFileInfo(csv).completeBaseName() + u".pdf"_s);
+        result.pages = int(text.count(u'\f'));
+        for (const QString &model : models)
+            result.allRows = result.allRows && text.contains(model);
+        return result;
+    }
+};
 
 // The table the spreadsheet gets: one line per phone with its model name and characteristic
 // values, one column per characteristic, as UTF-8 CSV.
@@ -122,40 +182,71 @@ void writeFile(const QString &path, const QByteArray &bytes)
         throw AppError(u"cannot write "_s + path);
 }
 
-// Where print-all's joined document goes instead of the preview: kept, with the sheet store's
-// size at that moment.
+// Where print-all's joined document goes: the preview opens over it and paints its first screen,
+// the resident memory is taken, the document is written as PDF and its text digested, and the
+// preview closes; the sheet store's size is noted too.
 class Capture final : public report::PreviewSeam {
 public:
     void showModal(report::PreparedDocument &shown) override
     {
         shownAt = double(timer.nsecsElapsed()) / 1e6;
         sheets = dmData->SheetCount;
-        storeBytes = 0;
-        largestSheet = 0;
         for (const auto &stream : dmData->SheetStreams) {
             storeBytes += stream->size();
             largestSheet = std::max(largestSheet, stream->size());
         }
-        document = std::move(shown);
+        pages = shown.pageCount();
+        {
+            report::PreviewWindow window(shown);
+            window.show();
+            window.pageView()->viewport()->repaint();
+            previewMb = residentMb();
+        }
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        for (const report::PreparedPage &page : shown.pages())
+            digest.addData(QByteArrayView(reinterpret_cast<const char *>(page.text.constData()),
+                                          page.text.size() * 2));
+        textDigest = digest.result().toHex().left(16);
+        QElapsedTimer pdfTimer;
+        pdfTimer.start();
+        const double pdfCpuStart = threadCpuMs();
+        report::writePdf(shown, pdfFile);
+        pdfMs = double(pdfTimer.nsecsElapsed()) / 1e6;
+        pdfCpuMs = threadCpuMs() - pdfCpuStart;
+        peakMb = peakResidentMb();
+        if (keepDocument)
+            kept = std::move(shown);
     }
 
     QElapsedTimer timer;
+    QString pdfFile;
+    bool keepDocument = false;
     double shownAt = 0;
     int sheets = 0;
+    int pages = 0;
     qint64 storeBytes = 0;
     qint64 largestSheet = 0;
-    report::PreparedDocument document;
+    double previewMb = 0;
+    double peakMb = 0;
+    double pdfMs = 0;
+    double pdfCpuMs = 0;
+    QByteArray textDigest;
+    report::PreparedDocument kept;
 };
 
 struct InProcessRun {
     double printMs = 0; // from the action to the preview
     double pdfMs = 0;
-    double printCpuMs = 0; // the print action, its preview included
+    double printCpuMs = 0; // the print action's thread until the preview
     double pdfCpuMs = 0;
     int sheets = 0;
     int pages = 0;
     double storeKbPerSheet = 0;
     double largestSheetKb = 0;
+    double beforeMb = 0;  // resident before the action
+    double previewMb = 0; // with the preview open over the document
+    double afterMb = 0;   // once the preview has closed and the action returned
+    double peakMb = 0;    // of the process, up to the end of the PDF
     QByteArray textDigest;
 };
 
@@ -175,35 +266,34 @@ public:
     }
     ~Program() { dmData = nullptr; }
 
-    InProcessRun printAll()
+    // With keep, the joined document stays with the program for previewOpenMs (and the memory
+    // figures count it).
+    InProcessRun printAll(bool keep = false)
     {
-        m_joined.clear(); // the last run's document goes first, as the program's does
-        auto owned = std::make_unique<Capture>();
-        Capture *capture = owned.get();
-        report::PreviewSeam *previous = report::setPreviewSeam(capture);
-        capture->timer.start();
+        m_joined.clear();
+        Capture capture;
+        capture.pdfFile = m_pdfFile;
+        capture.keepDocument = keep;
+        report::PreviewSeam *previous = report::setPreviewSeam(&capture);
+        InProcessRun run;
+        run.beforeMb = residentMb();
+        capture.timer.start();
         const double cpuStart = threadCpuMs();
         acPrintAllExecute(*m_window);
-        InProcessRun run;
-        run.printMs = capture->shownAt;
-        run.printCpuMs = threadCpuMs() - cpuStart;
-        run.sheets = capture->sheets;
-        run.pages = capture->document.pageCount();
-        run.storeKbPerSheet = double(capture->storeBytes) / 1024 / std::max(1, capture->sheets);
-        run.largestSheetKb = double(capture->largestSheet) / 1024;
-        QCryptographicHash digest(QCryptographicHash::Sha256);
-        for (const report::PreparedPage &page : capture->document.pages())
-            digest.addData(QByteArrayView(reinterpret_cast<const char *>(page.text.constData()),
-                                          page.text.size() * 2));
-        run.textDigest = digest.result().toHex().left(16);
-        QElapsedTimer timer;
-        timer.start();
-        const double pdfCpuStart = threadCpuMs();
-        report::writePdf(capture->document, m_pdfFile);
-        run.pdfMs = double(timer.nsecsElapsed()) / 1e6;
-        run.pdfCpuMs = threadCpuMs() - pdfCpuStart;
-        m_joined = std::move(capture->document);
+        run.printMs = capture.shownAt;
+        run.printCpuMs = threadCpuMs() - cpuStart - capture.pdfCpuMs;
+        run.afterMb = residentMb();
         report::setPreviewSeam(previous);
+        run.previewMb = capture.previewMb;
+        run.peakMb = capture.peakMb;
+        run.sheets = capture.sheets;
+        run.pages = capture.pages;
+        run.storeKbPerSheet = double(capture.storeBytes) / 1024 / std::max(1, capture.sheets);
+        run.largestSheetKb = double(capture.largestSheet) / 1024;
+        run.textDigest = capture.textDigest;
+        run.pdfMs = capture.pdfMs;
+        run.pdfCpuMs = capture.pdfCpuMs;
+        m_joined = std::move(capture.kept);
         return run;
     }
 
@@ -253,17 +343,20 @@ int bench(const QCommandLineParser &parser)
     const int runs = std::max(1, countOption(parser, u"runs"_s, 3));
     QTemporaryDir dir;
     const QString appDir = dir.path() + u'/';
-    const GeneratedCatalogue catalogue = writeCatalogueInto(appDir, options);
+    GeneratedCatalogue catalogue = writeCatalogueInto(appDir, options);
     std::printf("catalogue: %d phones x %d characteristics, photos of about %d bytes\n",
                 options.phones, options.params, options.photoBytes);
 
     std::vector<double> ours;
     std::vector<double> oursCpu;
+    int ourPages = 0;
     for (int i = 0; i < runs; ++i) {
         double cpu = 0;
+        QByteArray said;
         ours.push_back(runSeconds(QStringLiteral(KANTELION_PRINT_EXECUTABLE),
-                                  {appDir, dir.filePath(u"out.pdf"_s), u"--all"_s}, cpu));
+                                  {appDir, dir.filePath(u"out.pdf"_s), u"--all"_s}, cpu, &said));
         oursCpu.push_back(cpu);
+        ourPages = said.mid(said.indexOf("pages: ") + 7).trimmed().toInt();
     }
     const double oursS = median(ours);
     std::printf("kantelion-print --all, whole run: %.2f s, processor %.2f s (load average %.1f)\n",
@@ -276,35 +369,48 @@ int bench(const QCommandLineParser &parser)
     } else {
         const QString csv = dir.filePath(u"table.csv"_s);
         writeFile(csv, csvOf(catalogue));
-        std::vector<double> peer;
-        std::vector<double> peerCpu;
-        for (int i = 0; i < runs; ++i) {
-            double cpu = 0;
-            peer.push_back(runSeconds(
-                soffice,
-                {u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, dir.path(), csv},
-                cpu));
-            peerCpu.push_back(cpu);
+        QStringList models;
+        for (const GeneratedPhone &phone : catalogue.phones)
+            models.append(text::toScreen(phone.modelName));
+        const Spreadsheet spreadsheet{soffice, csv, dir.path(), models};
+        const QString filter =
+            parser.value(u"peer-filter"_s).isEmpty() ? FairFilter : parser.value(u"peer-filter"_s);
+        const PeerRuns fair = spreadsheet.convert(filter, runs);
+        std::printf("peer, soffice --infilter=\"%s\" --convert-to pdf of the same table as "
+                    "CSV: %.2f s, processor %.2f s; %d pages (ours %d), every row in its text: "
+                    "%s\n",
+                    qPrintable(filter), fair.seconds, fair.cpuSeconds, fair.pages, ourPages,
+                    fair.allRows ? "yes" : "NO");
+        std::printf("ratio to the fair peer: %.2f, of processor times %.2f (target <= 0.25)\n",
+                    oursS / fair.seconds, median(oursCpu) / fair.cpuSeconds);
+        if (!parser.isSet(u"no-guessing-peer"_s)) {
+            const PeerRuns guessing = spreadsheet.convert({}, 1);
+            std::printf("the old way, without filter options (one run): %.2f s, processor %.2f s; "
+                        "%d pages, every row: %s; ratio %.2f, of processor times %.2f\n",
+                        guessing.seconds, guessing.cpuSeconds, guessing.pages,
+                        guessing.allRows ? "yes" : "NO", oursS / guessing.seconds,
+                        median(oursCpu) / guessing.cpuSeconds);
         }
-        const double peerS = median(peer);
-        std::printf("peer, soffice --convert-to pdf of the same table as CSV: %.2f s, processor "
-                    "%.2f s\n",
-                    peerS, median(peerCpu));
-        std::printf("ratio: %.2f, of processor times %.2f (target <= 0.5)\n", oursS / peerS,
-                    median(oursCpu) / median(peerCpu));
     }
 
+    // The program's memory is measured without the generated catalogue beside it.
+    catalogue = GeneratedCatalogue();
+    malloc_trim(0);
     Program program(appDir);
     const InProcessRun run = program.printAll();
     std::printf("in one process: load %.0f ms, print all to the preview %.0f ms (%.2f ms a "
-                "sheet; processor %.0f ms), PDF %.0f ms (%.2f ms a sheet; processor %.0f ms)\n",
+                "sheet; processor of its thread %.0f ms), PDF %.0f ms (%.2f ms a sheet; processor "
+                "of its thread %.0f ms) (load average %.1f)\n",
                 program.loadMs, run.printMs, run.printMs / run.sheets, run.printCpuMs, run.pdfMs,
-                run.pdfMs / run.sheets, run.pdfCpuMs);
+                run.pdfMs / run.sheets, run.pdfCpuMs, loadAverage());
     std::printf("sheets: %d, pages: %d; sheet store %.1f KB a sheet, largest %.1f KB "
                 "(target <= 64)\n",
                 run.sheets, run.pages, run.storeKbPerSheet, run.largestSheetKb);
-    std::printf("peak resident memory: %.0f MB (load average %.1f)\n", peakResidentMb(),
-                loadAverage());
+    std::printf("resident memory: %.0f MB before printing, %.0f MB with the preview open, %.0f MB "
+                "after it closed (%+.1f %% of before); peak %.0f MB\n",
+                run.beforeMb, run.previewMb, run.afterMb,
+                (run.afterMb - run.beforeMb) / run.beforeMb * 100, run.peakMb);
+    program.printAll(true);
     int pages = 0;
     const double openMs = program.previewOpenMs(3000, pages);
     std::printf("preview of %d pages open and painted: %.1f ms, %.2f of a 60 Hz frame (target "
@@ -363,7 +469,9 @@ int main(int argc, char *argv[])
                        {u"runs"_s, u"timed runs"_s, u"R"_s},
                        {u"soak-runs"_s, u"print-all runs of the soak"_s, u"K"_s},
                        {u"soak"_s, u"print-all again and again in one process"_s},
-                       {u"no-peer"_s, u"leave the spreadsheet out"_s}});
+                       {u"no-peer"_s, u"leave the spreadsheet out"_s},
+                       {u"no-guessing-peer"_s, u"leave out the spreadsheet without options"_s},
+                       {u"peer-filter"_s, u"the spreadsheet's filter options"_s, u"F"_s}});
     parser.process(application);
     try {
         return parser.isSet(u"soak"_s) ? soak(parser) : bench(parser);

@@ -10,10 +10,14 @@
 #include "toolkit/Text.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <unistd.h>
 
 using text::cp;
 using namespace Qt::StringLiterals;
@@ -120,6 +124,21 @@ private slots:
         QVERIFY(QFile::remove(file));
         QVERIFY(QFile::rename(file + u".new"_s, file));
         QCOMPARE(list.Current().ReadString("ALL", "a", {}), QByteArray("third"));
+        // Written in place through a link from another folder, with the same size and the
+        // modification time put back.
+        QVERIFY(QDir(appDir).mkdir(u"elsewhere"_s));
+        const QString link = appDir + u"elsewhere/link.ini"_s;
+        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()) ==
+                0);
+        const QDateTime modified = QFileInfo(file).lastModified();
+        {
+            QFile through(link);
+            QVERIFY(through.open(QIODevice::ReadWrite));
+            QVERIFY(through.seek(9));
+            QCOMPARE(through.write("fifth"), 5);
+            QVERIFY(through.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(list.Current().ReadString("ALL", "a", {}), QByteArray("fifth"));
         QVERIFY(QFile::remove(file));
         QCOMPARE(list.Current().ReadString("ALL", "a", "none"), QByteArray("none"));
     }

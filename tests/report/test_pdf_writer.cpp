@@ -44,8 +44,8 @@ QSizeF a4()
 }
 
 // A page with one framed text box holding the given lines, one under the other.
-void addTextPage(PreparedDocument &document, const QSizeF &size, const QStringList &lines,
-                 bool bold = false)
+PreparedPage &addTextPage(PreparedDocument &document, const QSizeF &size, const QStringList &lines,
+                          bool bold = false)
 {
     Font font;
     font.bold = bold;
@@ -59,6 +59,7 @@ void addTextPage(PreparedDocument &document, const QSizeF &size, const QStringLi
     }
     page.addTextBox(QRectF(36, 48, size.width() - 72, 14 * lines.size() + 8), style, baselines,
                     texts);
+    return page;
 }
 
 // Every object the cross reference table names starts at its offset, and the table is where
@@ -266,6 +267,33 @@ private Q_SLOTS:
         QString read = text.trimmed();
         read.replace(u'\u00a0', u' ');
         QCOMPARE(read, expected);
+    }
+
+    // The pages are written in groups side by side; faces and photos first used late in the
+    // document, in a later group, still come out in page order, and the file is the same at
+    // every write.
+    void pagesOfManyGroupsReadBackInOrder()
+    {
+        PreparedDocument document;
+        const QByteArray jpeg = makeJpeg(40, 30);
+        for (int i = 0; i < 150; ++i) {
+            PreparedPage &page =
+                addTextPage(document, a4(), {u"Страница %1"_s.arg(i + 1)}, i == 100 || i == 140);
+            if (i == 90 || i == 91 || i == 130)
+                page.images.push_back({QRectF(100, 300, 80, 60), QImage(), jpeg, QSize(40, 30)});
+        }
+        const QByteArray pdf = writtenPdf(document);
+        verifyCrossReference(pdf);
+        QCOMPARE(writtenPdf(document), pdf);
+        QCOMPARE(pdf.count("/Subtype/Image"), 1);
+        const QString file = write(document, u"groups.pdf"_s);
+        const QStringList pages =
+            QString::fromUtf8(run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, file, u"-"_s}))
+                .split(u'\f');
+        for (int i = 0; i < 150; ++i)
+            QCOMPARE(pages[i].trimmed(), u"Страница %1"_s.arg(i + 1));
+        const QString fonts = QString::fromUtf8(run(u"pdffonts"_s, {file}));
+        QCOMPARE(fonts.count(u"Bold"_s), 1);
     }
 
     void fontsAreEmbeddedSubsets()

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <future>
 
 using namespace report;
 
@@ -296,6 +298,41 @@ private Q_SLOTS:
         QCOMPARE(lineTexts(page, page.boxes[1]), QStringList{u"11"_qs});
         QCOMPARE(lineTexts(page, page.boxes[2]), QStringList{u"№ 2 из !"_qs});
         QCOMPARE(lineTexts(page, page.boxes[3]), QStringList{u"22"_qs});
+    }
+
+    // A late value is asked for when its band is printed and finished when the run is laid
+    // out, on whichever thread does that; the pages are those of finishing it at once.
+    void lateValuesAreFinishedWhenLaidOut()
+    {
+        SheetFixture sheet;
+        sheet.addNumberedRows(3);
+        sheet.dataset.RangeEndCount = 3;
+        std::atomic<int> finished = 0;
+        const auto exclaim = std::make_shared<const LateValue::Finish>([&](const QByteArray &raw) {
+            ++finished;
+            return raw + '!';
+        });
+        const auto plain = sheet.report.OnGetValue;
+        sheet.report.OnGetLateValue = [&](const QByteArray &name, LateValue &value) {
+            plain(name, value.raw);
+            value.finish = exclaim;
+        };
+        const RecordedRun run = sheet.report.recordReport();
+        QCOMPARE(finished.load(), 0);
+        const PreparedDocument document =
+            std::async(std::launch::async, [&] { return layOut(run); }).get();
+        QVERIFY(finished > 0);
+
+        sheet.report.OnGetLateValue = {};
+        sheet.report.OnGetValue = [&](const QByteArray &name, QByteArray &value) {
+            plain(name, value);
+            value += '!';
+        };
+        const PreparedPage &expected = sheet.prepare().pages().front();
+        const PreparedPage &page = document.pages().front();
+        QCOMPARE(page.text, expected.text);
+        QCOMPARE(lineTexts(page, page.boxes[0]), QStringList{u"Строка 01!"_qs});
+        QCOMPARE(page.boxes.size(), expected.boxes.size());
     }
 
     void newRunReplacesThePagesOfTheLast()

@@ -128,6 +128,31 @@ private Q_SLOTS:
         QCOMPARE(joined.styles().size(), size_t(2)); // bold names, plain values: shared
     }
 
+    void appendAllJoinsAsAppendingOneByOne()
+    {
+        const std::vector<QByteArray> sheets{preparedSheet(70, "Первый"),
+                                             preparedSheet(3, "Второй", true),
+                                             preparedSheet(2, "Третий")};
+        PreparedDocument oneByOne;
+        appendBytes(oneByOne, sheets[1]);
+        PreparedDocument together;
+        appendBytes(together, sheets[1]);
+        for (const QByteArray &sheet : sheets)
+            appendBytes(oneByOne, sheet);
+        std::vector<int> added;
+        together.appendAll({sheets.begin(), sheets.end()}, [&](int k) { added.push_back(k); });
+        QCOMPARE(describe(together), describe(oneByOne));
+        QCOMPARE(together.styles().size(), oneByOne.styles().size());
+        QCOMPARE(added, std::vector<int>({1, 2, 3}));
+
+        // One damaged stream among them: nothing is added.
+        QByteArray damaged = sheets[2];
+        damaged.chop(damaged.size() / 2);
+        const QStringList before = describe(together);
+        QVERIFY_THROWS_EXCEPTION(AppError, together.appendAll({sheets[0], damaged, sheets[1]}));
+        QCOMPARE(describe(together), before);
+    }
+
     void appendReadsOneDocumentAndStopsAfterIt()
     {
         QBuffer buffer;
