@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
 
 namespace layout {
 namespace {
@@ -17,7 +21,8 @@ const QByteArray &WindowPrefix()
 }
 
 // A file at the lock's name that holds no lock and is older than this is no lock another instance
-// is still writing: it is a leftover, or an obstacle when it cannot be removed.
+// is still writing: like the lock of an instance that has ended, it is a leftover, or an obstacle
+// when it cannot be removed.
 constexpr auto LockWriteTime = std::chrono::seconds(2);
 
 // What stands at the lock's name, when the lock could not be taken, that waiting cannot clear;
@@ -34,16 +39,25 @@ QString LockObstacle(QLockFile &lock, const QString &lockName)
     qint64 pid = 0;
     QString host;
     QString application;
-    if (lock.getLockInfo(&pid, &host, &application))
-        return {};
-    const auto age =
-        std::chrono::milliseconds(found.lastModified().msecsTo(QDateTime::currentDateTime()));
-    if (age < LockWriteTime)
-        return {};
+    const bool holdsLock = lock.getLockInfo(&pid, &host, &application);
+    if (holdsLock) {
+        // The lock of an instance that still runs, or runs elsewhere, is waited for.
+        const bool holderGone = host == QSysInfo::machineHostName() && pid > 0 &&
+                                ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        if (!holderGone)
+            return {};
+    } else {
+        const auto age =
+            std::chrono::milliseconds(found.lastModified().msecsTo(QDateTime::currentDateTime()));
+        if (age < LockWriteTime)
+            return {};
+    }
     QFile leftover(lockName);
     if (leftover.remove())
         return {};
-    return QStringLiteral("%1 holds no lock and cannot be removed. %2")
+    return (holdsLock ? QStringLiteral("%1 is the lock of an instance that has ended and cannot be "
+                                       "removed. %2")
+                      : QStringLiteral("%1 holds no lock and cannot be removed. %2"))
         .arg(lockName, leftover.errorString());
 }
 

@@ -312,6 +312,8 @@ void TMainForm::RestoreWindows(QStringList &notices)
     int count = 0;
     QList<TfmList *> restored;
     int leftClosed = 0; // recorded list windows beyond MaxRestoredWindows
+    // Opening the next windows takes the maximized state from the first one, as a frame does.
+    bool firstMaximized = false;
     {
         const auto lock = layout::LockFile(file.FileName(), LayoutLockWait);
         // A catalogue that lacks phones would restore the comparisons without them, and the
@@ -326,6 +328,8 @@ void TMainForm::RestoreWindows(QStringList &notices)
                         TfmList *window = NewListWindow();
                         window->LayoutSection = section;
                         window->RestoreLayout();
+                        if (restored.isEmpty())
+                            firstMaximized = window->SubWindow()->isMaximized();
                         restored.append(window);
                     } else {
                         ++leftClosed;
@@ -353,7 +357,7 @@ void TMainForm::RestoreWindows(QStringList &notices)
                            .arg(restored.size()));
     if (count == 0)
         NewListWindow()->SubWindow()->showMaximized();
-    BringForward(restored);
+    BringForward(restored, firstMaximized);
 }
 
 QString TMainForm::KeptLayoutNotice()
@@ -363,13 +367,16 @@ QString TMainForm::KeptLayoutNotice()
         .arg(QLatin1StringView(layout::FileName));
 }
 
-void TMainForm::BringForward(const QList<TfmList *> &restored)
+void TMainForm::BringForward(const QList<TfmList *> &restored, bool maximized)
 {
     // The first section holds the window that was active at the last exit, and the frame's order
     // of the others follows the sections, so that the next save writes them in the same order.
     if (restored.isEmpty())
         return;
-    m_mdiArea->setActiveSubWindow(restored.first()->SubWindow());
+    QMdiSubWindow *first = restored.first()->SubWindow();
+    m_mdiArea->setActiveSubWindow(first);
+    if (maximized)
+        first->showMaximized();
     m_focusOrder.clear();
     for (TfmList *window : restored)
         m_focusOrder.append(window->SubWindow());

@@ -99,8 +99,9 @@ private:
     // The restore pass; what the user should hear of it goes to notices.
     void RestoreWindows(QStringList &notices);
     static QString KeptLayoutNotice();
-    // Makes the window of the first section the active one, in front of the others.
-    void BringForward(const QList<TfmList *> &restored);
+    // Makes the window of the first section the active one, in front of the others, maximized
+    // again when it was restored so.
+    void BringForward(const QList<TfmList *> &restored, bool maximized);
     // Runs a layout pass and reports its error; false when it failed.
     bool RunLayoutPass(const std::function<void()> &pass);
     // Shows a layout pass's error, unless the same one was shown in this run.

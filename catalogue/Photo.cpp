@@ -17,6 +17,27 @@ namespace {
 constexpr J_COLOR_SPACE ScreenPixels =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
+// What libjpeg keeps of the whole picture while it decodes a file of several scans (a progressive
+// one): every component's DCT coefficients, 64 of two bytes to a block, its blocks rounded up to
+// whole sampling units as libjpeg allocates them. Files of one scan are decoded a row of blocks at
+// a time, which is small.
+qint64 coefficientBytes(j_decompress_ptr info)
+{
+    if (!jpeg_has_multiple_scans(info))
+        return 0;
+    qint64 bytes = 0;
+    for (int c = 0; c < info->num_components; ++c) {
+        const jpeg_component_info &component = info->comp_info[c];
+        const auto roundUp = [](qint64 value, qint64 unit) {
+            return (value + unit - 1) / unit * unit;
+        };
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) *
+                 qint64(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 // One libjpeg decompression over bytes held by the caller. Every method arms its own setjmp, and
 // everything that changes while libjpeg runs lives in members, so no C++ object with a
 // destructor is skipped by the jump and no local value is lost.
@@ -43,15 +64,30 @@ public:
             return {};
         if (jpeg_read_header(&m_info, TRUE) != JPEG_HEADER_OK)
             return {};
+        m_header = true;
         return {int(m_info.image_width), int(m_info.image_height)};
     }
 
-    // Decodes the pixels after readHeader.
-    QImage decode(bool fast)
+    // After a valid header: the bytes of its coefficients (coefficientBytes).
+    qint64 coefficients()
+    {
+        if (!m_header || setjmp(m_error.jump))
+            return 0;
+        return coefficientBytes(&m_info);
+    }
+
+    // Decodes the pixels after readHeader, at the smallest of libjpeg's scales whose size is
+    // not below size in either direction (an invalid size: the whole picture).
+    QImage decode(bool fast, QSize size)
     {
         if (setjmp(m_error.jump))
             return {};
         chooseOutput(fast);
+        if (size.isValid()) {
+            m_info.scale_num =
+                uint(jpegScaleEighths({int(m_info.image_width), int(m_info.image_height)}, size));
+            m_info.scale_denom = 8;
+        }
         jpeg_start_decompress(&m_info);
         m_image = QImage(int(m_info.output_width), int(m_info.output_height), QImage::Format_RGB32);
         if (m_image.isNull())
@@ -123,6 +159,7 @@ private:
     jpeg_decompress_struct m_info{};
     jpeg::JumpingErrors m_error{};
     bool m_created = false;
+    bool m_header = false;
     QImage m_image;
     JSAMPARRAY m_cmykRow = nullptr;
 };
@@ -144,20 +181,28 @@ public:
     HeaderReader(const HeaderReader &) = delete;
     HeaderReader &operator=(const HeaderReader &) = delete;
 
-    // The declared size, or an empty size when libjpeg rejects the header.
-    QSize read(QByteArrayView bytes)
+    struct Header {
+        QSize size; // empty when libjpeg rejects the header
+        qint64 coefficientBytes = 0;
+    };
+
+    Header read(QByteArrayView bytes)
     {
-        if (!m_created)
-            return JpegReader(bytes).readHeader();
-        m_size = QSize();
+        if (!m_created) {
+            JpegReader reader(bytes);
+            const QSize size = reader.readHeader();
+            return {size, reader.coefficients()};
+        }
+        m_header = {};
         if (!setjmp(m_error.jump)) {
             jpeg_mem_src(&m_info, reinterpret_cast<const unsigned char *>(bytes.constData()),
                          static_cast<unsigned long>(bytes.size()));
             if (jpeg_read_header(&m_info, TRUE) == JPEG_HEADER_OK)
-                m_size = {int(m_info.image_width), int(m_info.image_height)};
+                m_header = {{int(m_info.image_width), int(m_info.image_height)},
+                            coefficientBytes(&m_info)};
         }
         jpeg_abort_decompress(&m_info);
-        return m_size;
+        return m_header;
     }
 
     static HeaderReader &forThisThread()
@@ -170,7 +215,7 @@ private:
     jpeg_decompress_struct m_info{};
     jpeg::JumpingErrors m_error{};
     bool m_created = false;
-    QSize m_size;
+    Header m_header;
 };
 
 bool isAcceptedSize(QSize size)
@@ -181,10 +226,35 @@ bool isAcceptedSize(QSize size)
 
 } // namespace
 
-QImage decodeJpeg(QByteArrayView jpeg, bool fast)
+int jpegScaleEighths(QSize natural, QSize size)
+{
+    // Only the scales that libjpeg-turbo decodes with its fast inverse transforms: at 3/8, 5/8,
+    // 6/8 and 7/8 its plain ones cost more than decoding at the next of these (7/8 nearly twice
+    // the whole picture's decode), and scaling the rest of the way is cheap beside either.
+    for (const int eighths : {1, 2, 4}) {
+        // libjpeg's own rounding of a scaled side: up.
+        const auto scaled = [eighths](int side) {
+            return int((qint64(side) * eighths + 7) / 8);
+        };
+        if (scaled(natural.width()) >= size.width() && scaled(natural.height()) >= size.height())
+            return eighths;
+    }
+    return 8;
+}
+
+QImage decodeJpeg(QByteArrayView jpeg, bool fast, QSize size)
 {
     JpegReader reader(jpeg);
-    return reader.readHeader().isValid() ? reader.decode(fast) : QImage();
+    const QSize natural = reader.readHeader();
+    if (!natural.isValid())
+        return {};
+    const bool smaller = size.isValid() && size != natural && size.width() <= natural.width() &&
+                         size.height() <= natural.height();
+    QImage image = reader.decode(fast, smaller ? size : QSize());
+    if (!smaller || image.isNull() || image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 TJpegPhoto::~TJpegPhoto()
@@ -207,11 +277,12 @@ bool TJpegPhoto::loadFromBytes(catalogue::SharedBytes jpeg)
     clear();
     if (jpeg.isEmpty())
         return true;
-    const QSize size = HeaderReader::forThisThread().read(jpeg.view());
-    if (!isAcceptedSize(size))
+    const HeaderReader::Header header = HeaderReader::forThisThread().read(jpeg.view());
+    if (!isAcceptedSize(header.size))
         return false;
     m_bytes = std::move(jpeg);
-    m_size = size;
+    m_size = header.size;
+    m_coefficientBytes = header.coefficientBytes;
     m_id = PhotoCache::newId();
     return true;
 }
@@ -226,6 +297,7 @@ void TJpegPhoto::clear()
     forgetDecoded();
     m_bytes = {};
     m_size = QSize();
+    m_coefficientBytes = 0;
 }
 
 void TJpegPhoto::setDecodeForSpeed(bool fast)
@@ -247,30 +319,78 @@ void TJpegPhoto::forgetDecoded()
     m_id = 0;
 }
 
+QSize TJpegPhoto::decodedSize(QSize pixels) const
+{
+    const bool smaller =
+        pixels.isValid() && pixels.width() <= m_size.width() && pixels.height() <= m_size.height();
+    return smaller ? pixels : m_size;
+}
+
+PhotoCache::Request TJpegPhoto::request(QSize pixels) const
+{
+    const QSize size = decodedSize(pixels);
+    const auto bytesOf = [](QSize image) {
+        return qint64(image.width()) * image.height() * 4;
+    };
+    // libjpeg's picture at its scale, the picture scaled from it and the coefficients it keeps;
+    // the rest of what it holds is a few rows.
+    qint64 work = m_coefficientBytes + bytesOf(size);
+    if (size != m_size) {
+        const int eighths = jpegScaleEighths(m_size, size);
+        const QSize scaled((qint64(m_size.width()) * eighths + 7) / 8,
+                           (qint64(m_size.height()) * eighths + 7) / 8);
+        if (scaled != size)
+            work += bytesOf(scaled);
+    }
+    return {m_id, m_bytes, m_fast, size, work};
+}
+
 QImage TJpegPhoto::image() const
+{
+    return image(m_size);
+}
+
+QImage TJpegPhoto::image(QSize pixels) const
 {
     if (isEmpty())
         return {};
-    return PhotoCache::instance().image({m_id, m_bytes, m_fast});
+    return PhotoCache::instance().image(request(pixels));
+}
+
+std::optional<QImage> TJpegPhoto::decodedImage(QSize pixels) const
+{
+    if (isEmpty())
+        return QImage();
+    return PhotoCache::instance().heldImage(request(pixels));
+}
+
+QImage TJpegPhoto::decodedAtAnySize() const
+{
+    return m_id == 0 ? QImage() : PhotoCache::instance().heldAtAnySize(m_id);
 }
 
 bool TJpegPhoto::isDecoded() const
 {
-    return m_id != 0 && PhotoCache::instance().holds(m_id);
+    return isDecoded(m_size);
 }
 
-bool TJpegPhoto::isDecodedOrQueued() const
+bool TJpegPhoto::isDecoded(QSize pixels) const
 {
-    return m_id != 0 && PhotoCache::instance().knows(m_id);
+    return m_id != 0 && PhotoCache::instance().holds(request(pixels).key());
 }
 
-void TJpegPhoto::prefetch(const std::vector<const TJpegPhoto *> &photos, int priority)
+bool TJpegPhoto::isDecodedOrQueued(QSize pixels) const
+{
+    return m_id != 0 && PhotoCache::instance().knows(request(pixels).key());
+}
+
+void TJpegPhoto::prefetch(const std::vector<Sized> &photos, int priority)
 {
     std::vector<PhotoCache::Request> requests;
     requests.reserve(photos.size());
-    for (const TJpegPhoto *photo : photos) {
+    for (const auto &[photo, pixels] : photos) {
         if (photo && !photo->isEmpty())
-            requests.push_back({photo->m_id, photo->m_bytes, photo->m_fast});
+            requests.push_back(photo->request(pixels));
     }
     PhotoCache::instance().prefetch(requests, priority);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "catalogue/BlockMemory.h"
+#include "catalogue/PhotoCache.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // A JPEG picture over libjpeg: keeps the file's bytes, reads only the header when loaded and
@@ -42,22 +44,47 @@ public:
     // Valid as long as the photo holds them.
     QByteArrayView bytes() const { return m_bytes.view(); }
 
-    // The decoded pixels (RGB32, the form the screen draws), from the cache or decoded now, and
-    // counted as drawn now. A stream cut short gives what libjpeg makes of it, the missing part
-    // grey; a stream that libjpeg gives up on, and an empty photo, give a null image.
+    // The photo at a size of pixels to draw: its own size, or a smaller one (of about the same
+    // shape), which libjpeg decodes at the smallest of its fast scales (1/8, 1/4, 1/2, whole)
+    // that is not smaller, and which is then scaled down the rest of the way with smooth
+    // filtering. A size
+    // larger than the photo's, or empty, stands for the photo's own size.
+    struct Sized {
+        const TJpegPhoto *photo;
+        QSize pixels;
+    };
+
+    // The decoded pixels (RGB32, the form the screen draws) at the photo's own size or at the
+    // given size, from the cache or decoded now, and counted as drawn now. A stream cut short
+    // gives what libjpeg makes of it, the missing part grey; a stream that libjpeg gives up on,
+    // and an empty photo, give a null image.
     QImage image() const;
+    QImage image(QSize pixels) const;
+    // The same when the cache holds them, without waiting: nothing while they are still to be
+    // decoded (they are then queued ahead of everything else, PhotoCache::DrawnNow).
+    std::optional<QImage> decodedImage(QSize pixels) const;
+    // The largest decoded pixels the cache holds of the photo at any size; a null image when it
+    // holds none.
+    QImage decodedAtAnySize() const;
     // Whether the cache holds the decoded pixels now.
     bool isDecoded() const;
+    bool isDecoded(QSize pixels) const;
     // Whether the cache holds the pixels, or is decoding them or has them queued.
-    bool isDecodedOrQueued() const;
+    bool isDecodedOrQueued(QSize pixels) const;
     // Has the photos decoded ahead on the cache's threads, a higher priority first.
-    static void prefetch(const std::vector<const TJpegPhoto *> &photos, int priority);
+    static void prefetch(const std::vector<Sized> &photos, int priority);
 
 private:
     void forgetDecoded();
+    // The cache's request for the photo at pixels (a valid size, at most the photo's own).
+    PhotoCache::Request request(QSize pixels) const;
+    QSize decodedSize(QSize pixels) const;
 
     catalogue::SharedBytes m_bytes;
     QSize m_size;
+    // What libjpeg holds of the whole picture while it decodes a progressive file (its DCT
+    // coefficients); 0 for files of one scan, which it decodes a row of blocks at a time.
+    qint64 m_coefficientBytes = 0;
     bool m_fast = false;
     quint64 m_id = 0; // the cache's number for the bytes and the mode; 0 while empty
 };

@@ -56,7 +56,7 @@ bool PhotoCache::decodeQueued(std::unique_lock<std::mutex> &lock, int priority)
         m_queue.erase(m_queue.begin());
         if (!m_queue.empty())
             m_queued.notify_one();
-        const auto it = m_entries.find(request.id);
+        const auto it = m_entries.find(request.key());
         // Taken by a drawing thread, or forgotten, meanwhile: nothing to do, but the queue may
         // have run empty, which a waiter for the prefetch must hear of.
         if (it == m_entries.end() || it->second.state != State::Queued) {
@@ -66,14 +66,34 @@ bool PhotoCache::decodeQueued(std::unique_lock<std::mutex> &lock, int priority)
         it->second.state = State::Decoding;
         it->second.decodingSince = std::chrono::steady_clock::now();
         ++m_busy;
-        lock.unlock();
-        store(request.id, decodeJpeg(request.jpeg.view(), request.fast));
-        lock.lock();
+        decode(lock, request);
         --m_busy;
         notifyIfIdle();
         return true;
     }
     return false;
+}
+
+void PhotoCache::reserve(std::unique_lock<std::mutex> &lock, qint64 bytes)
+{
+    for (;;) {
+        while (m_held + m_inFlight + bytes > m_capacity && !m_recent.empty())
+            evictOldest();
+        if (m_held + m_inFlight + bytes <= m_capacity || m_inFlight == 0)
+            break;
+        m_released.wait(lock);
+    }
+    m_inFlight += bytes;
+    m_peak = std::max(m_peak, m_held + m_inFlight);
+}
+
+QImage PhotoCache::decode(std::unique_lock<std::mutex> &lock, const Request &request)
+{
+    reserve(lock, request.workBytes);
+    lock.unlock();
+    QImage image = decodeJpeg(request.jpeg.view(), request.fast, request.size);
+    lock.lock();
+    return store(lock, request.key(), std::move(image), request.workBytes);
 }
 
 void PhotoCache::notifyIfIdle()
@@ -90,43 +110,58 @@ quint64 PhotoCache::newId()
 
 QImage PhotoCache::image(const Request &request)
 {
+    const Key key = request.key();
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        const auto it = m_entries.find(key);
+        if (it == m_entries.end()) {
+            Entry &added = m_entries[key];
+            added.state = State::Decoding;
+            added.decodingSince = std::chrono::steady_clock::now();
+            break;
+        }
+        Entry &entry = it->second;
+        if (entry.state == State::Ready) {
+            m_recent.splice(m_recent.begin(), m_recent, entry.recent);
+            return entry.image;
+        }
+        if (entry.state == State::Queued) {
+            // Taken from the queue: the thread that pops it finds it no longer queued.
+            entry.state = State::Decoding;
+            entry.decodingSince = std::chrono::steady_clock::now();
+            break;
+        }
+        // Another thread decodes it; meanwhile this one decodes what is queued for the same
+        // screen. On a crowded machine the other thread may wait for a processor far longer
+        // than decoding here takes, so once that thread has had a while this one decodes it
+        // as well, and the first one done is kept.
+        if (decodeQueued(lock, entry.priority))
+            continue;
+        const auto waitEnd = entry.decodingSince + HandOverWait;
+        if (std::chrono::steady_clock::now() >= waitEnd)
+            break;
+        ++m_awaited[key];
+        m_decoded.wait_until(lock, waitEnd);
+        if (const auto awaited = m_awaited.find(key); --awaited->second == 0)
+            m_awaited.erase(awaited);
+    }
+    return decode(lock, request);
+}
+
+std::optional<QImage> PhotoCache::heldImage(const Request &request)
+{
     {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            const auto it = m_entries.find(request.id);
-            if (it == m_entries.end()) {
-                Entry &added = m_entries[request.id];
-                added.state = State::Decoding;
-                added.decodingSince = std::chrono::steady_clock::now();
-                break;
-            }
-            Entry &entry = it->second;
-            if (entry.state == State::Ready) {
-                m_recent.splice(m_recent.begin(), m_recent, entry.recent);
-                return entry.image;
-            }
-            if (entry.state == State::Queued) {
-                // Taken from the queue: the thread that pops it finds it no longer queued.
-                entry.state = State::Decoding;
-                entry.decodingSince = std::chrono::steady_clock::now();
-                break;
-            }
-            // Another thread decodes it; meanwhile this one decodes what is queued for the same
-            // screen. On a crowded machine the other thread may wait for a processor far longer
-            // than decoding here takes, so once that thread has had a while this one decodes it
-            // as well, and the first one done is kept.
-            if (decodeQueued(lock, entry.priority))
-                continue;
-            const auto waitEnd = entry.decodingSince + HandOverWait;
-            if (std::chrono::steady_clock::now() >= waitEnd)
-                break;
-            ++m_awaited[request.id];
-            m_decoded.wait_until(lock, waitEnd);
-            if (const auto awaited = m_awaited.find(request.id); --awaited->second == 0)
-                m_awaited.erase(awaited);
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_entries.find(request.key());
+        if (it != m_entries.end()) {
+            if (it->second.state != State::Ready)
+                return std::nullopt;
+            m_recent.splice(m_recent.begin(), m_recent, it->second.recent);
+            return it->second.image;
         }
     }
-    return store(request.id, decodeJpeg(request.jpeg.view(), request.fast));
+    prefetch({request}, DrawnNow);
+    return std::nullopt;
 }
 
 void PhotoCache::prefetch(const std::vector<Request> &requests, int priority)
@@ -137,7 +172,7 @@ void PhotoCache::prefetch(const std::vector<Request> &requests, int priority)
         if (m_workers.empty())
             startWorkers();
         for (const Request &request : requests) {
-            const auto [it, added] = m_entries.try_emplace(request.id);
+            const auto [it, added] = m_entries.try_emplace(request.key());
             if (added) {
                 it->second.priority = priority;
                 m_queue.emplace(priority, request);
@@ -153,68 +188,88 @@ void PhotoCache::prefetch(const std::vector<Request> &requests, int priority)
         m_queued.notify_one();
 }
 
-QImage PhotoCache::store(quint64 id, QImage image)
+QImage PhotoCache::store(std::unique_lock<std::mutex> &lock, const Key &key, QImage image,
+                         qint64 reserved)
 {
-    bool awaited = false;
-    {
-        const std::lock_guard lock(m_mutex);
-        awaited = m_awaited.contains(id);
-        // A photo forgotten while it was decoding is not kept.
-        const auto it = m_entries.find(id);
-        if (it != m_entries.end() && it->second.state == State::Ready)
-            return it->second.image; // the other thread that decoded it was first
-        if (it != m_entries.end()) {
-            Entry &entry = it->second;
-            entry.state = State::Ready;
-            entry.image = image;
-            m_recent.push_front(id);
-            entry.recent = m_recent.begin();
-            m_held += image.sizeInBytes();
-            evictOverCapacity();
-        }
+    m_inFlight -= reserved;
+    m_released.notify_all();
+    const bool awaited = m_awaited.contains(key);
+    // A photo forgotten while it was decoding is not kept.
+    const auto it = m_entries.find(key);
+    if (it != m_entries.end() && it->second.state == State::Ready)
+        return it->second.image; // the other thread that decoded it was first
+    if (it != m_entries.end()) {
+        Entry &entry = it->second;
+        entry.state = State::Ready;
+        entry.image = image;
+        m_recent.push_front(key);
+        entry.recent = m_recent.begin();
+        m_held += image.sizeInBytes();
+        evictOverCapacity();
     }
     // Only the threads in image() waiting for this photo are woken, not every waiter for every
     // photo that finishes.
-    if (awaited)
+    if (awaited) {
+        lock.unlock();
         m_decoded.notify_all();
+        lock.lock();
+    }
     return image;
+}
+
+void PhotoCache::evictOldest()
+{
+    const Key oldest = m_recent.back();
+    m_recent.pop_back();
+    const auto it = m_entries.find(oldest);
+    m_held -= it->second.image.sizeInBytes();
+    m_entries.erase(it);
 }
 
 void PhotoCache::evictOverCapacity()
 {
-    while (m_held > m_capacity && !m_recent.empty()) {
-        const quint64 oldest = m_recent.back();
-        m_recent.pop_back();
-        const auto it = m_entries.find(oldest);
-        m_held -= it->second.image.sizeInBytes();
-        m_entries.erase(it);
-    }
+    while (m_held > m_capacity && !m_recent.empty())
+        evictOldest();
 }
 
-bool PhotoCache::holds(quint64 id) const
+QImage PhotoCache::heldAtAnySize(quint64 id) const
 {
     const std::lock_guard lock(m_mutex);
-    const auto it = m_entries.find(id);
+    QImage largest;
+    for (auto it = m_entries.lower_bound({id, 0, 0}); it != m_entries.end() && it->first.id == id;
+         ++it) {
+        if (it->second.state == State::Ready &&
+            it->second.image.sizeInBytes() > largest.sizeInBytes())
+            largest = it->second.image;
+    }
+    return largest;
+}
+
+bool PhotoCache::holds(const Key &key) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_entries.find(key);
     return it != m_entries.end() && it->second.state == State::Ready;
 }
 
-bool PhotoCache::knows(quint64 id) const
+bool PhotoCache::knows(const Key &key) const
 {
     const std::lock_guard lock(m_mutex);
-    return m_entries.contains(id);
+    return m_entries.contains(key);
 }
 
 void PhotoCache::forget(quint64 id)
 {
     const std::lock_guard lock(m_mutex);
-    const auto it = m_entries.find(id);
-    if (it == m_entries.end())
-        return;
-    if (it->second.state == State::Ready) {
-        m_held -= it->second.image.sizeInBytes();
-        m_recent.erase(it->second.recent);
+    const auto first = m_entries.lower_bound({id, 0, 0});
+    const auto end = m_entries.lower_bound({id + 1, 0, 0});
+    for (auto it = first; it != end; ++it) {
+        if (it->second.state == State::Ready) {
+            m_held -= it->second.image.sizeInBytes();
+            m_recent.erase(it->second.recent);
+        }
     }
-    m_entries.erase(it);
+    m_entries.erase(first, end);
 }
 
 void PhotoCache::setCapacity(qint64 bytes)
@@ -234,6 +289,18 @@ qint64 PhotoCache::heldBytes() const
 {
     const std::lock_guard lock(m_mutex);
     return m_held;
+}
+
+qint64 PhotoCache::peakBytes() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_peak;
+}
+
+void PhotoCache::resetPeak()
+{
+    const std::lock_guard lock(m_mutex);
+    m_peak = m_held + m_inFlight;
 }
 
 void PhotoCache::waitForPrefetch()

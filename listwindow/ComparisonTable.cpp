@@ -9,6 +9,7 @@
 #include "listwindow/GridFunc.h"
 #include "listwindow/ListTexts.h"
 #include "listwindow/PhoneIndex.h"
+#include "listwindow/PhotoFit.h"
 #include "listwindow/PhotoScreens.h"
 #include "listwindow/SelectedStripe.h"
 #include "listwindow/ShownValue.h"
@@ -26,12 +27,20 @@ namespace {
 
 constexpr int PhotoRowHeight = 130;
 constexpr int PhotoViewColumns = 9;
-constexpr int MarkOffset = 3;  // a mark's distance from the text area's top-left corner
-constexpr int MarkSpace = 16;  // what a mark takes from each side of the text area
-constexpr int PhotoOffset = 3; // a photo's distance from the cell's left (and table top) edge
+constexpr int MarkOffset = 3; // a mark's distance from the text area's top-left corner
+constexpr int MarkSpace = 16; // what a mark takes from each side of the text area
+// A photo's distance from the cell's left (and the table's top) edge, and the margin it leaves at
+// the cell's right and bottom edges.
+constexpr int PhotoOffset = 3;
 constexpr int PhotoViewTextHeight = 19; // a photo-view photo starts below its name
 constexpr int DifferenceTextShift = 3;  // a marked text clears the bar at the cell's left edge
 const QColor Aqua(0, 255, 255);
+
+// The room a photo has in a cell: the cell less top at the top and PhotoOffset on the other sides.
+QRect PhotoRoom(const QRect &cell, int top)
+{
+    return cell.adjusted(PhotoOffset, top, -PhotoOffset, -PhotoOffset);
+}
 
 // A panel whose widgets lie on top of each other, each filling it whether shown or hidden, so
 // that the photo view has its size the moment it is shown (a layout would give it later).
@@ -318,24 +327,60 @@ const TJpegPhoto *TfmList::PhotoOf(const QByteArray &modelName) const
     return phone ? phone->Photo.get() : nullptr;
 }
 
-const TJpegPhoto *TfmList::TablePhotoAt(int col, int row) const
+TJpegPhoto::Sized TfmList::SizedPhoto(const TJpegPhoto *photo, const TStringGrid &grid,
+                                      const QRect &cell, int top)
 {
-    if (col < 1 || sgPhone->cellRef(0, row) != listtext::texts().photo)
-        return nullptr;
-    return PhotoOf(sgPhone->cellRef(col, 0));
+    if (!photo || photo->isEmpty())
+        return {nullptr, {}};
+    const QRect drawn = photofit::drawnRect(photo->size(), PhotoRoom(cell, top));
+    if (drawn.isEmpty())
+        return {nullptr, {}};
+    return {photo, photofit::decodedPixels(photo->size(), drawn.size(), grid.devicePixelRatioF())};
 }
 
-void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft,
+TJpegPhoto::Sized TfmList::TablePhotoAt(int col, int row) const
+{
+    if (col < 1 || sgPhone->cellRef(0, row) != listtext::texts().photo)
+        return {};
+    return SizedPhoto(PhotoOf(sgPhone->cellRef(col, 0)), *sgPhone,
+                      QRect(0, 0, sgPhone->colWidth(col), sgPhone->rowHeight(row)), PhotoOffset);
+}
+
+TJpegPhoto::Sized TfmList::PhotoViewPhotoAt(int col, int row) const
+{
+    return SizedPhoto(PhotoOf(sgPhoneVid->cellRef(col, row)), *sgPhoneVid,
+                      QRect(0, 0, sgPhoneVid->colWidth(col), sgPhoneVid->rowHeight(row)),
+                      PhotoViewTextHeight);
+}
+
+bool TfmList::PhotosPending() const
+{
+    return m_tableScreens->awaitsPhotos() || m_photoViewScreens->awaitsPhotos();
+}
+
+void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QRect &cell, int top,
                         PhotoScreens &screens) const
 {
     const TJpegPhoto *photo = PhotoOf(modelName);
-    if (!photo)
+    if (!photo || photo->isEmpty())
         return;
-    screens.beforeDraw(*photo);
-    // Decoded in the screen's pixel format, so that the painter only copies it.
-    const QImage image = photo->image();
-    if (!image.isNull())
-        painter.drawImage(topLeft, image);
+    const QRect drawn = photofit::drawnRect(photo->size(), PhotoRoom(cell, top));
+    if (drawn.isEmpty())
+        return;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QImage image = screens.imageToDraw(
+        {photo, photofit::decodedPixels(photo->size(), drawn.size(), ratio)}, drawn);
+    if (image.isNull())
+        return;
+    // Decoded in the screen's pixel format, so that a photo at its natural size is only copied.
+    if (image.size() == drawn.size()) {
+        painter.drawImage(drawn.topLeft(), image);
+        return;
+    }
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(drawn), image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 qreal TfmList::TablePaintRatio(const QPainter &painter)
@@ -406,8 +451,7 @@ void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &
         painter.setPen(sgPhone->gridLineColor());
         painter.setBrush(Qt::white);
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
-        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoOffset),
-                  *m_tableScreens);
+        DrawPhoto(painter, model, rect, PhotoOffset, *m_tableScreens);
     }
 }
 
@@ -431,8 +475,7 @@ void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRec
 {
     const QByteArray model = sgPhoneVid->cell(col, row);
     if (!model.isEmpty())
-        DrawPhoto(painter, model, rect.topLeft() + QPoint(PhotoOffset, PhotoViewTextHeight),
-                  *m_photoViewScreens);
+        DrawPhoto(painter, model, rect, PhotoViewTextHeight, *m_photoViewScreens);
     if (IsCompared(model))
         DrawComparedMark(painter, rect);
 }

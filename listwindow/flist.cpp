@@ -126,7 +126,7 @@ TfmList::TfmList(TWindowHost &owner)
     m_tableScreens = std::make_unique<PhotoScreens>(
         *sgPhone, [this](int col, int row) { return TablePhotoAt(col, row); });
     m_photoViewScreens = std::make_unique<PhotoScreens>(
-        *sgPhoneVid, [this](int col, int row) { return PhotoOf(sgPhoneVid->cell(col, row)); });
+        *sgPhoneVid, [this](int col, int row) { return PhotoViewPhotoAt(col, row); });
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({PageControlWidth, width() - PageControlWidth});

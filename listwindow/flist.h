@@ -13,6 +13,7 @@
 //     window->ToolBar1->insertAction(window->acVidChange, acPrintAll);
 
 #include "app/CHILDWIN.h"
+#include "catalogue/Photo.h"
 #include "toolkit/TStringGrid.h"
 
 #include <QByteArray>
@@ -39,7 +40,6 @@ class QTimer;
 class QTabWidget;
 class RangeStrip;
 class TCheckListBox;
-class TJpegPhoto;
 class TIniFile;
 class TMemIniFile;
 class WrappedText;
@@ -126,6 +126,9 @@ public:
     // Rebuilds the rows from the shown fields and writes every column again.
     void RebuildTable();
     void RebuildPhotoView();
+    // Whether a photo in view of the table or the photo view waits for its decoding to be drawn;
+    // it appears by itself once it is decoded.
+    bool PhotosPending() const;
 
     // Fills the field-set box: "Все поля", one entry per "*.txt" file of folder, "Сохранить
     // как...".
@@ -235,9 +238,17 @@ private:
     // The photo-view cell that keeps list row listRow; none when no cell does.
     TStringGrid::Coord PhotoViewCellOf(int listRow) const;
     const TJpegPhoto *PhotoOf(const QByteArray &modelName) const;
-    // The photo a cell of the comparison table shows: those of the photo row, under a model.
-    const TJpegPhoto *TablePhotoAt(int col, int row) const;
-    void DrawPhoto(QPainter &painter, const QByteArray &modelName, const QPoint &topLeft,
+    // The photo a cell of the comparison table shows (those of the photo row, under a model) and
+    // of the photo view, with the pixels it is decoded at for the cell as it is now.
+    TJpegPhoto::Sized TablePhotoAt(int col, int row) const;
+    TJpegPhoto::Sized PhotoViewPhotoAt(int col, int row) const;
+    // The photo in a cell of the given size of the grid, whose top-left corner is at top pixels
+    // below the cell's top (and PhotoOffset right of its left edge).
+    static TJpegPhoto::Sized SizedPhoto(const TJpegPhoto *photo, const TStringGrid &grid,
+                                        const QRect &cell, int top);
+    // Draws the photo of the model in its room of the cell: the cell less top at the top and
+    // PhotoOffset on the other sides, scaled down to fit when it is larger.
+    void DrawPhoto(QPainter &painter, const QByteArray &modelName, const QRect &cell, int top,
                    PhotoScreens &screens) const;
     // YesMark or NoMark for the ratio, made once for each ratio the screen has.
     static const QImage &MarkPicture(bool yes, qreal ratio);

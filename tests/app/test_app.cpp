@@ -28,9 +28,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -142,7 +144,18 @@ QByteArrayList windowSections(const TIniFile &file)
 }
 
 // What stands where the layout file or its lock should be.
-enum class Obstacle { LayoutFolder, LockFolder, LockLink, ImmutableLock };
+enum class Obstacle { LayoutFolder, LockFolder, LockLink, ImmutableLock, ImmutableEndedLock };
+
+// The number of a process that has ended.
+qint64 endedProcess()
+{
+    QProcess process;
+    process.start(u"true"_s, {});
+    process.waitForStarted();
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
+}
 
 // Sets or clears the file's immutable flag; false where the file system has none.
 bool setImmutable(const QString &path, bool on)
@@ -173,6 +186,7 @@ private Q_SLOTS:
     void unusableLayoutIsNamedOnceAndTheDefaultWindowOpens();
     void restorePassErasesTwentyThousandSections();
     void loadEndedEarlyLeavesTheLayoutAsItWas();
+    void windowActiveAtExitComesBackActiveAndInFront_data();
     void windowActiveAtExitComesBackActiveAndInFront();
     void restorePassOpensAtMostItsNumberOfWindows();
     void passesLeaveTheFileToAnotherInstanceThatHoldsIt_data();
@@ -305,6 +319,11 @@ void TestApp::unusableLayoutIsNamedOnceAndTheDefaultWindowOpens_data()
         << Obstacle::ImmutableLock
         << u"Unable to write to %1: %2 holds no lock and cannot be removed. "_s +
                qt_error_string(EPERM);
+    QTest::newRow("lock of an ended instance, immutable")
+        << Obstacle::ImmutableEndedLock
+        << u"Unable to write to %1: %2 is the lock of an instance that has ended and cannot be "
+           u"removed. "_s +
+               qt_error_string(EPERM);
 }
 
 // A layout file or lock that no wait can make usable: the start names the obstacle at once,
@@ -330,13 +349,18 @@ void TestApp::unusableLayoutIsNamedOnceAndTheDefaultWindowOpens()
     case Obstacle::LockLink:
         QVERIFY(QFile::link(program.path(u"elsewhere"_s), lock));
         break;
-    case Obstacle::ImmutableLock: {
-        // No lock, and too old to be one that another instance is writing.
-        QFile empty(lock);
-        QVERIFY(empty.open(QIODevice::WriteOnly));
-        QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                  QFileDevice::FileModificationTime));
-    }
+    case Obstacle::ImmutableLock:
+    case Obstacle::ImmutableEndedLock:
+        if (obstacle == Obstacle::ImmutableEndedLock) {
+            testfiles::writeFile(lock, QByteArray::number(endedProcess()) + "\nkantelion\n" +
+                                           QSysInfo::machineHostName().toUtf8() + '\n');
+        } else {
+            // No lock, and too old to be one that another instance is writing.
+            QFile empty(lock);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                      QFileDevice::FileModificationTime));
+        }
         if (!setImmutable(lock, true))
             QSKIP("this file system keeps no immutable files");
         break;
@@ -408,30 +432,44 @@ void TestApp::loadEndedEarlyLeavesTheLayoutAsItWas()
     QCOMPARE(dialogs.information.size(), 1);
 }
 
+void TestApp::windowActiveAtExitComesBackActiveAndInFront_data()
+{
+    QTest::addColumn<QString>("firstState"); // winstate of the first section
+    QTest::newRow("normal") << u"1"_s;
+    QTest::newRow("maximized") << u"3"_s;
+}
+
 // The save pass writes the window that was active at exit first; the restore pass opens the
-// windows in the order of their sections and then brings that one forward, so that the order
-// stays the same from run to run.
+// windows in the order of their sections and then brings that one forward, in the state it was
+// saved in, so that the order stays the same from run to run.
 void TestApp::windowActiveAtExitComesBackActiveAndInFront()
 {
+    QFETCH(QString, firstState);
     Program program;
-    program.writeLayout("[окна]\nкол-во=3\n"
-                        "[окна_1]\nтип=1\ncaption=A\nверх=0\nлево=0\nвысота=200\nширина=300\n"
-                        "winstate=1\n"
-                        "[окна_2]\nтип=1\ncaption=B\nверх=10\nлево=10\nвысота=200\nширина=300\n"
-                        "winstate=1\n"
-                        "[окна_3]\nтип=1\ncaption=C\nверх=20\nлево=20\nвысота=200\n"
-                        "ширина=300\nwinstate=1\n");
+    program.writeLayout(("[окна]\nкол-во=3\n"
+                         "[окна_1]\nтип=1\ncaption=A\nверх=0\nлево=0\nвысота=200\nширина=300\n"
+                         "winstate=" +
+                         firstState.toUtf8() +
+                         "\n"
+                         "[окна_2]\nтип=1\ncaption=B\nверх=10\nлево=10\nвысота=200\n"
+                         "ширина=300\nwinstate=1\n"
+                         "[окна_3]\nтип=1\ncaption=C\nверх=20\nлево=20\nвысота=200\n"
+                         "ширина=300\nwinstate=1\n")
+                            .constData());
 
     program.start();
 
     QMdiArea *area = program.form->MdiArea();
-    QCOMPARE(area->activeSubWindow()->widget()->windowTitle(), u"A"_s);
-    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), area->activeSubWindow());
+    QMdiSubWindow *active = area->activeSubWindow();
+    QCOMPARE(active->widget()->windowTitle(), u"A"_s);
+    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), active);
+    QCOMPARE(active->isMaximized(), firstState == u"3"_s);
     program.close();
     const TIniFile file = layoutOf(program);
     for (const auto &[section, caption] :
          {std::pair{"окна_1", "A"}, {"окна_2", "B"}, {"окна_3", "C"}})
         QCOMPARE(file.ReadString(cp(section), cp("caption"), {}), QByteArray(caption));
+    QCOMPARE(file.ReadString(cp("окна_1"), cp("winstate"), {}), firstState.toUtf8());
 }
 
 // Every restored window costs start-up time and memory: past a number of them the rest stay

@@ -4,6 +4,8 @@
 #include "tests/support/ListHarness.h"
 
 #include "app/MAIN.h"
+#include "catalogue/PhotoCache.h"
+#include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "toolkit/Text.h"
 
@@ -377,19 +379,24 @@ void TestListFeatures::accessibleTableCells()
 }
 
 // Run with QT_SCALE_FACTOR=2 (ctest runs it so as well): the marks are drawn at the screen's
-// resolution rather than enlarged, and a photo covers its natural size in device-independent
-// pixels.
+// resolution rather than enlarged, a photo that fits covers its natural size in
+// device-independent pixels, and one scaled down to fit is decoded at twice the size drawn.
 void TestListFeatures::highDensityScreen()
 {
     const QSize photoSize(40, 30);
     ListHarness program(
-        {{u"P"_s, {u"A=#Да#"_s, u"B=#Нет#"_s}, solidJpeg(photoSize, QColor(0, 0, 255))}});
+        {{u"P"_s, {u"A=#Да#"_s, u"B=#Нет#"_s}, solidJpeg(photoSize, QColor(0, 0, 255))},
+         {u"Q"_s, {}, solidJpeg(QSize(800, 600), QColor(0, 0, 255))}});
     program.writeFieldCatalogue(Fields);
     TfmList &window = program.start();
     const qreal ratio = window.devicePixelRatioF();
     if (ratio != 2)
         QSKIP("needs a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2)");
+    window.AddChosenModels("Q");
+    window.sgPhone->setColWidth(2, 121);
 
+    window.sgPhone->viewport()->grab();
+    PhotoCache::instance().waitForPrefetch();
     const QImage image = window.sgPhone->viewport()->grab().toImage();
     QCOMPARE(image.devicePixelRatio(), 2.0);
     const auto device = [](const QPoint &p) {
@@ -413,6 +420,14 @@ void TestListFeatures::highDensityScreen()
     QVERIFY(isBlue(device(photo)));
     QVERIFY(isBlue(device(photo + QPoint(photoSize.width(), photoSize.height())) - QPoint(1, 1)));
     QVERIFY(!isBlue(device(photo + QPoint(photoSize.width(), photoSize.height())) + QPoint(1, 1)));
+    // 800 × 600 in the room of 115 × 124: 115 × 86, centred, 230 × 172 pixels of the screen.
+    const QRect scaled(window.sgPhone->cellRect(2, 1).topLeft() + QPoint(3, 3 + 19),
+                       QSize(115, 86));
+    QVERIFY(FindPhone("Q", program.data().Phones)->Photo->isDecoded(QSize(230, 172)));
+    QVERIFY(isBlue(device(scaled.topLeft())));
+    QVERIFY(isBlue(device(scaled.bottomRight())));
+    QVERIFY(!isBlue(device(scaled.topLeft() - QPoint(0, 2))));
+    QVERIFY(!isBlue(device(scaled.bottomRight() + QPoint(0, 2))));
 }
 
 QTEST_MAIN(TestListFeatures)

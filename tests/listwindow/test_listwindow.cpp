@@ -1,10 +1,12 @@
 #include "tests/support/ListHarness.h"
 
 #include "catalogue/Photo.h"
+#include "catalogue/PhotoCache.h"
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/SelectedStripe.h"
+#include "tests/catalogue/JpegMaker.h"
 #include "toolkit/Text.h"
 
 #include <QCheckBox>
@@ -18,6 +20,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -156,8 +161,11 @@ QString iniValue(const ListHarness &program, const QString &file, const QString 
 const QList<std::pair<QString, QStringList>> FourFields{
     {u"Фото"_s, {}}, {u"A"_s, {}}, {u"B"_s, {}}, {u"C"_s, {}}};
 
+// The grid as painted once the photos its first paint left out for their decoding are decoded.
 QImage grabGrid(TStringGrid &grid)
 {
+    grid.viewport()->grab();
+    PhotoCache::instance().waitForPrefetch();
     return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -186,6 +194,53 @@ bool isDark(QRgb pixel)
 
 const QColor Aqua(0, 255, 255);
 
+// The smallest rectangle inside area holding every pixel far from the background colour.
+QRect paintedRect(const QImage &image, const QRect &area, QRgb background)
+{
+    QRect painted;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!isColor(image.pixel(x, y), QColor(background), 40))
+                painted |= QRect(x, y, 1, 1);
+        }
+    }
+    return painted;
+}
+
+// Where a photo of natural size belongs in room, worked out on its own: at its natural size at
+// the room's corner when it fits, else scaled by the smaller of the two ratios and centred.
+QRect expectedPhotoRect(QSize natural, const QRect &room)
+{
+    if (natural.width() <= room.width() && natural.height() <= room.height())
+        return {room.topLeft(), natural};
+    const double factor =
+        std::min(double(room.width()) / natural.width(), double(room.height()) / natural.height());
+    const QSize size(int(natural.width() * factor), int(natural.height() * factor));
+    return {room.topLeft() +
+                QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2),
+            size};
+}
+
+// Counts the paint events of the object it filters.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+bool nearlyEqual(const QRect &a, const QRect &b)
+{
+    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1 &&
+           std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+}
+
 } // namespace
 
 class TestListWindow : public QObject {
@@ -212,6 +267,10 @@ private Q_SLOTS:
     void repaintShowsWhatChanged_data();
     void repaintShowsWhatChanged();
     void photoRow();
+    void photosFitTheirRoom_data();
+    void photosFitTheirRoom();
+    void resizingRefitsPhotos();
+    void photoStillDecodingAppearsByItself();
     void photoViewGeometry_data();
     void photoViewGeometry();
     void photoViewAndListFollowEachOther();
@@ -678,6 +737,124 @@ void TestListWindow::photoRow()
     QCOMPARE(window.sgPhone->cell(0, 2), cp("Фото"));
 }
 
+void TestListWindow::photosFitTheirRoom_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QSize>("natural");
+    // The rooms: the table's photo cell 121 × 130 less 3 on each side, 115 × 124; the photo
+    // view's 90 × 140 cell less 3 at the sides and the bottom and 19 at the top, 84 × 118.
+    QTest::newRow("smaller") << int(JpegKind::Rgb) << QSize(40, 60);
+    QTest::newRow("equal to the photo view's room") << int(JpegKind::Rgb) << QSize(84, 118);
+    QTest::newRow("equal to the table's room") << int(JpegKind::Rgb) << QSize(115, 124);
+    QTest::newRow("wider") << int(JpegKind::Rgb) << QSize(300, 100);
+    QTest::newRow("taller") << int(JpegKind::Rgb) << QSize(100, 400);
+    QTest::newRow("much larger") << int(JpegKind::Rgb) << QSize(2400, 1800);
+    QTest::newRow("grey") << int(JpegKind::Grayscale) << QSize(800, 800);
+    QTest::newRow("CMYK") << int(JpegKind::Cmyk) << QSize(409, 800);
+    QTest::newRow("progressive") << int(JpegKind::Progressive) << QSize(800, 600);
+}
+
+// The drawn rectangle, read back from the painted pixels of both grids; a photo that fits is
+// drawn pixel for pixel as decoded.
+void TestListWindow::photosFitTheirRoom()
+{
+    QFETCH(int, kind);
+    QFETCH(QSize, natural);
+    const QByteArray jpeg = makeJpeg(natural.width(), natural.height(), JpegKind(kind));
+    // "A" is current, so that the photo's cell in the photo view is not the selected one.
+    ListHarness program({{u"A"_s, {}, {}}, {u"P"_s, {}, jpeg}});
+    program.writeFieldCatalogue({{u"Цена б/у"_s, {}}, {u"Фото"_s, {}}});
+    TfmList &window = program.start();
+    window.AddChosenModels("P");
+    TStringGrid &table = *window.sgPhone;
+    table.setColWidth(2, 121);
+    const TJpegPhoto &photo = *FindPhone("P", program.data().Phones)->Photo;
+    const QImage decoded = photo.image();
+    const auto check = [&](TStringGrid &grid, const QRect &cell, int top) {
+        const QImage image = grabGrid(grid);
+        const QRect room = cell.adjusted(3, top, -3, -3);
+        const QRect expected = expectedPhotoRect(natural, room);
+        const QRect painted = paintedRect(image, cell.adjusted(1, top - 2, -2, -2),
+                                          image.pixel(cell.bottomLeft() + QPoint(2, -2)));
+        QVERIFY2(nearlyEqual(painted, expected),
+                 qPrintable(u"painted %1,%2 %3x%4, expected %5,%6 %7x%8"_s.arg(painted.x())
+                                .arg(painted.y())
+                                .arg(painted.width())
+                                .arg(painted.height())
+                                .arg(expected.x())
+                                .arg(expected.y())
+                                .arg(expected.width())
+                                .arg(expected.height())));
+        if (expected.size() == natural)
+            QCOMPARE(image.copy(expected), decoded);
+    };
+    check(table, table.cellRect(2, 2), 3);
+    window.acVidChange->trigger();
+    check(*window.sgPhoneVid, window.sgPhoneVid->cellRect(1, 0), 19);
+}
+
+// A larger row and column give the photos in them more room, up to their natural size. While
+// the new size decodes, the photo is drawn at it from the pixels of the old one, so that it
+// never goes blank while the user drags.
+void TestListWindow::resizingRefitsPhotos()
+{
+    const QSize natural(300, 400);
+    ListHarness program({{u"P"_s, {}, solidJpeg(natural, Qt::blue)}});
+    program.writeFieldCatalogue({{u"Цена б/у"_s, {}}, {u"Фото"_s, {}}});
+    TfmList &window = program.start();
+    TStringGrid &table = *window.sgPhone;
+    const auto paintedSize = [&](const QImage &image) {
+        const QRect cell = table.cellRect(1, 2);
+        if (!image.rect().contains(cell))
+            return QSize();
+        return paintedRect(image, cell.adjusted(1, 1, -2, -2), qRgb(255, 255, 255)).size();
+    };
+    QCOMPARE(paintedSize(grabGrid(table)), QSize(93, 124));
+    table.setRowHeight(2, 206);
+    table.setColWidth(1, 200);
+    QCOMPARE(paintedSize(table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32)),
+             QSize(150, 200));
+    QCOMPARE(paintedSize(grabGrid(table)), QSize(150, 200));
+    table.setRowHeight(2, 440);
+    table.setColWidth(1, 340);
+    QCOMPARE(paintedSize(grabGrid(table)), natural);
+}
+
+// A paint does not wait for a photo's decoding: the photo is left out, and its cell is painted
+// again, without the user doing anything, once it is decoded.
+void TestListWindow::photoStillDecodingAppearsByItself()
+{
+    ListHarness program({{u"P"_s, {}, makeJpeg(1600, 1200)}});
+    TfmList &window = program.start();
+    window.acVidChange->trigger();
+    TStringGrid &view = *window.sgPhoneVid;
+    PaintCounter paints;
+    view.viewport()->installEventFilter(&paints);
+    PhotoCache &cache = PhotoCache::instance();
+    cache.waitForPrefetch();
+    cache.setCapacity(0);
+    cache.setCapacity(PhotoCache::DefaultCapacity);
+    // Every decoding thread busy for a while first, with photos queued above the photo view's
+    // own, so that the paint surely comes before the photo is decoded.
+    const QByteArray slow = withDeclaredSize(makeJpeg(16, 16), 1500, 1500);
+    std::vector<std::unique_ptr<TJpegPhoto>> blockers;
+    std::vector<TJpegPhoto::Sized> queued;
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        blockers.push_back(std::make_unique<TJpegPhoto>());
+        QVERIFY(blockers.back()->loadFromBytes(slow));
+        queued.push_back({blockers.back().get(), QSize(1500, 1500)});
+    }
+    TJpegPhoto::prefetch(queued, 100);
+    view.viewport()->repaint();
+    QCOMPARE(paints.count, 1);
+    QVERIFY(window.PhotosPending());
+    QTRY_VERIFY(!window.PhotosPending());
+    QTRY_VERIFY(paints.count >= 2);
+    const TJpegPhoto &photo = *FindPhone("P", program.data().Phones)->Photo;
+    QVERIFY(photo.isDecoded(QSize(84, 63)));
+    cache.waitForPrefetch();
+}
+
 void TestListWindow::photoViewGeometry_data()
 {
     QTest::addColumn<int>("models");
@@ -795,9 +972,9 @@ void TestListWindow::photoViewQueuesTheNextScreenAfterItsPaint()
     const int nextScreen = view.topRow() + view.visibleRowCount() + 1;
     QVERIFY(nextScreen < view.rowCount());
     window.sgPhoneVid->viewport()->repaint();
-    QVERIFY(photoAt(view.topRow())->isDecodedOrQueued());
+    QVERIFY(photoAt(view.topRow())->isDecodedOrQueued(QSize(20, 20)));
     QCoreApplication::processEvents();
-    QVERIFY(photoAt(nextScreen)->isDecodedOrQueued());
+    QVERIFY(photoAt(nextScreen)->isDecodedOrQueued(QSize(20, 20)));
 }
 
 void TestListWindow::typingChangesNoCell()

@@ -244,7 +244,7 @@ QByteArray jpegBytes(const QImage &image, int quality)
     return bytes;
 }
 
-NoisyPhotoMaker::NoisyPhotoMaker(int targetBytes)
+NoisyPhotoMaker::NoisyPhotoMaker(int targetBytes, QSize fixedSize)
 {
     const PhoneLook sample;
     const auto bytesAt = [&](const QSize &size, int amplitude) {
@@ -252,8 +252,10 @@ NoisyPhotoMaker::NoisyPhotoMaker(int targetBytes)
         return qsizetype(noisyPhoto(sample, size, amplitude, random).size());
     };
     constexpr int maxAmplitude = 128;
+    if (fixedSize.isValid())
+        m_size = fixedSize;
     // First the image size, so that the target lies between the plain and the noisiest photo.
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 12 && !fixedSize.isValid(); ++round) {
         const qsizetype plain = bytesAt(m_size, 0);
         const qsizetype noisiest = bytesAt(m_size, maxAmplitude);
         qreal scale = 1;

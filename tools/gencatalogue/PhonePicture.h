@@ -33,10 +33,11 @@ PhoneLook randomLook(Random &random);
 QByteArray jpegBytes(const QImage &image, int quality = 85);
 
 // Photos of about a given number of bytes: phone pictures with pixel noise, the noise and the
-// image size tuned once when the maker is built.
+// image size tuned once when the maker is built. Given a size, the photos have that size and only
+// the noise is tuned (within its range: a large picture may stay above the bytes asked for).
 class NoisyPhotoMaker {
 public:
-    explicit NoisyPhotoMaker(int targetBytes);
+    explicit NoisyPhotoMaker(int targetBytes, QSize fixedSize = {});
     QByteArray make(Random &random) const;
 
     QSize imageSize() const { return m_size; }

@@ -129,13 +129,20 @@ QList<QByteArray> priceLines(const std::vector<GeneratedPhone> &phones, int coun
 
 } // namespace
 
-GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options)
+GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options, QSize sizeOfPhotos)
 {
     Random random(4242);
     const std::vector<QStringList> pools = valuePools(options.params, random);
     std::optional<NoisyPhotoMaker> photos;
     if (options.photoBytes > 0)
-        photos.emplace(options.photoBytes);
+        photos.emplace(options.photoBytes, sizeOfPhotos);
+    // About 200 million pixels of different photos at most, and no more than 64 of them.
+    std::vector<QByteArray> madePhotos;
+    const qint64 photoPixels = qint64(sizeOfPhotos.width()) * sizeOfPhotos.height();
+    const size_t differentPhotos =
+        sizeOfPhotos.isValid()
+            ? size_t(std::clamp<qint64>(200'000'000 / std::max<qint64>(photoPixels, 1), 1, 64))
+            : 0;
     const QStringList makers{u"Veltra"_s, u"Norimo"_s, u"Orbeta"_s, u"Kvanta"_s, u"Soleno"_s};
     const int width = std::max(6, int(QByteArray::number(options.phones).size()));
     GeneratedCatalogue catalogue;
@@ -148,8 +155,13 @@ GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options)
         for (int p = 0; p < options.params; ++p)
             phone.lines.append(
                 text::fromScreen(fieldName(p) + u'=' + random.pick(pools[std::size_t(p)])));
-        if (photos)
+        if (photos && differentPhotos == 0) {
             phone.photo = photos->make(random);
+        } else if (photos) {
+            if (madePhotos.size() < differentPhotos)
+                madePhotos.push_back(photos->make(random));
+            phone.photo = madePhotos[size_t(n - 1) % madePhotos.size()];
+        }
         catalogue.phones.push_back(std::move(phone));
     }
     catalogue.priceLines = priceLines(
@@ -182,4 +194,17 @@ SyntheticOptions syntheticOptionsFrom(const QCommandLineParser &parser, Syntheti
     defaults.photoBytes = countOption(parser, QStringLiteral("photo-bytes"), defaults.photoBytes);
     defaults.priceLines = countOption(parser, QStringLiteral("price-lines"), defaults.priceLines);
     return defaults;
+}
+
+QSize photoSizeFrom(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("photo-size")))
+        return {};
+    const QStringList sides = parser.value(QStringLiteral("photo-size")).split(u'x');
+    bool wide = false, high = false;
+    const QSize size =
+        sides.size() == 2 ? QSize(sides[0].toInt(&wide), sides[1].toInt(&high)) : QSize();
+    if (!wide || !high || size.isEmpty())
+        throw AppError(QStringLiteral("--photo-size needs WIDTHxHEIGHT, as 800x800"));
+    return size;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QCommandLineParser;
@@ -17,7 +18,9 @@ struct SyntheticOptions {
     int priceLines = -1; // one per phone when negative
 };
 
-GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options);
+// Photos of a given size (a valid sizeOfPhotos), with noise tuned to about photoBytes, take long
+// to make: a few dozen different ones are made and given to the phones in turn.
+GeneratedCatalogue makeSyntheticCatalogue(const SyntheticOptions &options, QSize sizeOfPhotos = {});
 
 // A whole-number option of the command line, or fallback when it is not given; raises AppError
 // when it is no whole number of 0 or more.
@@ -25,3 +28,6 @@ int countOption(const QCommandLineParser &parser, const QString &option, int fal
 // The options "phones", "params", "photo-bytes" and "price-lines" given on the command line, the
 // defaults for those that are not.
 SyntheticOptions syntheticOptionsFrom(const QCommandLineParser &parser, SyntheticOptions defaults);
+// The option "photo-size" (WIDTHxHEIGHT) given on the command line, an invalid size when it is
+// not; raises AppError when it is no such size.
+QSize photoSizeFrom(const QCommandLineParser &parser);

@@ -1,8 +1,8 @@
 // gencatalogue: writes the demo catalogue, or a synthetic one of a given size, into a folder.
 //
 //   gencatalogue demo OUTDIR [--keep-existing]
-//   gencatalogue synthetic OUTDIR --phones N --params P --photo-bytes B [--price-lines L]
-//                [--keep-existing]
+//   gencatalogue synthetic OUTDIR --phones N --params P --photo-bytes B [--photo-size WxH]
+//                [--price-lines L] [--keep-existing]
 
 #include "toolkit/Error.h"
 #include "tools/gencatalogue/DemoCatalogue.h"
@@ -24,7 +24,7 @@ int fail(const QString &message)
 
 GeneratedCatalogue synthetic(const QCommandLineParser &parser)
 {
-    return makeSyntheticCatalogue(syntheticOptionsFrom(parser, {}));
+    return makeSyntheticCatalogue(syntheticOptionsFrom(parser, {}), photoSizeFrom(parser));
 }
 
 } // namespace
@@ -43,6 +43,7 @@ int main(int argc, char *argv[])
         {u"phones"_s, u"Synthetic: number of phones."_s, u"N"_s},
         {u"params"_s, u"Synthetic: characteristics per phone."_s, u"P"_s},
         {u"photo-bytes"_s, u"Synthetic: approximate size of each photo (0: no photos)."_s, u"B"_s},
+        {u"photo-size"_s, u"Synthetic: size of each photo, as 800x800."_s, u"WxH"_s},
         {u"price-lines"_s, u"Synthetic: lines of the price list (default: one per phone)."_s,
          u"L"_s},
     });

@@ -6,7 +6,8 @@
 // Runs the print actions on an offscreen phone list window over APPDIR's catalogue, with the
 // field choice a new list window has, and writes the joined document as the preview's PDF save
 // does. On success prints "sheets: S, pages: P" and exits 0; otherwise a message on standard
-// error, a non-zero exit code and nothing written at OUT.
+// error, a non-zero exit code and nothing written at OUT. An APPDIR the tool cannot write still
+// prints: the loader's scratch file that cannot be made is reported on standard error.
 
 #include "app/MAIN.h"
 #include "catalogue/udmData.h"
