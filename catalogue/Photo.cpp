@@ -218,12 +218,6 @@ private:
     Header m_header;
 };
 
-bool isAcceptedSize(QSize size)
-{
-    return size.width() > 0 && size.height() > 0 &&
-           qint64(size.width()) * size.height() <= TJpegPhoto::MaxPixels;
-}
-
 } // namespace
 
 int jpegScaleEighths(QSize natural, QSize size)
@@ -277,6 +271,8 @@ bool TJpegPhoto::loadFromBytes(catalogue::SharedBytes jpeg)
     clear();
     if (jpeg.isEmpty())
         return true;
+    if (jpeg.view().size() > MaxBytes)
+        return false;
     const HeaderReader::Header header = HeaderReader::forThisThread().read(jpeg.view());
     if (!isAcceptedSize(header.size))
         return false;

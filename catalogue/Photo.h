@@ -2,6 +2,7 @@
 
 #include "catalogue/BlockMemory.h"
 #include "catalogue/PhotoCache.h"
+#include "report/PictureLimits.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -21,11 +22,16 @@ public:
     TJpegPhoto(const TJpegPhoto &) = delete;
     TJpegPhoto &operator=(const TJpegPhoto &) = delete;
 
-    // Largest image accepted; a header that declares more counts as invalid.
-    static constexpr qint64 MaxPixels = 50'000'000;
+    // The largest photo accepted: what a printed page holds, so that every photo shown also
+    // prints. A header that declares more, or more bytes than MaxBytes, counts as invalid.
+    static constexpr int MaxSide = report::MaxPictureSide;
+    static constexpr qint64 MaxPixels = report::MaxPicturePixels;
+    static constexpr qint64 MaxBytes = report::MaxPictureJpegBytes;
+    static bool isAcceptedSize(QSize size) { return report::fitsPreparedPage(size, 0); }
 
-    // Empty bytes give an empty photo and true. Bytes that libjpeg rejects, or a header that
-    // declares no pixels or more than MaxPixels, give an empty photo and false.
+    // Empty bytes give an empty photo and true. Bytes that libjpeg rejects, more than MaxBytes,
+    // or a header that declares no pixels or a size beyond the limits above give an empty
+    // photo and false.
     bool loadFromBytes(const QByteArray &jpeg);
     // The same for bytes that keep their own memory, which are shared, not copied.
     bool loadFromBytes(catalogue::SharedBytes jpeg);

@@ -181,11 +181,17 @@ QWidget *TfmList::CreateTableSide()
 
 void TfmList::PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace)
 {
+    if (FillPhoneColumn(name, grid, replace))
+        ShowDifferences();
+}
+
+bool TfmList::FillPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace)
+{
     if (name.isEmpty())
-        return;
+        return false;
     const TPhone *phone = m_phoneIndex->find(name);
     if (!phone)
-        return;
+        return false;
     int target = 1;
     if (!replace) {
         target = grid.colCount();
@@ -198,7 +204,7 @@ void TfmList::PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool rep
         grid.setFixedCols(1);
         grid.setFixedRows(2);
     }
-    ShowDifferences();
+    return true;
 }
 
 QByteArray TfmList::ChosenModelsText() const
@@ -211,8 +217,13 @@ QByteArray TfmList::ChosenModelsText() const
 
 void TfmList::AddChosenModels(const QByteArray &text)
 {
+    // The differences are shown once for the whole list: for each added column they would cost
+    // a look at every column, the square of a long list.
+    bool added = false;
     for (const QByteArray &name : text::splitLines(text))
-        PutPhoneColumn(name, *sgPhone, false);
+        added = FillPhoneColumn(name, *sgPhone, false) || added;
+    if (added)
+        ShowDifferences();
 }
 
 void TfmList::RebuildTable()

@@ -73,9 +73,10 @@ bool TfmList::MarksDifference(int col, int row) const
 
 void TfmList::ShowDifferences()
 {
+    // Counting stops at two: a long list of chosen phones is looked at only as far as needed.
     int compared = 0;
-    for (int col = 1; col < sgPhone->colCount(); ++col)
-        compared += sgPhone->cell(col, 0).isEmpty() ? 0 : 1;
+    for (int col = 1; col < sgPhone->colCount() && compared < 2; ++col)
+        compared += sgPhone->cellRef(col, 0).isEmpty() ? 0 : 1;
     const bool hideAgreeing = acOnlyDifferences->isChecked() && compared >= 2;
     for (int row = 1; row < sgPhone->rowCount(); ++row)
         sgPhone->setRowHidden(row, hideAgreeing && !IsPhotoRow(row) && !RowDiffers(row));

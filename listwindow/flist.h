@@ -187,6 +187,8 @@ private:
     QWidget *CreateTableSide();
     void ConnectHandlers();
     void FormCreate();
+    // PutPhoneColumn without showing the differences; false when it changed nothing.
+    bool FillPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace);
 
     // Handlers.
     void acAddPhoneExecute();

@@ -4,7 +4,6 @@
 #include "catalogue/Files.h"
 #include "catalogue/udmData.h"
 #include "ini/IniFiles.h"
-#include "listwindow/GridFunc.h"
 #include "listwindow/PhoneIndex.h"
 #include "listwindow/flist.h"
 #include "printing/Abbreviate.h"
@@ -14,6 +13,7 @@
 #include "report/WorkPool.h"
 #include "toolkit/Error.h"
 #include "toolkit/Guard.h"
+#include "toolkit/Lines.h"
 #include "toolkit/TStringGrid.h"
 
 #include <QBuffer>
@@ -163,10 +163,12 @@ void SetPosition(QProgressBar &bar, int value)
     bar.setUpdatesEnabled(true);
 }
 
+// What DeleteColumn of the first phone column, repeated while there is one, leaves behind, in
+// one step: repeated, it would move every later column each time, the square of a long list.
 void RemovePhoneColumns(TStringGrid &grid)
 {
-    while (grid.colCount() > FirstPhoneColumn)
-        DeleteColumn(grid, FirstPhoneColumn);
+    if (grid.colCount() > FirstPhoneColumn)
+        grid.setColCount(FirstPhoneColumn);
 }
 
 // Runs the print work, then puts the window's table back as it was before and empties the
@@ -314,10 +316,18 @@ void acPrintExecute(TfmList &window)
     InstallReports(dm);
     TStringGrid &grid = *window.sgPhone;
     PrintAndRestore(window, dm, [&] {
-        while (grid.colCount() > FirstPhoneColumn) {
-            PrintSheet(dm, grid, grid.colCount() <= LastSheetColumns, nullptr);
-            for (int i = 0; i < PhonesPerSheet && grid.colCount() > FirstPhoneColumn; ++i)
-                DeleteColumn(grid, FirstPhoneColumn);
+        // Each sheet's phones go into the emptied table, as for a print of every model, instead
+        // of taking six columns off the front of the whole list per sheet, which moves all the
+        // later columns each time. The report reads only the sheet's six columns, so the sheets
+        // are the same.
+        const QByteArrayList chosen = text::splitLines(window.ChosenModelsText());
+        RemovePhoneColumns(grid);
+        for (qsizetype first = 0; first < chosen.size(); first += PhonesPerSheet) {
+            const qsizetype end = std::min(first + PhonesPerSheet, chosen.size());
+            for (qsizetype i = first; i < end; ++i)
+                window.PutPhoneColumn(chosen[i], grid, false);
+            PrintSheet(dm, grid, end == chosen.size(), nullptr);
+            RemovePhoneColumns(grid);
         }
     });
 }

@@ -116,6 +116,8 @@ public:
                    const std::function<void(int)> &added = {});
     // As append, but the read pages take the place of the present ones.
     void load(QIODevice &device);
+    // The bytes every saved document begins with.
+    static QByteArrayView savedStart();
 
     // The first match of the text (case ignored) after the given one, or from the first page
     // when none is given; an invalid match when there is none.

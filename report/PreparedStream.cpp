@@ -7,14 +7,19 @@
 
 #include "report/Prepared.h"
 
+#include "report/PictureLimits.h"
 #include "report/WorkPool.h"
 #include "toolkit/Error.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QtEndian>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
+#include <zlib.h>
 
 namespace report {
 namespace {
@@ -28,9 +33,7 @@ constexpr quint32 MaxFamilyLength = 256;
 constexpr quint32 MaxPages = 100'000;
 constexpr quint32 MaxPageCharacters = 4 * 1024 * 1024;
 constexpr quint32 MaxPageItems = 1024 * 1024;
-constexpr quint32 MaxImageSide = 10'000;
-constexpr qint64 MaxImagePixels = 25'000'000;
-constexpr quint32 MaxJpegBytes = 64 * 1024 * 1024;
+constexpr quint32 MaxJpegBytes = quint32(MaxPictureJpegBytes);
 constexpr quint32 MaxPackedBytes = 64 * 1024 * 1024;
 // zlib never packs more than about 1032 bytes into one.
 constexpr qint64 MaxPackingRatio = 1032;
@@ -295,6 +298,28 @@ private:
             page.images.push_back(readImage());
     }
 
+    // The bytes that qCompress packed: their size, big-endian, then zlib's stream. A failed
+    // allocation is told as memory that ran out, not as damage.
+    std::vector<char> unpacked(const char *packed, quint32 packedSize) const
+    {
+        uLongf size = qFromBigEndian<quint32>(packed);
+        std::vector<char> bytes;
+        try {
+            bytes.resize(size);
+        } catch (const std::bad_alloc &) {
+            throw AppError(outOfMemoryMessage());
+        }
+        const uLongf expected = size;
+        const int result =
+            ::uncompress(reinterpret_cast<Bytef *>(bytes.data()), &size,
+                         reinterpret_cast<const Bytef *>(packed + 4), uLong(packedSize - 4));
+        if (result == Z_MEM_ERROR)
+            throw AppError(outOfMemoryMessage());
+        if (result != Z_OK || size != expected)
+            fail();
+        return bytes;
+    }
+
     void readPackedTexts(PreparedPage &page)
     {
         const quint32 packedSize = count(MaxPackedBytes, 1);
@@ -303,9 +328,8 @@ private:
         if (packedSize < 4 ||
             qint64(qFromBigEndian<quint32>(packed)) > qint64(packedSize) * MaxPackingRatio)
             fail();
-        const QByteArray texts =
-            qUncompress(reinterpret_cast<const uchar *>(packed), qsizetype(packedSize));
-        Reader inner(texts);
+        const std::vector<char> texts = unpacked(packed, packedSize);
+        Reader inner(QByteArrayView(texts.data(), qsizetype(texts.size())));
         inner.m_styleCount = m_styleCount;
         inner.m_version = m_version;
         inner.readTexts(page);
@@ -362,8 +386,8 @@ private:
         const quint32 height = u32();
         const quint8 format = u8();
         const quint8 lastFormat = m_version >= 2 ? Jpeg : Argb32;
-        if (width == 0 || height == 0 || width > MaxImageSide || height > MaxImageSide ||
-            qint64(width) * height > MaxImagePixels || format > lastFormat)
+        if (width > quint32(MaxPictureSide) || height > quint32(MaxPictureSide) ||
+            !fitsPreparedPage(QSize(int(width), int(height)), 0) || format > lastFormat)
             fail();
         if (format == Jpeg) {
             const quint32 length = count(MaxJpegBytes, 1);
@@ -377,8 +401,9 @@ private:
         const char *pixels = take(rowBytes * height);
         QImage image(int(width), int(height),
                      format == Argb32 ? QImage::Format_ARGB32 : QImage::Format_RGB888);
+        // The size is within the limits, so only the memory can be missing.
         if (image.isNull())
-            fail();
+            throw AppError(outOfMemoryMessage());
         for (int y = 0; y < image.height(); ++y)
             std::memcpy(image.scanLine(y), pixels + y * rowBytes, size_t(rowBytes));
         box.image = std::move(image);
@@ -392,12 +417,23 @@ private:
     std::vector<BoxStyle> m_styles;
 };
 
+// The rest of the device: a buffer's own bytes where they are, so that a large document is not
+// held twice; any other device's read into copy.
+QByteArrayView restOf(QIODevice &device, QByteArray &copy)
+{
+    const auto *buffer = qobject_cast<const QBuffer *>(&device);
+    if (buffer && buffer->isReadable() && device.pos() <= buffer->data().size())
+        return QByteArrayView(buffer->data()).sliced(device.pos());
+    copy = device.readAll();
+    return copy;
+}
+
 // Reads the rest of the device and leaves it just after the document where it can seek.
 PreparedDocument readDocument(QIODevice &device)
 {
     const qint64 start = device.pos();
-    const QByteArray bytes = device.readAll();
-    Reader reader(bytes);
+    QByteArray copy;
+    Reader reader(restOf(device, copy));
     PreparedDocument document = reader.read();
     if (!device.isSequential())
         device.seek(start + reader.consumed());
@@ -420,6 +456,13 @@ void PreparedDocument::append(QIODevice &device)
 {
     PreparedDocument read = readDocument(device);
     appendDocument(std::move(read));
+}
+
+QByteArrayView PreparedDocument::savedStart()
+{
+    static const char start[] = {char(Magic & 0xff), char((Magic >> 8) & 0xff),
+                                 char((Magic >> 16) & 0xff), char(Magic >> 24)};
+    return QByteArrayView(start, sizeof start);
 }
 
 void PreparedDocument::appendAll(const std::vector<QByteArrayView> &saved,

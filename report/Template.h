@@ -4,6 +4,8 @@
 // sizes are in report units; one unit is 25.4 × 1.022 / 93 mm across and 25.4 × 1.015 / 93 mm
 // down.
 
+#include "report/PictureLimits.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFlags>
@@ -113,18 +115,20 @@ class PictureView final : public View {
 public:
     using View::View;
 
+    // A picture beyond what a prepared page holds (PictureLimits.h) is no picture: the page
+    // prints with the view empty.
     void setImage(const QImage &image)
     {
-        m_image = image;
+        m_image = fitsPreparedPage(image.size(), 0) ? image : QImage();
         m_jpeg.clear();
-        m_size = image.size();
+        m_size = m_image.size();
     }
     // A JPEG file's picture of the given size, decoded only when a page that shows it is
     // painted; prepared pages keep and write the bytes, not pixels. An empty size is no picture.
     void setJpeg(const QByteArray &jpeg, const QSize &size)
     {
         m_image = QImage();
-        m_jpeg = size.isEmpty() ? QByteArray() : jpeg;
+        m_jpeg = fitsPreparedPage(size, jpeg.size()) ? jpeg : QByteArray();
         m_size = m_jpeg.isEmpty() ? QSize() : size;
     }
     void clearImage() { setImage(QImage()); }

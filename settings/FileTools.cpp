@@ -3,12 +3,17 @@
 #include "catalogue/udmData.h"
 #include "toolkit/Error.h"
 #include "toolkit/Files.h"
+#include "toolkit/Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <dirent.h>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <vector>
 
 namespace filetools {
 
@@ -35,6 +40,71 @@ bool endsWithSeparator(const QString &folder)
     return folder.endsWith(u'/') || folder.endsWith(QDir::separator());
 }
 
+// Characters that end a line of the list, or that the text box turns into a break.
+bool breaksLine(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x85:   // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+    case 0xFDD0: // the text box's frame marks
+    case 0xFDD1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The name as one line of the list; none when it cannot be one. readable gets the name as a
+// person can read it either way.
+std::optional<QString> listableName(const QByteArray &bytes, QString &readable)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString name = utf8(bytes);
+    const bool valid = !utf8.hasError();
+    readable = valid ? name : text::toScreen(bytes);
+    bool oneLine = true;
+    for (QChar &c : readable) {
+        if (breaksLine(c)) {
+            c = QChar(0x23CE);
+            oneLine = false;
+        }
+    }
+    if (valid && oneLine)
+        return name;
+    return std::nullopt;
+}
+
+struct Entry {
+    QByteArray name;
+    bool folder = false;
+};
+
+// The folder's entries as the file system gives them, with whether each is a folder, links
+// followed.
+std::vector<Entry> listFolder(const QString &folder)
+{
+    std::vector<Entry> entries;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return entries;
+    while (const dirent *found = ::readdir(dir)) {
+        Entry entry{QByteArray(found->d_name), found->d_type == DT_DIR};
+        if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            entry.folder =
+                ::fstatat(::dirfd(dir), found->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    return entries;
+}
+
 class FileSearch {
 public:
     explicit FileSearch(const QString &mask)
@@ -43,26 +113,36 @@ public:
 
     void search(const QString &folder)
     {
-        const QDir dir(folder.isEmpty() ? QDir::rootPath() : folder);
-        if (!m_visited.insert(dir.canonicalPath()).second)
+        const QString path = folder.isEmpty() ? QDir::rootPath() : folder;
+        if (!m_visited.insert(QDir(path).canonicalPath()).second)
             return;
-        const QStringList entries =
-            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
-        for (const QString &name : entries) {
-            if (m_mask.matches(name))
-                m_found.append(JoinPath(folder, name));
+        const std::vector<Entry> entries = listFolder(path);
+        std::vector<QString> subfolders;
+        for (const Entry &entry : entries) {
+            QString readable;
+            const std::optional<QString> name = listableName(entry.name, readable);
+            const bool matches = m_mask.matches(readable);
+            const bool entered = entry.folder && !entry.name.startsWith('.');
+            if (!name) {
+                if (matches || entered)
+                    m_result.skipped.append(JoinPath(folder, readable) +
+                                            (entered ? QStringLiteral("/") : QString()));
+                continue;
+            }
+            if (matches)
+                m_result.found.append(JoinPath(folder, *name));
+            if (entered)
+                subfolders.push_back(*name);
         }
-        const QStringList subfolders =
-            dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QString &name : subfolders)
             search(JoinPath(folder, name));
     }
 
-    QStringList found() const { return m_found; }
+    FoundFiles result() const { return m_result; }
 
 private:
     NameMask m_mask;
-    QStringList m_found;
+    FoundFiles m_result;
     std::set<QString> m_visited;
 };
 
@@ -121,11 +201,20 @@ QString JoinPath(const QString &folder, const QString &name)
     return endsWithSeparator(folder) ? folder + name : folder + u'/' + name;
 }
 
-QStringList FindFiles(const QString &folder, const QString &mask)
+FoundFiles FindFiles(const QString &folder, const QString &mask)
 {
     FileSearch search(mask);
     search.search(folder);
-    return search.found();
+    return search.result();
+}
+
+QStringList ListLines(const QString &rawText)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\x{2028}\\x{2029}]"));
+    QStringList lines = rawText.split(separators);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 void ReplaceInFile(const QString &fileName, const QByteArray &searched,

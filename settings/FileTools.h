@@ -26,11 +26,27 @@ private:
 // The folder and the name with one separator between them; an empty folder is the root folder.
 QString JoinPath(const QString &folder, const QString &name);
 
+// What a search found: the paths it lists, one a line, and those it had to leave out, each
+// written so that it can be read: a name that holds a line break (which would make one path two
+// lines of the list, and the second a file of the working folder) or that is not valid UTF-8
+// (which no line of the list could name so that it opens: a Windows-1251 name, for one, shown
+// here read as Windows-1251), with every line break shown as "⏎". A folder left out is not
+// searched; its entry ends in "/".
+struct FoundFiles {
+    QStringList found;
+    QStringList skipped;
+};
+
 // Every entry of the folder whose name matches the mask, of any kind ("." and ".." included when
 // the mask matches them), each as JoinPath(folder, name), in the file system's order; then the
 // same for each subfolder, depth first. Hidden and system folders are not entered, nor a folder
-// reached again through a link. A folder that cannot be listed yields nothing.
-QStringList FindFiles(const QString &folder, const QString &mask);
+// reached again through a link. A folder that cannot be listed yields nothing. Names that cannot
+// be one line of the list go to skipped instead, when they match or would be entered.
+FoundFiles FindFiles(const QString &folder, const QString &mask);
+
+// The lines of the file list as the user sees them: a line ends at a paragraph or a line
+// separator, and the text is taken as it stands (a no-break space stays one).
+QStringList ListLines(const QString &rawText);
 
 // Rewrites one file with every occurrence of searched replaced (ReplaceAll of the catalogue).
 // The previous content is first copied to fileName + ".tmp" unless that name is taken already

@@ -2,20 +2,28 @@
 
 #include "settings/FileTools.h"
 #include "settings/fConfig.h"
+#include "toolkit/Error.h"
 #include "toolkit/Text.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace {
 
-// The lines of a text box; a line break at the very end opens no line of its own.
-QStringList memoLines(const QPlainTextEdit &memo)
+constexpr int ShownSkippedNames = 20;
+
+// Tells which names the list leaves out; the found ones are listed already.
+[[noreturn]] void reportSkipped(const QStringList &skipped)
 {
-    QStringList lines = memo.toPlainText().split(u'\n');
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    QStringList shown = skipped.mid(0, ShownSkippedNames);
+    if (skipped.size() > ShownSkippedNames)
+        shown.append(QStringLiteral("… и ещё %1").arg(skipped.size() - ShownSkippedNames));
+    throw AppError(QStringLiteral("Не вошли в список имена, которые нельзя записать одной "
+                                  "строкой (с переводом строки или не в кодировке UTF-8), %1; "
+                                  "папки из них не просмотрены:\n%2")
+                       .arg(skipped.size())
+                       .arg(shown.join(u'\n')));
 }
 
 } // namespace
@@ -34,15 +42,17 @@ void TfmConfig::Button9Click()
 void TfmConfig::FindFiles(const QString &Folder, const QString &Mask)
 {
     const WaitCursor waiting;
-    const QStringList found = filetools::FindFiles(Folder, Mask);
-    if (!found.isEmpty())
-        Memo1->appendPlainText(found.join(u'\n'));
+    const filetools::FoundFiles files = filetools::FindFiles(Folder, Mask);
+    if (!files.found.isEmpty())
+        Memo1->appendPlainText(files.found.join(u'\n'));
+    if (!files.skipped.isEmpty())
+        reportSkipped(files.skipped);
 }
 
 void TfmConfig::Button8Click()
 {
     const WaitCursor waiting;
-    for (const QString &line : memoLines(*Memo1))
+    for (const QString &line : filetools::ListLines(Memo1->document()->toRawText()))
         ReplaceInFile(line, text::fromScreen(Edit3->text()), text::fromScreen(Edit4->text()));
 }
 

@@ -16,3 +16,10 @@ public:
 private:
     QString m_message;
 };
+
+// What the user is told when the memory ran out in the middle of the work; every handler's
+// std::bad_alloc and every failed allocation seen by the code itself say this.
+inline QString outOfMemoryMessage()
+{
+    return QStringLiteral("Недостаточно памяти для завершения операции.");
+}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,14 +72,14 @@ Failure lastFailure()
 
 // Reads until the end of the file into content, which has the size the file said it has. The
 // buffer grows only when the file holds more than that (it grew meanwhile, or reports no size).
-std::optional<Failure> readToEnd(int fd, QByteArray &content)
+std::optional<Failure> readToEnd(int fd, QByteArray &content, qsizetype offset = 0)
 {
-    qsizetype offset = 0;
     for (;;) {
         char probe[4096];
         const bool full = offset == content.size();
         char *into = full ? probe : content.data() + offset;
-        const size_t room = full ? sizeof probe : size_t(content.size() - offset);
+        const size_t room =
+            full ? sizeof probe : size_t(std::min(content.size() - offset, ReadPiece));
         const ssize_t got = ::read(fd, into, room);
         if (got < 0 && errno == EINTR)
             continue;
@@ -91,6 +92,24 @@ std::optional<Failure> readToEnd(int fd, QByteArray &content)
         offset += got;
     }
     content.truncate(offset);
+    return std::nullopt;
+}
+
+// Fills bytes from the file, or as much of it as the file holds; bytes is cut to what was read.
+std::optional<Failure> readFully(int fd, QByteArray &bytes)
+{
+    qsizetype offset = 0;
+    while (offset < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + offset, size_t(bytes.size() - offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return lastFailure();
+        if (got == 0)
+            break;
+        offset += got;
+    }
+    bytes.truncate(offset);
     return std::nullopt;
 }
 
@@ -113,7 +132,7 @@ FileStatus statusFrom(const struct stat &info)
 // readWholeFile into buffer, which is left in any state on failure. A relative name is taken in
 // the folder of descriptor `at` (AT_FDCWD: the current one).
 std::optional<Failure> readInto(int at, const QByteArray &name, QByteArray &buffer, Known known,
-                                FileStatus *opened)
+                                FileStatus *opened, QByteArrayView head = {})
 {
     struct stat info {};
     // Checked before opening as well, unless a listing just said so: opening some devices has
@@ -137,12 +156,25 @@ std::optional<Failure> readInto(int at, const QByteArray &name, QByteArray &buff
     if (opened)
         *opened = statusFrom(info);
     const auto size = qsizetype(info.st_size);
+    qsizetype offset = 0;
+    if (!head.isEmpty()) {
+        QByteArray start(head.size(), Qt::Uninitialized);
+        if (const auto failure = readFully(file.get(), start))
+            return failure;
+        if (start != head) {
+            buffer = start;
+            return std::nullopt;
+        }
+        offset = head.size();
+    }
     // A new buffer is allocated at the file's size exactly, without room to grow.
     if (buffer.capacity() < size || !buffer.isDetached())
         buffer = QByteArray(size, Qt::Uninitialized);
     else
         buffer.resize(size);
-    return readToEnd(file.get(), buffer);
+    if (offset > 0)
+        std::memcpy(buffer.data(), head.data(), size_t(offset));
+    return readToEnd(file.get(), buffer, offset);
 }
 
 constexpr char TemporaryLetters[] =
@@ -343,6 +375,16 @@ Failure failureOf(int code)
     if (code == NotRegularFile)
         return Failure{code, QStringLiteral("Not a regular file")};
     return Failure{code, qt_error_string(code)};
+}
+
+ReadResult readWholeFileStartingWith(const QString &path, QByteArrayView head)
+{
+    ReadResult result;
+    result.failure =
+        readInto(AT_FDCWD, QFile::encodeName(path), result.content, Known::Nothing, nullptr, head);
+    if (result.failure)
+        result.content.clear();
+    return result;
 }
 
 ReadResult readWholeFile(const QString &path)

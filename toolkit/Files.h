@@ -55,6 +55,15 @@ struct ReadResult {
 // is not a regular file with NotRegularFile.
 ReadResult readWholeFile(const QString &path);
 
+// readWholeFile for a file that must begin with head: its first head.size() bytes are read before
+// anything else is allocated, and a file that begins otherwise, or is shorter, is read no further:
+// content is then the bytes read, which do not begin with head. A file of many gigabytes that is
+// not what the caller wants costs a few bytes.
+ReadResult readWholeFileStartingWith(const QString &path, QByteArrayView head);
+
+// A whole file is read in pieces of at most this many bytes.
+inline constexpr qsizetype ReadPiece = qsizetype(16) << 20;
+
 // What the caller knows of a name before it is read: a listing of its folder said it is a regular
 // file (the look before opening is then spared; the look at the opened file still refuses
 // anything else), or nothing.

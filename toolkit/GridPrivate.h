@@ -75,7 +75,8 @@ struct TStringGrid::Private {
     bool isSelectable(int col, int row) const;
     CellData *data(int col, int row) { return isCell(col, row) ? &cells[col][row] : nullptr; }
     const CellData *data(int col, int row) const;
-    void resizeCells();
+    void resizeColumns();
+    void resizeRows();
 
     // Brings the current cell and the anchor back among the selectable cells, silently.
     void clampSelection();

@@ -4,6 +4,7 @@
 #include "toolkit/Seams.h"
 
 #include <QSet>
+#include <new>
 
 namespace guard {
 namespace {
@@ -14,6 +15,8 @@ QString currentErrorMessage()
         throw;
     } catch (const AppError &error) {
         return error.message();
+    } catch (const std::bad_alloc &) {
+        return outOfMemoryMessage();
     } catch (const std::exception &error) {
         return QString::fromUtf8(error.what());
     }

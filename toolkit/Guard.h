@@ -30,7 +30,7 @@ enum class Show {
 };
 
 // Runs the handler. An AppError, or any other std::exception, that escapes it is shown through the
-// error display; the result then is false.
+// error display (std::bad_alloc as outOfMemoryMessage()); the result then is false.
 bool run(const std::function<void()> &handler, Show when = Show::AtOnce) noexcept;
 
 // Shows the message of the exception being handled (call inside a catch block).

@@ -49,11 +49,17 @@ const CellData *TStringGrid::Private::data(int col, int row) const
     return isCell(col, row) ? &cells[col][row] : nullptr;
 }
 
-void TStringGrid::Private::resizeCells()
+void TStringGrid::Private::resizeColumns()
 {
-    cells.resize(cols.count());
+    // Only the columns added or removed change: a grid that grows by one column at a time stays
+    // linear in its columns.
+    cells.resize(size_t(cols.count()), std::vector<CellData>(size_t(rows.count())));
+}
+
+void TStringGrid::Private::resizeRows()
+{
     for (auto &column : cells)
-        column.resize(rows.count());
+        column.resize(size_t(rows.count()));
 }
 
 void TStringGrid::Private::clampSelection()
@@ -373,7 +379,7 @@ int TStringGrid::colCount() const
 void TStringGrid::setColCount(int count)
 {
     d->cols.setCount(count);
-    d->resizeCells();
+    d->resizeColumns();
     d->clampSelection();
     d->invalidateLayout();
 }
@@ -386,7 +392,7 @@ int TStringGrid::rowCount() const
 void TStringGrid::setRowCount(int count)
 {
     d->rows.setCount(count);
-    d->resizeCells();
+    d->resizeRows();
     d->clampSelection();
     d->invalidateLayout();
 }

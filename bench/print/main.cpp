@@ -10,6 +10,10 @@
 //     bytes the sheet store holds per sheet, the resident memory before printing, with the
 //     preview open over the document and after it closed, and the peak;
 //   - the preview opening a document of about 3,000 pages, against one 60 Hz frame;
+//   - with --chosen N[,N...], kantelion-print --chosen over lists of N names (the catalogue's
+//     models again and again), against print-all of the catalogue per sheet: a list's handling
+//     must stay linear, so a sheet of a long list costs no more than one of print-all (target
+//     1.5 times at most; the exit code says whether the longest list met it);
 //   - with --soak, print-all runs in a row in one process: every run must give the same pages
 //     and text, and the resident memory after the last run must stay within 10 % of that after
 //     the first.
@@ -330,6 +334,54 @@ private:
     report::PreparedDocument m_joined;
 };
 
+int sheetsFor(int phones)
+{
+    return (phones + PhonesPerSheet - 1) / PhonesPerSheet;
+}
+
+// The catalogue's model names, one a line in UTF-8, again and again until there are count.
+QByteArray chosenList(const GeneratedCatalogue &catalogue, int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i) {
+        const GeneratedPhone &phone = catalogue.phones[size_t(i) % catalogue.phones.size()];
+        list += text::toScreen(phone.modelName).toUtf8() + '\n';
+    }
+    return list;
+}
+
+// Prints the lists of the given sizes; true when the longest one meets the target.
+bool chosenLists(const QList<int> &sizes, const GeneratedCatalogue &catalogue,
+                 const QTemporaryDir &dir, double allMsPerSheet)
+{
+    double ratio = 0;
+    for (const int count : sizes) {
+        const QString list = dir.filePath(u"chosen.txt"_s);
+        writeFile(list, chosenList(catalogue, count));
+        double cpu = 0;
+        const double seconds = runSeconds(
+            QStringLiteral(KANTELION_PRINT_EXECUTABLE),
+            {dir.path() + u'/', dir.filePath(u"chosen.pdf"_s), u"--chosen"_s, list}, cpu);
+        if (seconds < 0)
+            return false;
+        const double msPerSheet = seconds * 1000 / sheetsFor(count);
+        ratio = msPerSheet / allMsPerSheet;
+        std::printf("kantelion-print --chosen, %d names: %.2f s, processor %.2f s, %d sheets, "
+                    "%.2f ms a sheet: %.2f of print-all's (target <= 1.5; load average %.1f)\n",
+                    count, seconds, cpu, sheetsFor(count), msPerSheet, ratio, loadAverage());
+    }
+    return ratio <= 1.5;
+}
+
+QList<int> listSizes(const QCommandLineParser &parser)
+{
+    QList<int> sizes;
+    for (const QString &size : parser.value(u"chosen"_s).split(u',', Qt::SkipEmptyParts))
+        sizes.append(std::max(1, size.toInt()));
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
 GeneratedCatalogue writeCatalogueInto(const QString &appDir, const SyntheticOptions &options)
 {
     GeneratedCatalogue catalogue = makeSyntheticCatalogue(options);
@@ -361,6 +413,8 @@ int bench(const QCommandLineParser &parser)
     const double oursS = median(ours);
     std::printf("kantelion-print --all, whole run: %.2f s, processor %.2f s (load average %.1f)\n",
                 oursS, median(oursCpu), loadAverage());
+    const bool listsMet =
+        chosenLists(listSizes(parser), catalogue, dir, oursS * 1000 / sheetsFor(options.phones));
 
     const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
     if (parser.isSet(u"no-peer"_s) || soffice.isEmpty()) {
@@ -416,7 +470,7 @@ int bench(const QCommandLineParser &parser)
     std::printf("preview of %d pages open and painted: %.1f ms, %.2f of a 60 Hz frame (target "
                 "<= 1)\n",
                 pages, openMs, openMs / (1000.0 / 60));
-    return 0;
+    return listsMet ? 0 : 1;
 }
 
 int soak(const QCommandLineParser &parser)
@@ -471,7 +525,8 @@ int main(int argc, char *argv[])
                        {u"soak"_s, u"print-all again and again in one process"_s},
                        {u"no-peer"_s, u"leave the spreadsheet out"_s},
                        {u"no-guessing-peer"_s, u"leave out the spreadsheet without options"_s},
-                       {u"peer-filter"_s, u"the spreadsheet's filter options"_s, u"F"_s}});
+                       {u"peer-filter"_s, u"the spreadsheet's filter options"_s, u"F"_s},
+                       {u"chosen"_s, u"sizes of the lists of names to print"_s, u"N,N"_s}});
     parser.process(application);
     try {
         return parser.isSet(u"soak"_s) ? soak(parser) : bench(parser);

@@ -208,7 +208,9 @@ void PreviewWindow::load()
     if (!chosen)
         return;
     const QString &fileName = chosen->fileName;
-    files::ReadResult read = files::readWholeFile(fileName);
+    // A file that is no saved document is refused at its first bytes, however large it is.
+    files::ReadResult read =
+        files::readWholeFileStartingWith(fileName, PreparedDocument::savedStart());
     if (read.failure)
         throw AppError(
             fileError(QStringLiteral("Не удалось открыть файл %1. %2"), fileName, *read.failure));

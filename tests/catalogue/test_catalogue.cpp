@@ -562,6 +562,10 @@ private Q_SLOTS:
         QTest::newRow("zero height") << withDeclaredSize(jpeg, 16, 0) << false;
         QTest::newRow("over 50 megapixels") << withDeclaredSize(jpeg, 7072, 7072) << false;
         QTest::newRow("just under 50 megapixels") << withDeclaredSize(jpeg, 7071, 7071) << true;
+        QTest::newRow("the longest side") << withDeclaredSize(jpeg, 65500, 763) << true;
+        QTest::newRow("a side too long") << withDeclaredSize(jpeg, 65501, 1) << false;
+        QTest::newRow("more bytes than a page holds")
+            << jpeg + QByteArray(TJpegPhoto::MaxBytes - jpeg.size() + 1, '\0') << false;
     }
 
     void photoRejectsBadData()

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_EXPECT(phone.Params[0] == text::cp("Фото="));
     FUZZ_EXPECT(phone.Params.toList().mid(4) == ini->ReadSectionValues(general));
     const TJpegPhoto &photo = *phone.Photo;
-    FUZZ_EXPECT(photo.isEmpty() || qint64(photo.width()) * photo.height() <= TJpegPhoto::MaxPixels);
+    FUZZ_EXPECT(photo.isEmpty() || report::fitsPreparedPage(photo.size(), photo.bytes().size()));
     QFile scratchPhoto(appDir + QStringLiteral("data/temp.jpg"));
     FUZZ_EXPECT(scratchPhoto.open(QIODevice::ReadOnly));
     FUZZ_EXPECT(scratchPhoto.readAll() == ini->ReadBinaryStream("File", "Foto_1"));

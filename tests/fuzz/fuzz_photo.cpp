@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     FUZZ_EXPECT(photo.width() > 0 && photo.height() > 0);
-    FUZZ_EXPECT(qint64(photo.width()) * photo.height() <= TJpegPhoto::MaxPixels);
+    // Every photo accepted fits a prepared page, so it prints.
+    FUZZ_EXPECT(TJpegPhoto::isAcceptedSize(photo.size()));
+    FUZZ_EXPECT(report::fitsPreparedPage(photo.size(), photo.bytes().size()));
     // Decoding a picture that really is tens of megapixels is correct but slow; the fuzzer's time
     // is better spent on many small ones.
     if (qint64(photo.width()) * photo.height() > DecodedPixels)

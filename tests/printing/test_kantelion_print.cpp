@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,6 +36,15 @@ Run runTool(const QStringList &arguments)
     return run;
 }
 
+// The file's bytes, or none when there is no file.
+std::optional<QByteArray> contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 } // namespace
 
 class TestKantelionPrint : public QObject {
@@ -43,6 +55,8 @@ class TestKantelionPrint : public QObject {
 
     QString appDir() const { return m_dir.path() + u"/app/"_s; }
     QString out() const { return m_dir.path() + u"/out.pdf"_s; }
+    QString chosenList() const { return m_dir.path() + u"/two.txt"_s; }
+    QString dataFileName(size_t phone) const { return m_catalogue.phones.at(phone).fileName; }
 
 private slots:
     void initTestCase()
@@ -53,6 +67,9 @@ private slots:
         options.photoBytes = 1500;
         m_catalogue = makeSyntheticCatalogue(options);
         writeCatalogue(catalogueFiles(m_catalogue), appDir(), ExistingFiles::Replace);
+        QFile list(chosenList());
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write((text::toScreen(m_catalogue.phones.at(0).modelName) + u'\n').toUtf8());
     }
 
     void cleanup() { QFile::remove(out()); }
@@ -99,6 +116,68 @@ private slots:
         QTest::newRow("missing output folder")
             << QStringList{app, m_dir.path() + u"/nowhere/out.pdf"_s, u"--all"_s};
         QTest::newRow("folder in place of the output") << QStringList{app, app, u"--all"_s};
+    }
+
+    void refusesAnOutputThatTheProgramReads_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("linkTo"); // the output made a link to it first, when given
+        QTest::addColumn<bool>("hardLink");
+        const QString app = appDir();
+        const QString other = m_dir.path() + u"/other.pdf"_s;
+        QTest::newRow("price list") << app + u"Price.csv"_s << QString() << false;
+        QTest::newRow("data file") << app + u"data/"_s + dataFileName(0) << QString() << false;
+        QTest::newRow("new data file") << app + u"data/new.TXT"_s << QString() << false;
+        QTest::newRow("data scratch photo") << app + u"data/temp.jpg"_s << QString() << false;
+        QTest::newRow("layout file") << app + u"config_all.ini"_s << QString() << false;
+        QTest::newRow("print photo") << app + u"temp.jpg"_s << QString() << false;
+        QTest::newRow("print bitmap") << app + u"temp.bmp"_s << QString() << false;
+        QTest::newRow("replacement list") << app + u"config_pole.ini"_s << QString() << false;
+        QTest::newRow("list of models") << chosenList() << QString() << false;
+        QTest::newRow("the tool itself") << QStringLiteral(KANTELION_PRINT) << QString() << false;
+        QTest::newRow("by another way") << app + u"data/../Price.csv"_s << QString() << false;
+        QTest::newRow("link to the price list") << other << app + u"Price.csv"_s << false;
+        QTest::newRow("second name of a data file")
+            << other << app + u"data/"_s + dataFileName(1) << true;
+    }
+
+    void refusesAnOutputThatTheProgramReads()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, linkTo);
+        QFETCH(bool, hardLink);
+        if (!linkTo.isEmpty())
+            QFile::remove(output); // the test's own name, left by an earlier row
+        if (hardLink)
+            QVERIFY(::link(QFile::encodeName(linkTo).constData(),
+                           QFile::encodeName(output).constData()) == 0);
+        else if (!linkTo.isEmpty())
+            QVERIFY(QFile::link(linkTo, output));
+        const std::optional<QByteArray> before = contentOf(output);
+
+        const Run run = runTool({appDir(), output, u"--chosen"_s, chosenList()});
+
+        QVERIFY(run.exitCode > 0);
+        QVERIFY2(run.err.contains("which the program reads"), run.err.constData());
+        QCOMPARE(contentOf(output), before);
+    }
+
+    void folderWithoutACatalogueIsAnError_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("empty argument") << QString();
+        QTest::newRow("empty folder") << m_dir.path() + u"/empty"_s;
+    }
+
+    void folderWithoutACatalogueIsAnError()
+    {
+        QFETCH(QString, folder);
+        QVERIFY(QDir().mkpath(m_dir.path() + u"/empty"_s));
+        const Run run = runTool({folder, out(), u"--all"_s});
+        QVERIFY(run.exitCode > 0);
+        QVERIFY(run.err.startsWith("kantelion-print: "));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(out()));
     }
 
     void refusesAndWritesNothing()

@@ -227,6 +227,31 @@ private slots:
         QCOMPARE(program.errors.messages, QStringList());
     }
 
+    // Every photo the catalogue accepts prints, however its sides are shaped.
+    void everyAcceptedPhotoPrints_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("over 25 megapixels") << QSize(5001, 5000);
+        QTest::newRow("a side over 10,000") << QSize(10001, 100);
+    }
+
+    void everyAcceptedPhotoPrints()
+    {
+        QFETCH(QSize, size);
+        QList<SamplePhone> list = phones(2);
+        list[0].photo = solidJpeg(size, Qt::darkGreen);
+        ListHarness program(list);
+        TfmList &window = start(program);
+        QCOMPARE(program.data().Phones.front()->Photo->size(), size);
+        report::CapturingPreview preview;
+        action(window, "acPrintAll")->trigger();
+        QCOMPARE(program.errors.messages, QStringList());
+        QCOMPARE(preview.shown.size(), size_t(1));
+        const std::vector<report::ImageBox> &images = preview.shown.front().pages().front().images;
+        QCOMPARE(images.size(), size_t(2));
+        QCOMPARE(images.front().jpegSize, size);
+    }
+
     void tableComesBack_data()
     {
         QTest::addColumn<QByteArray>("actionName");

@@ -220,6 +220,25 @@ private Q_SLOTS:
         QCOMPARE(other.pageCount(), 3);
     }
 
+    // A file that is no saved document is refused at its first bytes: a terabyte of them is
+    // not read into memory first.
+    void loadLooksAtTheStartFirst()
+    {
+        PreviewWindow window(m_document);
+        const QString path = m_dir.filePath(u"huge.kpr"_qs);
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        huge.write("%PDF");
+        if (!huge.resize(qint64(1) << 40))
+            QSKIP("the file system holds no file of a terabyte");
+        huge.close();
+        m_dialogs->openAnswers = {path};
+        trigger(window, "acLoad");
+        QCOMPARE(m_errors.messages,
+                 QStringList{u"Данные не являются подготовленным отчётом или повреждены."_qs});
+        QFile::remove(path);
+    }
+
     // Every pair of the type chosen in the dialog (0 the prepared report, 1 PDF) and the name
     // typed: a known extension decides the format, otherwise the type does and adds its own.
     void saveTakesTheFormatOfTheTypeOrTheTypedExtension_data()

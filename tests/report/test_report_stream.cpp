@@ -1,11 +1,14 @@
 #include "SheetFixture.h"
 
+#include "report/PictureLimits.h"
 #include "toolkit/Error.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
+#include <sys/resource.h>
 
 using namespace report;
 
@@ -68,6 +71,19 @@ QByteArray preparedSheet(int rows, const char *prefix, bool boldValues = false)
     return saved(sheet.prepare());
 }
 
+// The bytes of the process's data, as the limit on them counts them.
+qint64 dataBytes()
+{
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmData:"))
+            return line.mid(7).trimmed().split(' ').front().toLongLong() * 1024;
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestReportStream : public QObject {
@@ -105,6 +121,67 @@ private Q_SLOTS:
         QCOMPARE(image.rect, sheet.report.preparedPages().pages().front().images.front().rect);
         QCOMPARE(image.picture().size(), QSize(100, 130));
         QCOMPARE(saved(read), bytes);
+    }
+
+    // A picture within the limits that the catalogue's photos share is read back; one beyond
+    // them leaves its view empty, and the page is still read.
+    void pictureWithinTheLimitsIsReadBackAndOneBeyondPrintsEmpty_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("over 25 megapixels") << QSize(5001, 5000) << true;
+        QTest::newRow("a side over 10,000") << QSize(10001, 100) << true;
+        QTest::newRow("the longest side") << QSize(MaxPictureSide, 763) << true;
+        QTest::newRow("a side too long") << QSize(MaxPictureSide + 1, 1) << false;
+        QTest::newRow("too many pixels") << QSize(7072, 7071) << false;
+    }
+
+    void pictureWithinTheLimitsIsReadBackAndOneBeyondPrintsEmpty()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, kept);
+        SheetFixture sheet;
+        sheet.addNumberedRows(3);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(SheetFixture::photo(QSize(10, 10)).save(&buffer, "JPG"));
+        // The view takes the size it is told; the bytes are never decoded here.
+        sheet.report.findObject<PictureView>("Picture1")->setJpeg(jpeg, size);
+        PreparedDocument read;
+        appendBytes(read, saved(sheet.prepare()));
+        const std::vector<ImageBox> &images = read.pages().front().images;
+        QCOMPARE(images.size(), size_t(kept ? 1 : 0));
+        if (kept)
+            QCOMPARE(images.front().jpegSize, size);
+    }
+
+    // Memory that runs out while a document is read is told as such, not as damage.
+    void memoryRunningOutIsNotDamage()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator does not stand a limit on the data size");
+#else
+        SheetFixture sheet;
+        sheet.addNumberedRows(3);
+        sheet.report.findObject<PictureView>("Picture1")
+            ->setImage(SheetFixture::photo(QSize(4000, 4000)));
+        const QByteArray bytes = saved(sheet.prepare());
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_DATA, &before), 0);
+        rlimit tight = before;
+        tight.rlim_cur = rlim_t(dataBytes() + (qint64(16) << 20));
+        QCOMPARE(setrlimit(RLIMIT_DATA, &tight), 0);
+        QString message;
+        try {
+            PreparedDocument read;
+            appendBytes(read, bytes);
+        } catch (const AppError &error) {
+            message = error.message();
+        }
+        QCOMPARE(setrlimit(RLIMIT_DATA, &before), 0);
+        QCOMPARE(message, outOfMemoryMessage());
+#endif
     }
 
     void appendAddsPagesInStreamOrderAndClearsNothing()

@@ -6,6 +6,7 @@
 #include "ini/IniFiles.h"
 #include "settings/fConfig.h"
 #include "tests/support/SeamDoubles.h"
+#include "tests/support/TestFiles.h"
 #include "toolkit/TStringGrid.h"
 #include "toolkit/Text.h"
 
@@ -18,11 +19,13 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolBar>
 #include <memory>
 
@@ -169,6 +172,7 @@ private Q_SLOTS:
 
     void fileToolsRunFromTheirButtons();
     void replacementStopsAtTheFirstFileThatCannotBeOpened();
+    void fileListNeverSplitsANameIntoLines();
 
     void replacementListLoad_data();
     void replacementListLoad();
@@ -924,6 +928,39 @@ void TestConfig::replacementStopsAtTheFirstFileThatCannotBeOpened()
     QCOMPARE(content(u"one.txt.tmp"_s), QByteArray("ab"));
     QCOMPARE(content(u"two.txt"_s), QByteArray("ab"));
     QCOMPARE(content(u"two.txt.tmp"_s), QByteArray("<missing>"));
+}
+
+void TestConfig::fileListNeverSplitsANameIntoLines()
+{
+    seams::RecordedErrors errors;
+    Program program;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(program.folder.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    QVERIFY(QDir(program.folder.path()).mkpath(u"data"_s));
+    program.write(u"victim.cfg"_s, u"ab"_s);
+    program.write(u"z.txt"_s, u"ab"_s);
+    program.write(u"data/q"_s, u"ab"_s);
+    program.write(u"data/q\nvictim.cfg\nz.txt"_s, u"ab"_s);
+    program.write(u"data/a\u00a0b.txt"_s, u"ab"_s);
+    TfmConfig *window = program.open();
+    window->Button10->click();
+
+    window->Button9->click();
+
+    QCOMPARE(window->Memo1->document()->toRawText(), program.path(u"data/a\u00a0b.txt"_s));
+    QCOMPARE(errors.messages.size(), 1);
+    QVERIFY2(errors.messages.front().endsWith(program.path(u"data/q⏎victim.cfg⏎z.txt"_s)),
+             qPrintable(errors.messages.front()));
+
+    window->Edit3->setText(u"a"_s);
+    window->Edit4->setText(u"c"_s);
+    window->Button8->click();
+
+    QCOMPARE(errors.messages.size(), 1);
+    QCOMPARE(testfiles::readFile(program.path(u"data/a\u00a0b.txt"_s)), QByteArray("cb"));
+    for (const QString &untouched : {u"victim.cfg"_s, u"z.txt"_s, u"data/q"_s})
+        QCOMPARE(testfiles::readFile(program.path(untouched)), QByteArray("ab"));
 }
 
 void TestConfig::replacementListLoad_data()

@@ -12,7 +12,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +61,9 @@ private Q_SLOTS:
     void searchOfAMissingFolderListsNothing();
     void searchEntersAFolderReachedThroughALinkOnce();
     void folderEndingInASeparatorIsJoinedOnce();
+    void namesThatCannotBeOneLineAreReportedNotListed_data();
+    void namesThatCannotBeOneLineAreReportedNotListed();
+    void listLinesEndOnlyAtLineBreaks();
     void replacementRewritesTheFileAndKeepsTheOldOne_data();
     void replacementRewritesTheFileAndKeepsTheOldOne();
     void secondReplacementKeepsTheFirstCopy();
@@ -115,7 +120,7 @@ void TestFileTools::searchListsMatchesOfEveryKindDepthFirst()
     writeFile(root + u"/sub/deep/d.txt"_s, "d");
     writeFile(root + u"/sub/s.txt"_s, "s");
 
-    const QStringList found = relative(root, filetools::FindFiles(root, u"*.txt"_s));
+    const QStringList found = relative(root, filetools::FindFiles(root, u"*.txt"_s).found);
 
     const QStringList expected{u"a.txt"_s,           u"B.TXT"_s,     u"x.txt"_s,
                                u"x.txt/inner.txt"_s, u"sub/s.txt"_s, u"sub/deep/d.txt"_s};
@@ -143,7 +148,7 @@ void TestFileTools::searchSkipsHiddenFoldersButListsHiddenMatches()
     writeFile(root + u"/.secret/s.txt"_s, "in a hidden folder");
     writeFile(root + u"/open/.dot.txt"_s, "hidden file");
 
-    const QStringList found = relative(root, filetools::FindFiles(root, u"*.txt"_s));
+    const QStringList found = relative(root, filetools::FindFiles(root, u"*.txt"_s).found);
 
     QCOMPARE(found, (QStringList{u".hidden.txt"_s, u"open/.dot.txt"_s}));
 }
@@ -154,7 +159,7 @@ void TestFileTools::everyNameMaskListsDotEntriesOfEachFolder()
     const QString root = dir.path();
     writeFile(root + u"/sub/f"_s, "f");
 
-    QStringList found = relative(root, filetools::FindFiles(root, u"*.*"_s));
+    QStringList found = relative(root, filetools::FindFiles(root, u"*.*"_s).found);
     found.sort();
 
     QCOMPARE(found, (QStringList{u"."_s, u".."_s, u"sub"_s, u"sub/."_s, u"sub/.."_s, u"sub/f"_s}));
@@ -163,9 +168,9 @@ void TestFileTools::everyNameMaskListsDotEntriesOfEachFolder()
 void TestFileTools::searchOfAMissingFolderListsNothing()
 {
     QTemporaryDir dir;
-    QCOMPARE(filetools::FindFiles(dir.filePath(u"missing"_s), u"*.*"_s), QStringList());
+    QCOMPARE(filetools::FindFiles(dir.filePath(u"missing"_s), u"*.*"_s).found, QStringList());
     writeFile(dir.filePath(u"a.doc"_s), "a");
-    QCOMPARE(filetools::FindFiles(dir.path(), u"*.txt"_s), QStringList());
+    QCOMPARE(filetools::FindFiles(dir.path(), u"*.txt"_s).found, QStringList());
 }
 
 void TestFileTools::searchEntersAFolderReachedThroughALinkOnce()
@@ -176,7 +181,7 @@ void TestFileTools::searchEntersAFolderReachedThroughALinkOnce()
     QVERIFY(QFile::link(u".."_s, root + u"/sub/up"_s));
     QVERIFY(QFile::link(root + u"/sub"_s, root + u"/again"_s));
 
-    const QStringList found = relative(root, filetools::FindFiles(root, u"a.txt"_s));
+    const QStringList found = relative(root, filetools::FindFiles(root, u"a.txt"_s).found);
 
     QCOMPARE(found.size(), 1);
     QVERIFY(found.front().endsWith(u"/a.txt"_s));
@@ -186,9 +191,56 @@ void TestFileTools::folderEndingInASeparatorIsJoinedOnce()
 {
     QTemporaryDir dir;
     writeFile(dir.filePath(u"data/p.txt"_s), "p");
-    QCOMPARE(filetools::FindFiles(dir.filePath(u"data/"_s), u"*.txt"_s),
+    QCOMPARE(filetools::FindFiles(dir.filePath(u"data/"_s), u"*.txt"_s).found,
              QStringList{dir.filePath(u"data/p.txt"_s)});
     QCOMPARE(filetools::JoinPath(QString(), u"x"_s), QDir::rootPath() + u"x"_s);
+}
+
+void TestFileTools::namesThatCannotBeOneLineAreReportedNotListed_data()
+{
+    QTest::addColumn<QByteArray>("name"); // as the file system holds it
+    QTest::addColumn<bool>("folder");     // a folder holding a.txt
+    QTest::addColumn<QString>("reported");
+
+    QTest::newRow("line feeds") << QByteArray("q\nvictim.cfg\nz.txt") << false
+                                << u"q⏎victim.cfg⏎z.txt"_s;
+    QTest::newRow("carriage return") << QByteArray("a\rb.txt") << false << u"a⏎b.txt"_s;
+    QTest::newRow("line separator") << QByteArray("a\u2028b.txt") << false << u"a⏎b.txt"_s;
+    QTest::newRow("paragraph separator") << QByteArray("a\u2029b.txt") << false << u"a⏎b.txt"_s;
+    QTest::newRow("Windows-1251 name")
+        << QByteArray("\xcf\xf0\xe8\xec\xe5\xf0.txt") << false << u"Пример.txt"_s;
+    QTest::newRow("Windows-1251 folder")
+        << QByteArray("\xcf\xe0\xef\xea\xe0") << true << u"Папка/"_s;
+    QTest::newRow("folder with a line feed") << QByteArray("sub\nx") << true << u"sub⏎x/"_s;
+}
+
+void TestFileTools::namesThatCannotBeOneLineAreReportedNotListed()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, folder);
+    QFETCH(QString, reported);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + u"/plain.txt"_s, "p");
+    const QByteArray path = QFile::encodeName(root) + '/' + name;
+    if (folder) {
+        QCOMPARE(::mkdir(path.constData(), 0755), 0);
+        QVERIFY(::close(::creat((path + "/a.txt").constData(), 0644)) == 0);
+    } else {
+        QVERIFY(::close(::creat(path.constData(), 0644)) == 0);
+    }
+
+    const filetools::FoundFiles files = filetools::FindFiles(root, u"*.txt"_s);
+
+    QCOMPARE(relative(root, files.found), QStringList{u"plain.txt"_s});
+    QCOMPARE(relative(root, files.skipped), QStringList{reported});
+}
+
+void TestFileTools::listLinesEndOnlyAtLineBreaks()
+{
+    QCOMPARE(filetools::ListLines(u"/d/a\u00a0b.txt\u2029/d/c.txt\u2028/d/e.txt\u2029"_s),
+             (QStringList{u"/d/a\u00a0b.txt"_s, u"/d/c.txt"_s, u"/d/e.txt"_s}));
+    QCOMPARE(filetools::ListLines(QString()), QStringList());
 }
 
 void TestFileTools::replacementRewritesTheFileAndKeepsTheOldOne_data()

@@ -176,6 +176,45 @@ private Q_SLOTS:
         }
     }
 
+    void readStartingWithStopsAtAnotherStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("read");
+        QByteArray large = "RKPD" + QByteArray(files::ReadPiece + 17, 'x');
+        QTest::newRow("the start, larger than a read piece") << large << large;
+        QTest::newRow("the start alone") << QByteArray("RKPD") << QByteArray("RKPD");
+        QTest::newRow("shorter than the start") << QByteArray("RK") << QByteArray("RK");
+        QTest::newRow("another start") << QByteArray("%PDF-1.4") << QByteArray("%PDF");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+
+    void readStartingWithStopsAtAnotherStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"a.kpr"_s);
+        writeFile(path, content);
+        const files::ReadResult result = files::readWholeFileStartingWith(path, "RKPD");
+        QVERIFY(!result.failure);
+        QCOMPARE(result.content, read);
+    }
+
+    // A terabyte that begins wrongly costs its first bytes, not a terabyte of memory.
+    void readStartingWithReadsNoMoreOfAHugeFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"huge"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.resize(qint64(1) << 40))
+            QSKIP("the file system holds no file of a terabyte");
+        file.close();
+        const files::ReadResult result = files::readWholeFileStartingWith(path, "RKPD");
+        QVERIFY(!result.failure);
+        QCOMPARE(result.content, QByteArray(4, '\0'));
+    }
+
     void readIntoOneBufferGivesEachFile()
     {
         QTemporaryDir dir;

@@ -6,6 +6,7 @@
 #include "toolkit/Guard.h"
 
 #include <QTest>
+#include <new>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -60,14 +61,18 @@ void TestGuard::errorsOfAConnectedHandlerAreShownAndLaterSignalsStillRun()
             throw AppError(u"File not found"_s);
         if (value == 2)
             throw std::runtime_error("bad things");
+        if (value == 3)
+            throw std::bad_alloc();
     });
 
     Q_EMIT sender.changed(1, {});
     Q_EMIT sender.changed(2, {});
     Q_EMIT sender.changed(3, {});
+    Q_EMIT sender.changed(4, {});
 
-    QCOMPARE(runs, 3);
-    QCOMPARE(errors.messages, (QStringList{u"File not found"_s, u"bad things"_s}));
+    QCOMPARE(runs, 4);
+    QCOMPARE(errors.messages, (QStringList{u"File not found"_s, u"bad things"_s,
+                                           u"Недостаточно памяти для завершения операции."_s}));
     QVERIFY(!guard::run([] { throw AppError(u"x"_s); }));
     QVERIFY(guard::run([] {}));
 }

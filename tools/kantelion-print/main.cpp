@@ -6,8 +6,10 @@
 // Runs the print actions on an offscreen phone list window over APPDIR's catalogue, with the
 // field choice a new list window has, and writes the joined document as the preview's PDF save
 // does. On success prints "sheets: S, pages: P" and exits 0; otherwise a message on standard
-// error, a non-zero exit code and nothing written at OUT. An APPDIR the tool cannot write still
-// prints: the loader's scratch file that cannot be made is reported on standard error.
+// error, a non-zero exit code and nothing written at OUT. An OUT that names a file the program
+// reads (the catalogue, its side files, the scratch photos, FILE, the tool itself) is refused,
+// and so is a folder without a catalogue. An APPDIR the tool cannot write still prints: the
+// loader's scratch file that cannot be made is reported on standard error.
 
 #include "app/MAIN.h"
 #include "catalogue/udmData.h"
@@ -25,8 +27,12 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
+#include <dirent.h>
 #include <memory>
+#include <new>
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -57,6 +63,10 @@ std::optional<Request> parse(const QStringList &arguments, QString &error)
         error = usage();
         return std::nullopt;
     }
+    if (arguments.at(1).isEmpty()) {
+        error = QStringLiteral("the program folder is empty: give APPDIR");
+        return std::nullopt;
+    }
     Request request{QDir::fromNativeSeparators(arguments.at(1)), arguments.at(2), std::nullopt};
     if (!request.appDir.endsWith(u'/'))
         request.appDir += u'/';
@@ -64,6 +74,102 @@ std::optional<Request> parse(const QStringList &arguments, QString &error)
         request.chosenFile = arguments.at(4);
     return request;
 }
+
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+// The file a name stands for, links followed; none when nothing is there.
+std::optional<FileIdentity> identityOf(const QByteArray &path)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// Where a name would be, for a name that may not exist yet: its folder, links resolved, and its
+// own name.
+QString placeOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
+}
+
+bool isTextFileName(QByteArrayView name)
+{
+    return name.size() >= 4 && name.last(4).compare(".txt", Qt::CaseInsensitive) == 0;
+}
+
+// The output named as a file that the print reads or writes beside itself would destroy it: the
+// catalogue, the side files of the program's folder, the scratch photos, the list of models or
+// the program itself. Compared by the file itself where the output exists (a link or a second
+// name of the same file is the same file) and by place where it does not yet.
+class ProgramFiles {
+public:
+    explicit ProgramFiles(const Request &request)
+        : m_out(QFile::encodeName(request.out))
+        , m_outIdentity(identityOf(m_out))
+        , m_outPlace(placeOf(request.out))
+    {
+        const QString &app = request.appDir;
+        for (const char *name :
+             {"Price.csv", "config_all.ini", "config_all.ini.lock", "filter_pole_list.ini",
+              "config_pole.ini", "parser_2.ini", "temp.jpg", "temp.bmp", "data/temp.jpg"})
+            check(app + QString::fromLatin1(name));
+        check(QCoreApplication::applicationFilePath());
+        if (request.chosenFile)
+            check(*request.chosenFile);
+        checkTextFiles(app + QStringLiteral("data"));
+        checkTextFiles(app + QStringLiteral("config"));
+    }
+
+    // The program's file that the output names; empty when it names none.
+    const QString &named() const { return m_named; }
+
+private:
+    void check(const QString &path)
+    {
+        if (!m_named.isEmpty())
+            return;
+        const std::optional<FileIdentity> identity = identityOf(QFile::encodeName(path));
+        if ((m_outIdentity && identity == m_outIdentity) || placeOf(path) == m_outPlace)
+            m_named = path;
+    }
+
+    // Every ".txt" entry of the folder is read (the data files, the field sets); so would be a
+    // new one.
+    void checkTextFiles(const QString &folder)
+    {
+        if (!m_named.isEmpty())
+            return;
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!canonical.isEmpty() && QFileInfo(m_outPlace).path() == canonical &&
+            isTextFileName(QFile::encodeName(QFileInfo(m_outPlace).fileName()))) {
+            m_named = m_outPlace;
+            return;
+        }
+        if (!m_outIdentity)
+            return;
+        DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            return;
+        while (const dirent *entry = ::readdir(dir)) {
+            struct stat info {};
+            if (isTextFileName(entry->d_name) &&
+                ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 &&
+                FileIdentity{info.st_dev, info.st_ino} == *m_outIdentity) {
+                m_named = folder + u'/' + QFile::decodeName(entry->d_name);
+                break;
+            }
+        }
+        ::closedir(dir);
+    }
+
+    QByteArray m_out;
+    std::optional<FileIdentity> m_outIdentity;
+    QString m_outPlace;
+    QString m_named;
+};
 
 // Why the request cannot be carried out before anything is loaded; empty when it can.
 QString refusal(const Request &request)
@@ -79,6 +185,9 @@ QString refusal(const Request &request)
             .arg(request.out);
     if (request.chosenFile && !QFileInfo(*request.chosenFile).isFile())
         return QStringLiteral("no list of models %1").arg(*request.chosenFile);
+    if (const QString named = ProgramFiles(request).named(); !named.isEmpty())
+        return QStringLiteral("%1 would replace %2, which the program reads")
+            .arg(request.out, named);
     return {};
 }
 
@@ -159,6 +268,9 @@ int print(const Request &request)
         // serves no photo.
         printError(error.message());
     }
+    if (data.Phones.empty())
+        throw AppError(QStringLiteral("no catalogue in %1: its data folder holds no phone")
+                           .arg(request.appDir));
 
     StandardError errors;
     PdfSave save(request.out);
@@ -210,6 +322,8 @@ int main(int argc, char *argv[])
         return print(*request);
     } catch (const AppError &e) {
         printError(e.message());
+    } catch (const std::bad_alloc &) {
+        printError(outOfMemoryMessage());
     } catch (const std::exception &e) {
         printError(QString::fromLocal8Bit(e.what()));
     }
