@@ -79,9 +79,9 @@ void TfmList::CreateContextMenus()
 void TfmList::FillContextMenu(QMenu &menu, TStringGrid &grid)
 {
     const qsizetype chosen = ChosenModels().size();
-    if (&grid != sgPhone)
-        addItem(menu, QStringLiteral("miAddPhone"), acAddPhone,
-                QStringLiteral("Добавить к сравнению"));
+    // In the table the model to add is the current one, column 1's.
+    addItem(menu, QStringLiteral("miAddPhone"), acAddPhone, QStringLiteral("Добавить к сравнению"),
+            &grid != sgPhone || sgPhone->col() == 1);
     if (&grid == sgPhone) {
         addItem(menu, QStringLiteral("miRemovePhone"), acRemovePhone,
                 QStringLiteral("Убрать из сравнения"), sgPhone->col() >= 2);

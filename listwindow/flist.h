@@ -170,7 +170,7 @@ public:
     bool IsCompared(const QByteArray &model) const;
 
 Q_SIGNALS:
-    // A context menu is about to open over one of the grids, filled; tests answer it.
+    // A context menu of one of the grids is filled and about to open.
     void contextMenuOpening(QMenu *menu);
 
 protected:

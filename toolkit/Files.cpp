@@ -13,11 +13,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace files {
 namespace {
@@ -220,6 +222,33 @@ bool isTemporaryName(QByteArrayView name, QByteArrayView stem)
     });
 }
 
+// The hidden names of a folder, the only ones a temporary file can have, from a listing taken
+// less than StaleTemporaryNs ago. A temporary file made after the listing is not stale before
+// the listing is renewed, so every stale one is found, while writing thousands of files into
+// one folder lists it once rather than once for each file.
+std::vector<QByteArray> hiddenNamesOf(const QByteArray &folder, qint64 now)
+{
+    struct Listing {
+        qint64 takenNs = 0;
+        std::vector<QByteArray> hidden;
+    };
+    static std::mutex listingsMutex;
+    static std::map<QByteArray, Listing> listings;
+    const std::lock_guard lock(listingsMutex);
+    Listing &listing = listings[folder];
+    if (listing.takenNs != 0 && now - listing.takenNs < StaleTemporaryNs)
+        return listing.hidden;
+    listing = Listing{now, {}};
+    DIR *dir = ::opendir(folder.constData());
+    while (const dirent *entry = dir ? ::readdir(dir) : nullptr) {
+        if (entry->d_name[0] == '.')
+            listing.hidden.emplace_back(entry->d_name);
+    }
+    if (dir)
+        ::closedir(dir);
+    return listing.hidden;
+}
+
 // Removes the regular files beside the target that carry its temporary names and that no write
 // has touched for StaleTemporaryNs, once for each target in the program's run.
 void removeStaleTemporaries(const QByteArray &target)
@@ -236,22 +265,18 @@ void removeStaleTemporaries(const QByteArray &target)
     const QByteArray folder =
         slash < 0 ? QByteArray(".") : stem.first(std::max<qsizetype>(slash, 1));
     const QByteArrayView hiddenStem = QByteArrayView(stem).sliced(slash + 1);
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name, hiddenStem))
+    for (const QByteArray &name : hiddenNamesOf(folder, nanoseconds(now))) {
+        if (!isTemporaryName(name, hiddenStem))
             continue;
+        const QByteArray path = folder + '/' + name;
         struct stat info {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode))
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         if (nanoseconds(now) - nanoseconds(info.st_mtim) > StaleTemporaryNs)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+            ::unlink(path.constData());
     }
-    ::closedir(dir);
 }
 
 // One replaceFile call: the temporary file it made is removed unless it was renamed.

@@ -97,12 +97,14 @@ int main(int argc, char *argv[])
                        {u"photo-bytes"_s, u"Size of each photo."_s, u"B"_s},
                        {u"price-lines"_s, u"Lines of the price list."_s, u"L"_s},
                        {u"runs"_s, u"Timed runs."_s, u"R"_s},
-                       {u"dir"_s, u"Folder to work in."_s, u"DIR"_s}});
+                       {u"dir"_s, u"Folder to work in."_s, u"DIR"_s},
+                       {u"threads"_s, u"The import's threads (0: one per core)."_s, u"T"_s}});
     parser.process(app);
     try {
         const SyntheticOptions options =
             syntheticOptionsFrom(parser, SyntheticOptions{5000, 60, 8000, -1});
         const int runs = std::max(1, countOption(parser, u"runs"_s, 5));
+        const int threads = countOption(parser, u"threads"_s, 0);
         const QString base = parser.isSet(u"dir"_s) ? parser.value(u"dir"_s) : QDir::tempPath();
         QTemporaryDir dir(base + u"/bench_import-XXXXXX"_s);
         const QString original = dir.filePath(u"original/"_s);
@@ -129,6 +131,7 @@ int main(int argc, char *argv[])
                 sheet::ImportOptions import;
                 import.csv = csv;
                 import.appDir = target;
+                import.threads = threads;
                 if (sheet::importCatalogue(import, ignore).exitCode != 0)
                     throw AppError(u"the import failed"_s);
             });

@@ -473,7 +473,8 @@ void TestCompareFeatures::contextMenus_data()
     QTest::addColumn<QString>("grid");
     QTest::addColumn<bool>("byKey");
     QTest::addColumn<QStringList>("entries");
-    const QStringList table{u"Убрать из сравнения\tCtrl+Del"_s,
+    const QStringList table{u"Добавить к сравнению\tCtrl+Return"_s,
+                            u"Убрать из сравнения\tCtrl+Del"_s,
                             u"Упорядочить по строке «Вес»\tF11"_s,
                             u"Различия\tF9"_s,
                             u"Только различия\tShift+F9"_s,
@@ -509,6 +510,8 @@ void TestCompareFeatures::contextMenus()
         window.sgPhone->selectCell(2, rowOf(window, u"Вес"_s));
     const TStringGrid::Coord cell =
         byKey ? TStringGrid::Coord{} : TStringGrid::Coord{target->col(), target->row()};
+    if (target == window.sgPhone)
+        entries.append(u"(disabled) Добавить к сравнению"_s);
     QCOMPARE(contextMenu(window, *target, cell), entries);
 }
 
@@ -523,6 +526,7 @@ void TestCompareFeatures::contextMenuActsOnTheClickedCell()
     // Column 1 cannot be removed: the entry is there, disabled; ordering needs two phones.
     QStringList entries = contextMenu(window, *window.sgPhone, {1, weight});
     QVERIFY(entries.contains(u"(disabled) Убрать из сравнения"_s));
+    QVERIFY(!entries.contains(u"(disabled) Добавить к сравнению"_s));
     contextMenu(window, *window.sgPhone, {2, weight}, u"Убрать из сравнения"_s);
     QCOMPARE(chosen(window), QStringList{u"Light"_s});
     entries = contextMenu(window, *window.sgPhone, {2, weight});
@@ -540,6 +544,10 @@ void TestCompareFeatures::contextMenuActsOnTheClickedCell()
     program.dialogs.yesNoAnswers = {true};
     contextMenu(window, *window.sgList, {1, 1}, u"Очистить сравнение"_s);
     QCOMPARE(chosen(window), QStringList{});
+
+    // In the table, column 1's model is the one added.
+    contextMenu(window, *window.sgPhone, {1, weight}, u"Добавить к сравнению"_s);
+    QCOMPARE(chosen(window), QStringList{text::toScreen(window.sgPhone->cell(1, 0))});
 }
 
 void TestCompareFeatures::comparedPhonesAreMarked()

@@ -71,24 +71,33 @@ bool findsOwnLine(const PriceList &list, const PriceLine &line)
 
 } // namespace
 
-QByteArray dataFileText(const QByteArray &modelName, const QList<QByteArray> &lines,
+QByteArray dataFileText(const QByteArray &modelName, QByteArrayView joinedLines,
                         QByteArrayView photo)
 {
     static const QByteArray general = '[' + text::cp("общие") + "]\r\n";
     static const QByteArray name = text::cp("Название") + '=';
-    qsizetype size = general.size() + name.size() + modelName.size() + 2 * photo.size() + 32;
-    for (const QByteArray &line : lines)
-        size += line.size() + 2;
+    static const QByteArray file = "\r\n[File]\r\nFoto_1=";
     QByteArray out;
-    out.reserve(size);
+    out.reserve(general.size() + name.size() + modelName.size() + joinedLines.size() + file.size() +
+                2 * photo.size() + 4);
     out += general;
-    out += name + modelName + "\r\n";
-    for (const QByteArray &line : lines)
-        out += line + "\r\n";
-    out += "\r\n[File]\r\nFoto_1=";
+    out += name;
+    out += modelName;
+    out += "\r\n";
+    out += joinedLines;
+    out += file;
     appendUpperHex(out, photo);
     out += "\r\n";
     return out;
+}
+
+QByteArray dataFileText(const QByteArray &modelName, const QList<QByteArray> &lines,
+                        QByteArrayView photo)
+{
+    QByteArray joined;
+    for (const QByteArray &line : lines)
+        joined += line + "\r\n";
+    return dataFileText(modelName, joined, photo);
 }
 
 QByteArray PriceLine::text() const

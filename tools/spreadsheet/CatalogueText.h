@@ -15,6 +15,9 @@ namespace sheet {
 // photo's bytes in upper-case hexadecimal (empty without a photo).
 QByteArray dataFileText(const QByteArray &modelName, const QList<QByteArray> &lines,
                         QByteArrayView photo);
+// The same from the lines already joined, each ended by CR LF.
+QByteArray dataFileText(const QByteArray &modelName, QByteArrayView joinedLines,
+                        QByteArrayView photo);
 
 // One model's line of the price list: "model;purchase;used;new;".
 struct PriceLine {

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -49,8 +50,13 @@ CsvRecords::CsvRecords(QIODevice &device, char separator, qsizetype maxBytes)
 
 bool CsvRecords::fill()
 {
-    m_buffer.resize(ReadPiece);
-    const qint64 got = m_device.read(m_buffer.data(), ReadPiece);
+    // A short text in memory gets a buffer of its own size, not a whole piece.
+    const qsizetype piece =
+        m_device.isSequential()
+            ? ReadPiece
+            : qsizetype(std::clamp<qint64>(m_device.bytesAvailable(), 1, ReadPiece));
+    m_buffer.resize(piece);
+    const qint64 got = m_device.read(m_buffer.data(), piece);
     m_failed = got < 0;
     m_buffer.resize(got > 0 ? qsizetype(got) : 0);
     m_pos = 0;

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -495,14 +496,21 @@ QByteArray Importer::cellText(Job &job, const Column &column, qsizetype index) c
 
 void Importer::convert(Job &job, const std::vector<Column> &columns) const
 {
-    QList<QByteArray> lines;
+    QByteArray lines; // "Name=Value" lines, each ended by CR LF
+    lines.reserve(std::accumulate(
+        job.cells.begin(), job.cells.end(), qsizetype(0),
+        [](qsizetype sum, const QByteArray &cell) { return sum + cell.size() + 32; }));
     std::array<QByteArray, 3> prices;
     for (qsizetype c = 0; c < job.cells.size() && c < qsizetype(columns.size()); ++c) {
         const Column &column = columns[size_t(c)];
         if (column.kind == Kind::Field) {
             const QByteArray value = cellText(job, column, c);
-            if (!value.isEmpty())
-                lines.append(column.name + '=' + value);
+            if (!value.isEmpty()) {
+                lines += column.name;
+                lines += '=';
+                lines += value;
+                lines += "\r\n";
+            }
         } else if (column.kind == Kind::Price) {
             QByteArray value = cellText(job, column, c);
             if (value.contains(';')) {
