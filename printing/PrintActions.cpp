@@ -153,6 +153,16 @@ QByteArray PackedSheet(const report::RecordedRun &run)
     return packed;
 }
 
+// A bar whose text counts repaints itself at once on every change: thousands of models would
+// spend more time painting it than reading their values. Here it is only marked for the next
+// paint, which the events handled between the report's rows bring.
+void SetPosition(QProgressBar &bar, int value)
+{
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true);
+}
+
 // What DeleteColumn of the first phone column, repeated while there is one, leaves behind, in
 // one step: repeated, it would move every later column each time, the square of a long list.
 void RemovePhoneColumns(TStringGrid &grid)
@@ -289,7 +299,7 @@ void PrintSheet(TdmData &dm, TStringGrid &grid, bool last, QProgressBar *progres
         sheets.emplace_back(*stream);
     dm.frReport2.appendPreparedPages(sheets, [progress](int k) {
         if (progress)
-            progress->setValue(k);
+            SetPosition(*progress, k);
     });
     dm.frReport2.showPreparedReport();
     // Nothing can show the document again once the preview has closed: a print of thousands of
@@ -348,7 +358,7 @@ void acPrintAllExecute(TfmList &window)
             RemovePhoneColumns(grid);
             int onSheet = 0;
             for (int v = 1; v <= models; ++v) {
-                progress->pb1->setValue(v);
+                SetPosition(*progress->pb1, v);
                 window.PutPhoneColumn(list.cell(1, v), grid, false);
                 if (++onSheet == PhonesPerSheet || v == models) {
                     PrintSheet(dm, grid, v == models, progress->pb2);

@@ -23,8 +23,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace report {
@@ -108,14 +111,35 @@ struct ShapedPage {
     std::vector<QRawFont> fonts;
 };
 
-ShapedPage shapePage(const PreparedDocument &document, const PreparedPage &page)
+// The lines each thread shapes for one PDF, by style: they live as long as the writing, so that
+// the threads keep nothing of a document once it is written.
+class ShapingThreads {
+public:
+    using OfStyle = std::vector<std::unique_ptr<ShapedLines::OfFont>>;
+
+    // The calling thread's, with room for every style of the document.
+    OfStyle &mine(size_t styles)
+    {
+        const std::lock_guard lock(m_mutex);
+        OfStyle &lines = m_threads[std::this_thread::get_id()];
+        lines.resize(styles);
+        return lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::thread::id, OfStyle> m_threads;
+};
+
+ShapedPage shapePage(const PreparedDocument &document, const PreparedPage &page,
+                     ShapingThreads::OfStyle &ofStyle)
 {
     ShapedPage shaped;
-    std::vector<ShapedLines::OfFont *> ofStyle(document.styles().size(), nullptr);
     for (const TextBox &box : page.boxes) {
-        ShapedLines::OfFont *&lines = ofStyle[size_t(box.style)];
+        std::unique_ptr<ShapedLines::OfFont> &lines = ofStyle[size_t(box.style)];
         if (!lines)
-            lines = &ShapedLines::forFont(scaledFont(document.styles()[size_t(box.style)].font));
+            lines = std::make_unique<ShapedLines::OfFont>(
+                scaledFont(document.styles()[size_t(box.style)].font));
         for (int i = box.firstLine; i < box.firstLine + box.lineCount; ++i) {
             const TextLine &line = page.lines[size_t(i)];
             if (line.length == 0)
@@ -427,7 +451,8 @@ private:
             work[i].counts = !m_document.isEmpty();
         }
         forEachIndex(int(work.size()), [&](int i) {
-            work[size_t(i)].shaped = shapePage(m_document, *work[size_t(i)].page);
+            work[size_t(i)].shaped = shapePage(m_document, *work[size_t(i)].page,
+                                               m_shaping.mine(m_document.styles().size()));
         });
         for (PageWork &page : work)
             numberPage(page);
@@ -650,6 +675,7 @@ private:
     QHash<QByteArray, int> m_jpegImages;
     QHash<qint64, int> m_bitmapImages;
     std::vector<PendingImage> m_pendingImages; // their data is dropped once written
+    ShapingThreads m_shaping;
     std::vector<int> m_pages;
 };
 

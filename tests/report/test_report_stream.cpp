@@ -71,6 +71,7 @@ QByteArray preparedSheet(int rows, const char *prefix, bool boldValues = false)
     return saved(sheet.prepare());
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The bytes of the process's data, as the limit on them counts them.
 qint64 dataBytes()
 {
@@ -83,6 +84,7 @@ qint64 dataBytes()
     }
     return 0;
 }
+#endif
 
 } // namespace
 
