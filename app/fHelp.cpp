@@ -47,6 +47,11 @@ QStringList TfmHelp::HelpLines()
         keyLine(QStringLiteral("F9"), 25, QStringLiteral("отметить различия")),
         keyLine(QStringLiteral("SHIFT+F9"), 19, QStringLiteral("показать только различия")),
         keyLine(QStringLiteral("CTRL+C"), 21, QStringLiteral("копировать выделенное")),
+        keyLine(QStringLiteral("F11"), 24, QStringLiteral("упорядочить по текущей строке")),
+        keyLine(QStringLiteral("CTRL+G"), 21, QStringLiteral("график текущей строки")),
+        keyLine(QStringLiteral("CTRL+Z"), 21, QStringLiteral("отменить изменение сравнения")),
+        keyLine(QStringLiteral("CTRL+Y"), 21, QStringLiteral("повторить изменение сравнения")),
+        keyLine(QStringLiteral("CTRL+SHIFT+DEL"), 13, QStringLiteral("очистить сравнение")),
     };
 }
 

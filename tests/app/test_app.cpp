@@ -728,7 +728,7 @@ void TestApp::helpTextKeepsItsRunsOfSpaces()
     program.form->acHelp->trigger();
 
     const QStringList lines = fmHelp->RichEdit1->toPlainText().split(u'\n');
-    QCOMPARE(lines.size(), 24);
+    QCOMPARE(lines.size(), 29);
     QCOMPARE(lines.at(0),
              u"Кантелион - это каталог мобильных телефонов с быстрым поиском, фильтром, "_s);
     QCOMPARE(lines.at(4), u"    Управление"_s);
@@ -740,7 +740,12 @@ void TestApp::helpTextKeepsItsRunsOfSpaces()
     QCOMPARE(lines.mid(20),
              (QStringList{u" "_s, u"  F9                         отметить различия"_s,
                           u"  SHIFT+F9                   показать только различия"_s,
-                          u"  CTRL+C                     копировать выделенное"_s}));
+                          u"  CTRL+C                     копировать выделенное"_s,
+                          u"  F11                        упорядочить по текущей строке"_s,
+                          u"  CTRL+G                     график текущей строки"_s,
+                          u"  CTRL+Z                     отменить изменение сравнения"_s,
+                          u"  CTRL+Y                     повторить изменение сравнения"_s,
+                          u"  CTRL+SHIFT+DEL             очистить сравнение"_s}));
     QVERIFY(fmHelp->RichEdit1->isReadOnly());
     QCOMPARE(fmHelp->windowTitle(), u"Справка"_s);
     QVERIFY(fmHelp->ToolBar1->isHidden());
@@ -764,7 +769,7 @@ void TestApp::helpDescriptionsLineUp()
         cursor.setPosition(block.position() + int(match.capturedEnd()));
         starts.append(text.cursorRect(cursor).left());
     }
-    QCOMPARE(starts.size(), 14);
+    QCOMPARE(starts.size(), 19);
     const auto [lowest, highest] = std::minmax_element(starts.begin(), starts.end());
     QVERIFY2(*highest - *lowest <= 1, qPrintable(u"%1 to %2"_s.arg(*lowest).arg(*highest)));
 }
