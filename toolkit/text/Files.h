@@ -10,7 +10,9 @@
 //
 // Writing: replaceFile writes the new content to a temporary file in the target's folder and
 // then renames it over the target (a scratch file exchanges names with the old one, which is then
-// removed: on ext4 that spares a wait for the disk). Every write, the flush to the disk and the
+// removed: on ext4 that spares a wait for the disk). The temporary file has no name while it is
+// written (O_TMPFILE, where the system has it): a new target's name is then linked to it once it
+// is whole, and threads writing many new files into one folder do not wait for each other. Every write, the flush to the disk and the
 // closing are checked, so a full disk is reported (the buffered write of Qt 6.4's QSaveFile was
 // not); on any failure the temporary file is removed and the target keeps its old bytes. The rename
 // replaces the name itself: a symbolic link, a pipe or a device standing at the name is replaced by
