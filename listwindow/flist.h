@@ -3,7 +3,8 @@
 // The phone list window, the program's working window. On the left a page control with the model
 // list and its search ("Список"), the phone filter ("Фильтр") and the field choice with its field
 // sets ("Поля"); on the right the comparison table sgPhone, over which the photo view sgPhoneVid
-// can be laid. Every list window reads the one catalogue of dmData.
+// can be laid. Every list window reads the one catalogue of the data module, which it asks its
+// host for.
 //
 // The comparison table: row 0 the model names, column 0 the shown field names, column 1 the
 // model selected in the model list, columns 2 onward the chosen models. Printing takes the table
