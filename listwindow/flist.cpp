@@ -622,6 +622,41 @@ void TfmList::sgListDblClick()
     acAddPhoneExecute();
 }
 
+// ---- what printing sees ----
+
+TStringGrid &TfmList::ComparisonTable()
+{
+    return *sgPhone;
+}
+
+int TfmList::ListedRowCount() const
+{
+    return sgList->rowCount() - 1;
+}
+
+QByteArray TfmList::ListedModel(int index) const
+{
+    return sgList->cell(1, index + 1);
+}
+
+QWidget &TfmList::Window()
+{
+    return *this;
+}
+
+void TfmList::AddLeadingButtons(const QList<QAction *> &actions)
+{
+    for (QAction *action : actions) {
+        ToolBar1->insertAction(acVidChange, action);
+        ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
+    }
+}
+
+TWindowHost &TfmList::Host() const
+{
+    return Owner();
+}
+
 // ---- focus keys ----
 
 void TfmList::FocusTableSide()
