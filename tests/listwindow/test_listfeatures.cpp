@@ -1,7 +1,9 @@
 // The comparison table's differences, copying, fitted columns, what screen readers read of it,
 // and its pictures on a high-density screen.
 
-#include "tests/support/ListHarness.h"
+#include "tests/support/GridActions.h"
+#include "tests/support/JpegMaker.h"
+#include "tests/support/ListActions.h"
 
 #include "app/MAIN.h"
 #include "catalogue/PhotoCache.h"
@@ -26,25 +28,6 @@ namespace {
 
 const QList<std::pair<QString, QStringList>> Fields{
     {u"Фото"_s, {}}, {u"A"_s, {}}, {u"B"_s, {}}, {u"C"_s, {}}};
-
-void selectModel(TfmList &window, const QString &name)
-{
-    for (int row = 1; row < window.sgList->rowCount(); ++row) {
-        if (window.sgList->cell(1, row) == text::fromScreen(name)) {
-            window.sgList->setRow(row);
-            return;
-        }
-    }
-    QFAIL(qPrintable(u"no list row holds "_s + name));
-}
-
-// Column 1 shows current, the chosen ones follow.
-void compare(TfmList &window, const QString &current, const QStringList &chosen)
-{
-    selectModel(window, current);
-    for (const QString &name : chosen)
-        window.AddChosenModels(text::fromScreen(name));
-}
 
 QStringList fieldsWhere(const TfmList &window, const std::function<bool(int row)> &test)
 {
@@ -79,25 +62,6 @@ QStringList sectionKeys(const ListHarness &program)
     for (const QByteArray &key : ini.ReadSection(text::cp("окна_1")))
         keys.append(text::toScreen(key));
     return keys;
-}
-
-QString layoutValue(const ListHarness &program, const QString &key)
-{
-    const TIniFile ini(program.appDir() + u"config_all.ini"_s);
-    return text::toScreen(ini.ReadString(text::cp("окна_1"), text::fromScreen(key), "(missing)"));
-}
-
-void doubleClickAt(TStringGrid &grid, const QPoint &at)
-{
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
-}
-
-QPoint headerLine(const TStringGrid &grid, int col)
-{
-    const QRect cell = grid.cellRect(col, 0);
-    return {cell.right() + 1, cell.center().y()};
 }
 
 QString copied(QWidget *focus)

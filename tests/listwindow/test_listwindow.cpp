@@ -1,4 +1,6 @@
-#include "tests/support/ListHarness.h"
+#include "tests/support/GridActions.h"
+#include "tests/support/JpegMaker.h"
+#include "tests/support/ListActions.h"
 
 #include "catalogue/Photo.h"
 #include "catalogue/PhotoCache.h"
@@ -6,7 +8,6 @@
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/SelectedStripe.h"
-#include "tests/catalogue/JpegMaker.h"
 #include "toolkit/text/Text.h"
 
 #include <QCheckBox>
@@ -34,14 +35,6 @@ QList<SamplePhone> named(const QStringList &names)
     for (const QString &name : names)
         phones.append({name, {}, {}});
     return phones;
-}
-
-QStringList listNames(const TfmList &window)
-{
-    QStringList names;
-    for (int row = 1; row < window.sgList->rowCount(); ++row)
-        names.append(text::toScreen(window.sgList->cell(1, row)));
-    return names;
 }
 
 QStringList rowTexts(const TStringGrid &grid, int row)
@@ -83,39 +76,10 @@ void typeSearch(TfmList &window, const QString &text)
     typeText(window.edFind, text);
 }
 
-void selectModel(TfmList &window, const QString &name)
-{
-    for (int row = 1; row < window.sgList->rowCount(); ++row) {
-        if (window.sgList->cell(1, row) == text::fromScreen(name)) {
-            window.sgList->setRow(row);
-            return;
-        }
-    }
-    QFAIL(qPrintable(u"no list row holds "_s + name));
-}
-
 // A double click as a user makes it: the first click selects, the second one double-clicks.
 void doubleClick(TStringGrid &grid, int col, int row)
 {
-    const QPoint at = grid.cellRect(col, row).center();
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
-}
-
-// Ticks or unticks item `index` of a check list as the user does, with the space bar.
-void toggle(TCheckListBox &list, int index)
-{
-    list.setFocus();
-    list.setCurrentRow(index);
-    QTest::keyClick(&list, Qt::Key_Space);
-}
-
-void toggle(TCheckListBox &list, const QString &text)
-{
-    const int index = list.indexOf(text::fromScreen(text));
-    QVERIFY2(index >= 0, qPrintable(text));
-    toggle(list, index);
+    doubleClickAt(grid, grid.cellRect(col, row).center());
 }
 
 QStringList checkedTexts(const TCheckListBox &list)
@@ -132,16 +96,6 @@ QStringList entries(const QComboBox &box)
     for (int i = 0; i < box.count(); ++i)
         texts.append(box.itemText(i));
     return texts;
-}
-
-// Picks an entry of a drop-down box as the user does.
-void choose(QComboBox &box, const QString &entry)
-{
-    const int index = box.findText(entry);
-    QVERIFY2(index >= 0, qPrintable(entry));
-    box.setCurrentIndex(index);
-    Q_EMIT box.activated(index);
-    Q_EMIT box.textActivated(entry);
 }
 
 // The field names the table shows, in row order.
