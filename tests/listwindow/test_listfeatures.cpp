@@ -26,9 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QList<std::pair<QString, QStringList>> Fields{
-    {u"Фото"_s, {}}, {u"A"_s, {}}, {u"B"_s, {}}, {u"C"_s, {}}};
-
 QStringList fieldsWhere(const TfmList &window, const std::function<bool(int row)> &test)
 {
     QStringList fields;
@@ -128,7 +125,7 @@ void TestListFeatures::differences()
     QFETCH(QStringList, marked);
     QFETCH(QStringList, hidden);
     ListHarness program(phones);
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, compared.first(), compared.mid(1));
 
@@ -153,7 +150,7 @@ void TestListFeatures::differences()
 void TestListFeatures::differencesFollowTheTable()
 {
     ListHarness program({{u"P"_s, {u"A=1"_s}, {}}, {u"Q"_s, {u"A=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, u"P"_s, {u"P"_s});
     window.acOnlyDifferences->trigger();
@@ -176,7 +173,7 @@ void TestListFeatures::differencesFollowTheTable()
 void TestListFeatures::markedValuesAreDrawnWithABar()
 {
     ListHarness program({{u"P"_s, {u"A=1"_s, u"B=2"_s}, {}}, {u"Q"_s, {u"A=9"_s, u"B=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, u"P"_s, {u"Q"_s});
     window.acDifferences->trigger();
@@ -195,7 +192,7 @@ void TestListFeatures::markedValuesAreDrawnWithABar()
 void TestListFeatures::differenceStateRoundTrips()
 {
     ListHarness program({{u"P"_s, {u"A=1"_s}, {}}, {u"Q"_s, {u"A=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, u"P"_s, {u"Q"_s});
     program.closeProgram();
@@ -223,7 +220,7 @@ void TestListFeatures::differenceStateRoundTrips()
 void TestListFeatures::olderLayoutFilesOpenWithDifferencesOff()
 {
     ListHarness program({{u"P"_s, {u"A=1"_s}, {}}, {u"Q"_s, {u"A=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     program.write(u"config_all.ini"_s, cp("[окна]\r\nкол-во=1\r\n[окна_1]\r\nтип=1\r\n"
                                           "winstate=1\r\nphones_count=2\r\nphones_1=P\r\n"
                                           "phones_2=Q\r\n"));
@@ -255,7 +252,7 @@ void TestListFeatures::copyTable()
     QFETCH(QString, expected);
     ListHarness program({{u"P"_s, {u"A=#Да# есть"_s, u"B=2"_s, u"C=x\ty"_s}, {}},
                          {u"Q"_s, {u"A=#Нет#"_s, u"B=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, u"P"_s, {u"Q"_s});
     window.acOnlyDifferences->setChecked(onlyDifferences);
@@ -321,7 +318,7 @@ void TestListFeatures::fitColumns()
 void TestListFeatures::accessibleTableCells()
 {
     ListHarness program({{u"P"_s, {u"A=#Да# есть"_s, u"B=#Нет#"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window.sgPhone);
     QVERIFY(iface && iface->tableInterface());
@@ -351,7 +348,7 @@ void TestListFeatures::highDensityScreen()
     ListHarness program(
         {{u"P"_s, {u"A=#Да#"_s, u"B=#Нет#"_s}, solidJpeg(photoSize, QColor(0, 0, 255))},
          {u"Q"_s, {}, solidJpeg(QSize(800, 600), QColor(0, 0, 255))}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     const qreal ratio = window.devicePixelRatioF();
     if (ratio != 2)

@@ -1,13 +1,26 @@
 #include "tests/support/ListActions.h"
 
+#include "catalogue/PhotoCache.h"
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
+#include "tests/support/GridActions.h"
 #include "toolkit/text/Text.h"
 
 #include <QComboBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+const QList<std::pair<QString, QStringList>> FourFields{
+    {u"Фото"_s, {}}, {u"A"_s, {}}, {u"B"_s, {}}, {u"C"_s, {}}};
+
+QList<SamplePhone> named(const QStringList &names)
+{
+    QList<SamplePhone> phones;
+    for (const QString &name : names)
+        phones.append({name, {}, {}});
+    return phones;
+}
 
 void selectModel(TfmList &window, const QString &name)
 {
@@ -33,6 +46,39 @@ QStringList listNames(const TfmList &window)
     for (int row = 1; row < window.sgList->rowCount(); ++row)
         names.append(text::toScreen(window.sgList->cell(1, row)));
     return names;
+}
+
+QStringList tableModels(const TfmList &window)
+{
+    return rowTexts(*window.sgPhone, 0).mid(1);
+}
+
+QStringList shownFields(const TfmList &window)
+{
+    return colTexts(*window.sgPhone, 0).mid(1);
+}
+
+QStringList checkedTexts(const TCheckListBox &list)
+{
+    QStringList texts;
+    for (const QByteArray &checked : list.checkedTexts())
+        texts.append(text::toScreen(checked));
+    return texts;
+}
+
+QImage grabGrid(TStringGrid &grid)
+{
+    grid.viewport()->grab();
+    PhotoCache::instance().waitForPrefetch();
+    return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 
 void toggle(TCheckListBox &list, int index)
@@ -62,4 +108,12 @@ QString layoutValue(const ListHarness &program, const QString &key)
 {
     const TIniFile ini(program.appDir() + u"config_all.ini"_s);
     return text::toScreen(ini.ReadString(text::cp("окна_1"), text::fromScreen(key), "(missing)"));
+}
+
+QString iniValue(const ListHarness &program, const QString &file, const QString &section,
+                 const QString &key)
+{
+    const TIniFile ini(program.appDir() + file);
+    return text::toScreen(
+        ini.ReadString(text::fromScreen(section), text::fromScreen(key), "(missing)"));
 }
