@@ -317,14 +317,14 @@ void TestListPhotos::photoViewAndListFollowEachOther()
     window.sgList->setFocus();
     QTest::keyClick(&list, Qt::Key_Up);
     QCOMPARE(list.row(), 10);
-    QCOMPARE(TStringGrid::Coord(view.col(), view.row()), TStringGrid::Coord(0, 1));
+    QCOMPARE((TStringGrid::Coord{view.col(), view.row()}), (TStringGrid::Coord{0, 1}));
     QCOMPARE(view.selection(), (TStringGrid::Range{0, 1, 0, 1}));
     QVERIFY(window.PhotoViewDrivesList);
 
     // An empty photo cell may be selected and moves nothing.
     view.setFocus();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cellRect(5, 1).center());
-    QCOMPARE(TStringGrid::Coord(view.col(), view.row()), TStringGrid::Coord(5, 1));
+    QCOMPARE((TStringGrid::Coord{view.col(), view.row()}), (TStringGrid::Coord{5, 1}));
     QCOMPARE(list.row(), 10);
 
     // A double click on a photo appends its model.
