@@ -117,7 +117,8 @@ QImage TfmList::YesMark(qreal ratio)
 {
     if (ratio == 1)
         return YesMark();
-    return sharpMark(13, ratio, QColor(0, 255, 0), {QPolygonF({{3.5, 6}, {5.5, 8}, {9.5, 4}})});
+    return sharpMark(13, ratio, QColor(0, 255, 0),
+                     {QPolygonF(QList<QPointF>{{3.5, 6}, {5.5, 8}, {9.5, 4}})});
 }
 
 QImage TfmList::NoMark(qreal ratio)
@@ -125,7 +126,8 @@ QImage TfmList::NoMark(qreal ratio)
     if (ratio == 1)
         return NoMark();
     return sharpMark(12, ratio, QColor(255, 0, 0),
-                     {QPolygonF({{4, 3.5}, {8, 8.5}}), QPolygonF({{8, 3.5}, {4, 8.5}})});
+                     {QPolygonF(QList<QPointF>{{4, 3.5}, {8, 8.5}}),
+                      QPolygonF(QList<QPointF>{{8, 3.5}, {4, 8.5}})});
 }
 
 const QImage &TfmList::MarkPicture(bool yes, qreal ratio)
