@@ -1,7 +1,8 @@
 #pragma once
 
 // The string grid's inside, shared by the files it is written in: TStringGrid.cpp (sizes, cells,
-// selection, scrolling, keys and mouse), GridEditor.cpp (the cell editor) and GridPainting.cpp.
+// selection, scrolling), GridInput.cpp (keys and mouse), GridEditor.cpp (the cell editor),
+// and GridPainting.cpp.
 
 #include "toolkit/GridAxis.h"
 #include "toolkit/TStringGrid.h"
