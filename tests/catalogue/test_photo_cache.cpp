@@ -4,9 +4,9 @@
 // smaller size is the whole picture at that size, and a photo's new bytes are never served the
 // old pixels.
 
-#include "JpegMaker.h"
 #include "catalogue/Photo.h"
 #include "catalogue/PhotoCache.h"
+#include "tests/support/JpegMaker.h"
 
 #include <QTest>
 

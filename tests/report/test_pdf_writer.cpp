@@ -7,7 +7,7 @@
 #include "report/Painting.h"
 #include "report/PdfWriter.h"
 #include "report/TextLayout.h"
-#include "tests/catalogue/JpegMaker.h"
+#include "tests/support/JpegMaker.h"
 #include "toolkit/text/Error.h"
 
 #include <QBuffer>

@@ -1,4 +1,6 @@
-#include "JpegMaker.h"
+#include "tests/support/JpegMaker.h"
+
+#include <QBuffer>
 
 #include <cstdlib>
 #include <vector>
@@ -125,4 +127,15 @@ QImage plainDecode(const QByteArray &jpeg, bool fast)
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return image;
+}
+
+QByteArray solidJpeg(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 100);
+    return bytes;
 }
