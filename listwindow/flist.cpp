@@ -372,7 +372,8 @@ QString TfmList::AppDir() const
 const TPhoneList &TfmList::Phones() const
 {
     static const TPhoneList none;
-    return dmData ? dmData->Phones : none;
+    const TdmData *module = Owner().DataModule();
+    return module ? module->Phones : none;
 }
 
 void TfmList::FormShow()
@@ -459,7 +460,8 @@ void TfmList::RebuildModelList()
 {
     // Only the first build and developer mode use the field catalogue; later builds leave it
     // unread, which nobody can tell from reading it.
-    const bool developerBuild = dmData && dmData->DeveloperMode;
+    TdmData *module = Owner().DataModule();
+    const bool developerBuild = module && module->DeveloperMode;
     const std::unique_ptr<TMemIniFile> fieldCatalogue =
         developerBuild || FieldListsPending ? OpenFieldCatalogue() : nullptr;
     const TPhoneList &phones = Phones();
@@ -493,8 +495,8 @@ void TfmList::RebuildModelList()
     FieldListsPending = false;
     RebuildPhotoView();
 
-    if (dmData)
-        dmData->DeveloperMode = false;
+    if (module)
+        module->DeveloperMode = false;
     if (developerBuild)
         fieldCatalogue->UpdateFile();
     StatusPanel(0)->setText(QStringLiteral("Показано ") + QString::number(m_listedCount));
@@ -618,6 +620,41 @@ void TfmList::acAddPhoneExecute()
 void TfmList::sgListDblClick()
 {
     acAddPhoneExecute();
+}
+
+// ---- what printing sees ----
+
+TStringGrid &TfmList::ComparisonTable()
+{
+    return *sgPhone;
+}
+
+int TfmList::ListedRowCount() const
+{
+    return sgList->rowCount() - 1;
+}
+
+QByteArray TfmList::ListedModel(int index) const
+{
+    return sgList->cell(1, index + 1);
+}
+
+QWidget &TfmList::Window()
+{
+    return *this;
+}
+
+void TfmList::AddLeadingButtons(const QList<QAction *> &actions)
+{
+    for (QAction *action : actions) {
+        ToolBar1->insertAction(acVidChange, action);
+        ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
+    }
+}
+
+TWindowHost &TfmList::Host() const
+{
+    return Owner();
 }
 
 // ---- focus keys ----

@@ -3,17 +3,18 @@
 // The phone list window, the program's working window. On the left a page control with the model
 // list and its search ("Список"), the phone filter ("Фильтр") and the field choice with its field
 // sets ("Поля"); on the right the comparison table sgPhone, over which the photo view sgPhoneVid
-// can be laid. Every list window reads the one catalogue of dmData.
+// can be laid. Every list window reads the one catalogue of the data module, which it asks its
+// host for.
 //
 // The comparison table: row 0 the model names, column 0 the shown field names, column 1 the
-// model selected in the model list, columns 2 onward the chosen models. Printing takes the table
-// apart and puts it back with ChosenModelsText, AddChosenModels, PutPhoneColumn and DeleteColumn
-// (GridFunc.h); its two tool bar buttons go in front of the others:
-//
-//     window->ToolBar1->insertAction(window->acVidChange, acPrintAll);
+// model selected in the model list, columns 2 onward the chosen models. Printing sees the window
+// through PrintableList alone: it takes the table apart and puts it back with ChosenModelsText,
+// AddChosenModels, PutPhoneColumn and DeleteColumn (GridFunc.h), and its two tool bar buttons go
+// in front of the others.
 
 #include "app/base/CHILDWIN.h"
 #include "catalogue/Photo.h"
+#include "listwindow/PrintableList.h"
 #include "toolkit/TStringGrid.h"
 
 #include <QByteArray>
@@ -48,7 +49,7 @@ struct ChartRow;
 struct FieldEntry;
 using FieldList = std::vector<FieldEntry>;
 
-class TfmList : public TMDIChild {
+class TfmList : public TMDIChild, public PrintableList {
     Q_OBJECT
 public:
     explicit TfmList(TWindowHost &owner);
@@ -115,14 +116,14 @@ public:
     // Writes the phone named `name` into column 1 of grid when replace is true, else into a new
     // last column: its model name in row 0 and its value for each field named in column 0. A
     // name that no phone has changes nothing.
-    void PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace);
+    void PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace) override;
     // The model names of columns 2 onward, each but the last followed by one CR.
-    QByteArray ChosenModelsText() const;
+    QByteArray ChosenModelsText() const override;
     // The same names as a list, and the columns made to hold these phones (unrecorded).
     QList<QByteArray> ChosenModels() const;
     void SetChosenModels(const QList<QByteArray> &models);
     // Appends one column for every line of text (lines end at CR, LF or CR LF).
-    void AddChosenModels(const QByteArray &text);
+    void AddChosenModels(const QByteArray &text) override;
     // Rebuilds the rows from the shown fields and writes every column again.
     void RebuildTable();
     void RebuildPhotoView();
@@ -168,6 +169,14 @@ public:
     // Whether the model is one of the chosen models (columns 2 onward), which the model list and
     // the photo view mark.
     bool IsCompared(const QByteArray &model) const;
+
+    // What printing sees of the window (PrintableList.h).
+    TStringGrid &ComparisonTable() override;
+    int ListedRowCount() const override;
+    QByteArray ListedModel(int index) const override;
+    QWidget &Window() override;
+    void AddLeadingButtons(const QList<QAction *> &actions) override;
+    TWindowHost &Host() const override;
 
 Q_SIGNALS:
     // A context menu of one of the grids is filled and about to open.
