@@ -72,12 +72,9 @@ struct Timing {
     double median = 0;
 };
 
-Timing timingOf(std::vector<double> values)
+Timing timingOf(const std::vector<double> &values)
 {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return {values.front(),
-            values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2};
+    return {*std::min_element(values.begin(), values.end()), benchtime::median(values)};
 }
 
 // The plainest code that does the unavoidable work of a load, in one reused buffer: every byte
