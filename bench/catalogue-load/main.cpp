@@ -309,6 +309,7 @@ int bench(const QCommandLineParser &parser)
                 added, held, loaded.photoMb, loaded.textMb, held > 0 ? added / held : 0.0);
     for (const bool hugePages : {false, true}) {
         std::vector<double> fresh;
+        fresh.reserve(size_t(runs));
         for (int run = 0; run < runs; ++run)
             fresh.push_back(freshMemoryMs(added, hugePages));
         const Timing freshMs = timingOf(fresh);

@@ -276,7 +276,7 @@ private Q_SLOTS:
 
         ParamLines moved = std::move(lines);
         QCOMPARE(moved.toList(), expected);
-        QVERIFY(lines.isEmpty());
+        QVERIFY(lines.isEmpty()); // NOLINT(bugprone-use-after-move): the moved-from state is tested
         lines.append("e=5");
         QCOMPARE(lines.toList(), QList<QByteArray>{"e=5"});
         QCOMPARE(moved.toList(), expected);
