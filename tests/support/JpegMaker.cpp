@@ -75,7 +75,8 @@ QByteArray makeJpeg(int width, int height, JpegKind kind)
     std::vector<JSAMPLE> row(size_t(width * info.input_components));
     while (info.next_scanline < info.image_height) {
         for (int x = 0; x < width; ++x)
-            fillPixel(kind, x, int(info.next_scanline), &row[size_t(x * info.input_components)]);
+            fillPixel(kind, x, int(info.next_scanline),
+                      &row[size_t(x) * size_t(info.input_components)]);
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }

@@ -161,7 +161,7 @@ std::optional<Failure> readInto(int at, const QByteArray &name, QByteArray &buff
     qsizetype offset = 0;
     if (!head.isEmpty()) {
         QByteArray start(head.size(), Qt::Uninitialized);
-        if (const auto failure = readFully(file.get(), start))
+        if (auto failure = readFully(file.get(), start))
             return failure;
         if (start != head) {
             buffer = start;
@@ -306,19 +306,19 @@ public:
             return lastFailure();
         removeStaleTemporaries(m_target);
         Descriptor file(-1);
-        if (const auto failure = create(file))
+        if (auto failure = create(file))
             return failure;
         if (exists && S_ISREG(old.st_mode))
             ::fchmod(file.get(), old.st_mode & 07777);
-        if (const auto failure = write(file.get(), content))
+        if (auto failure = write(file.get(), content))
             return failure;
         if (m_durability == Durability::Synced) {
-            if (const auto failure = step(Step::Flush, [&] { return ::fsync(file.get()) == 0; }))
+            if (auto failure = step(Step::Flush, [&] { return ::fsync(file.get()) == 0; }))
                 return failure;
         }
-        if (const auto failure = step(Step::Close, [&] { return file.close(); }))
+        if (auto failure = step(Step::Close, [&] { return file.close(); }))
             return failure;
-        if (const auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
+        if (auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
             return failure;
         return std::nullopt;
     }
