@@ -162,7 +162,7 @@ std::optional<Failure> readInto(int at, const QByteArray &name, QByteArray &buff
     qsizetype offset = 0;
     if (!head.isEmpty()) {
         QByteArray start(head.size(), Qt::Uninitialized);
-        if (const auto failure = readFully(file.get(), start))
+        if (auto failure = readFully(file.get(), start))
             return failure;
         if (start != head) {
             buffer = start;
@@ -323,7 +323,7 @@ public:
         Descriptor file(unnamedFilesLinkable.load() ? openUnnamed() : -1);
         if (file.get() < 0)
             return replaceNamed(content);
-        if (const auto failure = writeWhole(file.get(), content))
+        if (auto failure = writeWhole(file.get(), content))
             return failure;
         return nameUnnamed(file, content);
     }
@@ -355,11 +355,11 @@ private:
         if (errno != EEXIST)
             return lastFailure();
         std::optional<mode_t> mode;
-        if (const auto failure = checkOld(mode))
+        if (auto failure = checkOld(mode))
             return failure;
         if (mode)
             ::fchmod(file.get(), *mode);
-        if (const auto failure = linkTemporary(opened))
+        if (auto failure = linkTemporary(opened))
             return failure;
         if (!file.close() || !moveIntoPlace())
             return lastFailure();
@@ -411,18 +411,18 @@ private:
     std::optional<Failure> replaceNamed(QByteArrayView content)
     {
         std::optional<mode_t> mode;
-        if (const auto failure = checkOld(mode))
+        if (auto failure = checkOld(mode))
             return failure;
         Descriptor file(-1);
-        if (const auto failure = createNamed(file))
+        if (auto failure = createNamed(file))
             return failure;
         if (mode)
             ::fchmod(file.get(), *mode);
-        if (const auto failure = writeWhole(file.get(), content))
+        if (auto failure = writeWhole(file.get(), content))
             return failure;
-        if (const auto failure = step(Step::Close, [&] { return file.close(); }))
+        if (auto failure = step(Step::Close, [&] { return file.close(); }))
             return failure;
-        if (const auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
+        if (auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
             return failure;
         return std::nullopt;
     }
