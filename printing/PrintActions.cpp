@@ -308,10 +308,10 @@ void PrintSheet(TdmData &dm, TPrintState &state, TStringGrid &grid, bool last,
         progress->setValue(0);
         progress->setMaximum(state.SheetCount);
     }
-    std::vector<QByteArrayView> sheets;
+    std::vector<QByteArray> sheets; // shared with the store, not copied
     sheets.reserve(state.SheetStreams.size());
     for (const auto &stream : state.SheetStreams)
-        sheets.emplace_back(*stream);
+        sheets.push_back(*stream);
     dm.frReport2.appendPreparedPages(sheets, [progress](int k) {
         if (progress)
             SetPosition(*progress, k);
