@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QProgressBar>
+#include <QThreadPool>
 #include <QToolBar>
 #include <condition_variable>
 #include <future>
@@ -143,6 +144,24 @@ void StoreSheets(TPrintState &state)
     }
     if (error)
         std::rethrow_exception(error);
+}
+
+// Reading a sheet's values is quicker than laying it out and packing it, so on a busy machine a
+// print of thousands of models would hold the values and photos of most of its sheets at once
+// while they wait for a thread. A few sheets for every thread keep every thread busy; beyond
+// that the reading waits for the oldest sheet.
+void StoreSheetsBeyond(TPrintState &state, size_t kept)
+{
+    while (pendingSheets.size() > kept) {
+        auto [slot, packed] = std::move(pendingSheets.front());
+        pendingSheets.erase(pendingSheets.begin());
+        *state.SheetStreams[slot] = packed.get();
+    }
+}
+
+size_t PendingSheetsKept()
+{
+    return size_t(4 * std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
 }
 
 QByteArray PackedSheet(const report::RecordedRun &run)
@@ -301,8 +320,10 @@ void PrintSheet(TdmData &dm, TPrintState &state, TStringGrid &grid, bool last,
         state.SheetStreams.size() - 1,
         report::startInPool<QByteArray>([run] { return PackedSheet(*run); }));
 
-    if (!last)
+    if (!last) {
+        StoreSheetsBeyond(state, PendingSheetsKept());
         return;
+    }
     StoreSheets(state);
     if (progress) {
         progress->setValue(0);
