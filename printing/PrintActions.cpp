@@ -19,7 +19,6 @@
 
 #include <QBuffer>
 #include <QProgressBar>
-#include <QThreadPool>
 #include <QToolBar>
 #include <condition_variable>
 #include <future>
@@ -161,7 +160,7 @@ void StoreSheetsBeyond(TPrintState &state, size_t kept)
 
 size_t PendingSheetsKept()
 {
-    return size_t(4 * std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    return size_t(4 * report::poolThreadCount());
 }
 
 QByteArray PackedSheet(const report::RecordedRun &run)
@@ -205,6 +204,7 @@ template <class Work> void PrintAndRestore(TfmList &window, TPrintState &state, 
         RemovePhoneColumns(*window.sgPhone);
         window.AddChosenModels(chosen);
         state.ReleaseSheets();
+        report::endPoolThreads();
         // The sheets were made on many threads, each with heap of its own: what they freed goes
         // back to the system only when asked.
         malloc_trim(0);
