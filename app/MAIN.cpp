@@ -425,6 +425,11 @@ TIniFile &TMainForm::LayoutFile() const
     return *m_layoutFile;
 }
 
+TdmData *TMainForm::DataModule() const
+{
+    return dmData;
+}
+
 void TMainForm::AddMDIChild(QMdiSubWindow *frame)
 {
     m_mdiArea->addSubWindow(frame);

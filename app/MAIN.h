@@ -39,6 +39,8 @@ public:
     // DeveloperTag in developer mode, 0 otherwise.
     int Tag = 0;
     bool DeveloperMode() const override { return Tag == DeveloperTag; }
+    // The program's data module, dmData.
+    TdmData *DataModule() const override;
 
     // "config_all.ini" in AppDir, open from the first showing of the window until it closes.
     TIniFile &LayoutFile() const override;

@@ -68,7 +68,7 @@ QByteArray encodeJpeg(const QImage &image)
     }
     jpeg_finish_compress(&compressor);
     jpeg_destroy_compress(&compressor);
-    const QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
     std::free(buffer);
     return bytes;
 }

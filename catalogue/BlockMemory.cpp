@@ -31,8 +31,8 @@ public:
         if (aligned > start)
             ::munmap(raw, aligned - start);
         if (const size_t tail = start + span - (aligned + bytes); tail > 0)
-            ::munmap(reinterpret_cast<void *>(aligned + bytes), tail);
-        m_start = reinterpret_cast<char *>(aligned);
+            ::munmap(static_cast<char *>(raw) + (aligned - start) + bytes, tail);
+        m_start = static_cast<char *>(raw) + (aligned - start);
         // Only a hint: where huge pages are switched off, ordinary pages serve.
         ::madvise(m_start, bytes, MADV_HUGEPAGE);
     }

@@ -6,7 +6,6 @@
 #include "listwindow/flist.h"
 
 #include "app/base/Actions.h"
-#include "catalogue/datamodule/udmData.h"
 #include "listwindow/BulkUpdate.h"
 #include "listwindow/ComparisonUndo.h"
 #include "listwindow/GridFunc.h"

@@ -4,8 +4,7 @@
 #include "catalogue/Files.h"
 #include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
-#include "listwindow/GridFunc.h"
-#include "listwindow/flist.h"
+#include "listwindow/PrintableList.h"
 #include "listwindow/parts/PhoneIndex.h"
 #include "printing/fSplashRest.h"
 #include "printing/model/Abbreviate.h"
@@ -19,7 +18,6 @@
 
 #include <QBuffer>
 #include <QProgressBar>
-#include <QToolBar>
 #include <condition_variable>
 #include <future>
 #include <malloc.h>
@@ -59,11 +57,12 @@ private:
     bool m_started;
 };
 
-TdmData &dataModule()
+TdmData &dataModule(const PrintableList &window)
 {
-    if (!dmData)
+    TdmData *data = window.Host().DataModule();
+    if (!data)
         throw AppError(QStringLiteral("Каталог не загружен: печатать нечего."));
-    return *dmData;
+    return *data;
 }
 
 // The side files are a by-product: in a folder the program cannot write (an installed program)
@@ -192,7 +191,7 @@ void RemovePhoneColumns(TStringGrid &grid)
 
 // Runs the print work, then puts the window's table back as it was before and empties the
 // sheet store, also when the work fails; a failure then goes on to the handler guard.
-template <class Work> void PrintAndRestore(TfmList &window, TPrintState &state, Work work)
+template <class Work> void PrintAndRestore(PrintableList &window, TPrintState &state, Work work)
 {
     const QByteArray chosen = window.ChosenModelsText();
     const auto restore = [&] {
@@ -201,7 +200,7 @@ template <class Work> void PrintAndRestore(TfmList &window, TPrintState &state, 
         } catch (...) {
         }
         sidePhotos.wait();
-        RemovePhoneColumns(*window.sgPhone);
+        RemovePhoneColumns(window.ComparisonTable());
         window.AddChosenModels(chosen);
         state.ReleaseSheets();
         report::endPoolThreads();
@@ -343,15 +342,15 @@ void PrintSheet(TdmData &dm, TPrintState &state, TStringGrid &grid, bool last,
     dm.frReport2.preparedPages() = report::PreparedDocument();
 }
 
-void acPrintExecute(TfmList &window)
+void acPrintExecute(PrintableList &window)
 {
     const PrintRun run;
     if (!run.started())
         return;
-    TdmData &dm = dataModule();
+    TdmData &dm = dataModule(window);
     TPrintState &state = PrintState();
     InstallReports(dm, state);
-    TStringGrid &grid = *window.sgPhone;
+    TStringGrid &grid = window.ComparisonTable();
     PrintAndRestore(window, state, [&] {
         // Each sheet's phones go into the emptied table, as for a print of every model, instead
         // of taking six columns off the front of the whole list per sheet, which moves all the
@@ -369,19 +368,18 @@ void acPrintExecute(TfmList &window)
     });
 }
 
-void acPrintAllExecute(TfmList &window)
+void acPrintAllExecute(PrintableList &window)
 {
     const PrintRun run;
     if (!run.started())
         return;
-    TdmData &dm = dataModule();
+    TdmData &dm = dataModule(window);
     TPrintState &state = PrintState();
     InstallReports(dm, state);
-    TStringGrid &grid = *window.sgPhone;
-    const TStringGrid &list = *window.sgList;
-    const int models = list.rowCount() - 1;
+    TStringGrid &grid = window.ComparisonTable();
+    const int models = window.ListedRowCount();
     grid.hide();
-    auto progress = std::make_unique<TfmSplashRest>(window.Owner());
+    auto progress = std::make_unique<TfmSplashRest>(window.Host());
     const auto finish = [&] {
         grid.show();
         progress.reset();
@@ -397,7 +395,7 @@ void acPrintAllExecute(TfmList &window)
             int onSheet = 0;
             for (int v = 1; v <= models; ++v) {
                 SetPosition(*progress->pb1, v);
-                window.PutPhoneColumn(list.cell(1, v), grid, false);
+                window.PutPhoneColumn(window.ListedModel(v - 1), grid, false);
                 if (++onSheet == PhonesPerSheet || v == models) {
                     PrintSheet(dm, state, grid, v == models, progress->pb2);
                     RemovePhoneColumns(grid);
@@ -412,26 +410,23 @@ void acPrintAllExecute(TfmList &window)
     finish();
 }
 
-void AddPrintActions(TfmList &window)
+void AddPrintActions(PrintableList &window)
 {
+    QWidget *owner = &window.Window();
     QAction *all = NewAction(
-        &window, QStringLiteral("acPrintAll"), QStringLiteral("Печать всего списка"),
+        owner, QStringLiteral("acPrintAll"), QStringLiteral("Печать всего списка"),
         QStringLiteral("Печать всего списка"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     QAction *chosen =
-        NewAction(&window, QStringLiteral("acPrint"), QStringLiteral("Печать"),
+        NewAction(owner, QStringLiteral("acPrint"), QStringLiteral("Печать"),
                   QStringLiteral("Печать выбранных "), QKeySequence(Qt::CTRL | Qt::Key_P));
-    guard::connect(all, &QAction::triggered, &window, [&window] { acPrintAllExecute(window); });
-    guard::connect(chosen, &QAction::triggered, &window, [&window] { acPrintExecute(window); });
+    guard::connect(all, &QAction::triggered, owner, [&window] { acPrintAllExecute(window); });
+    guard::connect(chosen, &QAction::triggered, owner, [&window] { acPrintExecute(window); });
 
     // The tool bar shows the whole-list action under a shorter caption of its own.
-    auto *allButton = new QAction(QStringLiteral("Печать списка"), &window);
+    auto *allButton = new QAction(QStringLiteral("Печать списка"), owner);
     allButton->setObjectName(QStringLiteral("tbPrintAll"));
     allButton->setToolTip(all->toolTip());
     allButton->setStatusTip(all->statusTip());
     QObject::connect(allButton, &QAction::triggered, all, &QAction::trigger);
-    window.ToolBar1->insertAction(window.acVidChange, allButton);
-    window.ToolBar1->insertAction(window.acVidChange, chosen);
-    for (QAction *button : {allButton, chosen})
-        window.ToolBar1->widgetForAction(button)->setMinimumHeight(
-            window.ToolBar1->widgetForAction(window.acVidChange)->minimumHeight());
+    window.AddLeadingButtons({allButton, chosen});
 }

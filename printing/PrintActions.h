@@ -1,10 +1,11 @@
 #pragma once
 
-// Printing from a phone list window. Both actions cut the phones into sheets of at most six, run
-// the comparison report once per sheet on the window's own comparison table, keep each sheet's
-// prepared pages in the print state's sheet store and, after the last sheet, join them into one
-// document shown in the report preview. The table gets its chosen phones back, in their order,
-// whether the print succeeds or fails; one print runs at a time.
+// Printing from a phone list window, which it sees through PrintableList alone. Both actions cut
+// the phones into sheets of at most six, run the comparison report once per sheet on the window's
+// own comparison table, keep each sheet's prepared pages in the print state's sheet store and,
+// after the last sheet, join them into one document shown in the report preview. The table gets
+// its chosen phones back, in their order, whether the print succeeds or fails; one print runs at
+// a time.
 
 #include "report/Run.h"
 
@@ -15,8 +16,8 @@
 class PhoneIndex;
 class PrintReplacementList;
 class QProgressBar;
+class PrintableList;
 class TdmData;
-class TfmList;
 class TStringGrid;
 
 constexpr int PhonesPerSheet = 6;
@@ -40,12 +41,12 @@ TPrintState &PrintState();
 
 // Adds acPrintAll ("Печать всего списка", Ctrl+Shift+P, tool bar button "Печать списка") and
 // acPrint ("Печать", Ctrl+P) to the window, their buttons in front of the others.
-void AddPrintActions(TfmList &window);
+void AddPrintActions(PrintableList &window);
 
 // Prints the phones chosen into the window's comparison table; nothing when it has none.
-void acPrintExecute(TfmList &window);
+void acPrintExecute(PrintableList &window);
 // Prints every model of the window's model list, with the progress window on top meanwhile.
-void acPrintAllExecute(TfmList &window);
+void acPrintAllExecute(PrintableList &window);
 // True while a print action runs; another one does not start then.
 bool PrintRunning();
 

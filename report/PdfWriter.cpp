@@ -732,7 +732,7 @@ bool writePdf(const PreparedDocument &document, const QString &fileName,
     }
     if (!written)
         return false;
-    if (const auto failure = file.commit())
+    if (auto failure = file.commit())
         throw failed(*failure);
     return true;
 }

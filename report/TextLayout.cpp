@@ -174,13 +174,13 @@ TextLayouter::TextLayouter(const Font &font)
 
 qreal TextLayouter::width(QStringView text) const
 {
-    QString key = text.toString();
+    const QString key = text.toString();
     if (const auto known = m_widths.constFind(key); known != m_widths.constEnd())
         return *known;
     if (m_widths.size() >= MaxRememberedWidths)
         m_widths.clear();
     const qreal measured = m_metrics.horizontalAdvance(key) / FontScale;
-    m_widths.insert(std::move(key), measured);
+    m_widths.insert(key, measured);
     return measured;
 }
 

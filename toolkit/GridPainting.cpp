@@ -24,63 +24,26 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
     const std::vector<int> shownRows = shown(rows, view.height(), exposed.top(), exposed.bottom());
     const QPalette &pal = q->palette();
     const bool focused = hasFocusWithin();
-    const Range sel = selection();
-    const bool focusSelected =
-        options.testFlag(Option::DrawFocusSelected) || options.testFlag(Option::RowSelect);
-    const int ascent = q->fontMetrics().ascent();
     const bool coversSpills = paintsOpaque(pal);
     // A row's cells of one colour side by side take one fill across the lines between them
     // (painted over last) when nothing a cell draws reaches the next cell: the grid's own text
     // may run on into it, a handler's drawing stops at the line.
     const bool fillsRuns = coversSpills && options.testFlag(Option::OwnerDrawsText);
-    std::vector<ShownCell> rowCells;
-    rowCells.reserve(shownCols.size());
-    const auto paintRow = [&](int row) {
-        rowCells.clear();
-        for (const int col : shownCols) {
-            const bool fixed = !isSelectable(col, row);
-            CellState state;
-            if (fixed)
-                state |= CellStateFlag::Fixed;
-            else if (sel.contains(col, row))
-                state |= CellStateFlag::Selected;
-            if (focused && current == Coord{col, row})
-                state |= CellStateFlag::Focused;
-            const bool highlighted = state.testFlag(CellStateFlag::Selected) &&
-                                     (!state.testFlag(CellStateFlag::Focused) || focusSelected);
-            rowCells.push_back(
-                {col, QRect(cols.position(col), rows.position(row), cols.size(col), rows.size(row)),
-                 state,
-                 cellColor(col, row, state,
-                           fixed         ? pal.color(QPalette::Button)
-                           : highlighted ? pal.color(QPalette::Highlight)
-                                         : pal.color(QPalette::Base)),
-                 fixed         ? pal.color(QPalette::ButtonText)
-                 : highlighted ? pal.color(QPalette::HighlightedText)
-                               : pal.color(QPalette::Text)});
-        }
-        if (fillsRuns)
-            fillRuns(painter, rowCells);
-        for (const ShownCell &cell : rowCells) {
-            if (!fillsRuns)
-                painter.fillRect(cell.rect, cell.background);
-            if (cell.state.testFlag(CellStateFlag::Fixed))
-                paintRaisedEdge(painter, cell.rect, pal);
-            const QByteArray &text = cells[cell.col][row].text;
-            if (!text.isEmpty() && !options.testFlag(Option::OwnerDrawsText)) {
-                painter.setPen(cell.foreground);
-                drawText(painter, cell.rect, text::toScreen(text), ascent);
-            }
-            if (q->onDrawCell) {
-                painter.save();
-                painter.setClipRect(coversSpills ? handlerClip(cell.rect, view) : cell.rect,
-                                    Qt::IntersectClip);
-                painter.setBrush(cell.background);
-                painter.setPen(cell.foreground);
-                q->onDrawCell(painter, cell.col, row, cell.rect, cell.state);
-                painter.restore();
-            }
-        }
+    RowPass pass{.painter = painter,
+                 .view = view,
+                 .pal = pal,
+                 .shownCols = shownCols,
+                 .sel = selection(),
+                 .focused = focused,
+                 .focusSelected = options.testFlag(Option::DrawFocusSelected) ||
+                                  options.testFlag(Option::RowSelect),
+                 .ascent = q->fontMetrics().ascent(),
+                 .coversSpills = coversSpills,
+                 .fillsRuns = fillsRuns,
+                 .rowCells = {}};
+    pass.rowCells.reserve(shownCols.size());
+    const auto paintRowOf = [&](int row) {
+        paintRow(pass, row);
     };
     // Opaque, the scrolling rows are painted first and the fixed rows after them, clipped to
     // their band: what a fixed row drew below the band was painted over by the rows there in
@@ -90,13 +53,13 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
     const auto scrolling = std::find_if(shownRows.begin(), shownRows.end(),
                                         [&](int row) { return row >= rows.fixed(); });
     if (coversSpills && scrolling != shownRows.begin()) {
-        std::for_each(scrolling, shownRows.end(), paintRow);
+        std::for_each(scrolling, shownRows.end(), paintRowOf);
         painter.save();
         painter.setClipRect(QRect(0, 0, view.width(), rows.fixedExtent()), Qt::IntersectClip);
-        std::for_each(shownRows.begin(), scrolling, paintRow);
+        std::for_each(shownRows.begin(), scrolling, paintRowOf);
         painter.restore();
     } else {
-        std::for_each(shownRows.begin(), shownRows.end(), paintRow);
+        std::for_each(shownRows.begin(), shownRows.end(), paintRowOf);
     }
     paintOutside(painter, view, pal);
     paintLines(painter, shownCols, shownRows, view, pal);
@@ -104,6 +67,65 @@ void TStringGrid::Private::paint(QPainter &painter, const QRect &exposed)
         paintFocus(painter);
     if (drag == Drag::MovingCol || drag == Drag::MovingRow)
         paintDropMark(painter, view, pal);
+}
+
+void TStringGrid::Private::paintRow(RowPass &pass, int row) const
+{
+    pass.rowCells.clear();
+    for (const int col : pass.shownCols)
+        pass.rowCells.push_back(shownCell(pass, col, row));
+    if (pass.fillsRuns)
+        fillRuns(pass.painter, pass.rowCells);
+    for (const ShownCell &cell : pass.rowCells)
+        paintCell(pass, cell, row);
+}
+
+TStringGrid::Private::ShownCell TStringGrid::Private::shownCell(const RowPass &pass, int col,
+                                                                int row) const
+{
+    const bool fixed = !isSelectable(col, row);
+    CellState state;
+    if (fixed)
+        state |= CellStateFlag::Fixed;
+    else if (pass.sel.contains(col, row))
+        state |= CellStateFlag::Selected;
+    if (pass.focused && current == Coord{col, row})
+        state |= CellStateFlag::Focused;
+    const bool highlighted = state.testFlag(CellStateFlag::Selected) &&
+                             (!state.testFlag(CellStateFlag::Focused) || pass.focusSelected);
+    const QPalette &pal = pass.pal;
+    return {col, QRect(cols.position(col), rows.position(row), cols.size(col), rows.size(row)),
+            state,
+            cellColor(col, row, state,
+                      fixed         ? pal.color(QPalette::Button)
+                      : highlighted ? pal.color(QPalette::Highlight)
+                                    : pal.color(QPalette::Base)),
+            fixed         ? pal.color(QPalette::ButtonText)
+            : highlighted ? pal.color(QPalette::HighlightedText)
+                          : pal.color(QPalette::Text)};
+}
+
+void TStringGrid::Private::paintCell(const RowPass &pass, const ShownCell &cell, int row) const
+{
+    QPainter &painter = pass.painter;
+    if (!pass.fillsRuns)
+        painter.fillRect(cell.rect, cell.background);
+    if (cell.state.testFlag(CellStateFlag::Fixed))
+        paintRaisedEdge(painter, cell.rect, pass.pal);
+    const QByteArray &text = cells[cell.col][row].text;
+    if (!text.isEmpty() && !options.testFlag(Option::OwnerDrawsText)) {
+        painter.setPen(cell.foreground);
+        drawText(painter, cell.rect, text::toScreen(text), pass.ascent);
+    }
+    if (q->onDrawCell) {
+        painter.save();
+        painter.setClipRect(pass.coversSpills ? handlerClip(cell.rect, pass.view) : cell.rect,
+                            Qt::IntersectClip);
+        painter.setBrush(cell.background);
+        painter.setPen(cell.foreground);
+        q->onDrawCell(painter, cell.col, row, cell.rect, cell.state);
+        painter.restore();
+    }
 }
 
 void TStringGrid::Private::fillRuns(QPainter &painter, const std::vector<ShownCell> &row) const

@@ -1,7 +1,8 @@
 #pragma once
 
 // The string grid's inside, shared by the files it is written in: TStringGrid.cpp (sizes, cells,
-// selection, scrolling, keys and mouse), GridEditor.cpp (the cell editor) and GridPainting.cpp.
+// selection, scrolling), GridInput.cpp (keys and mouse), GridEditor.cpp (the cell editor),
+// and GridPainting.cpp.
 
 #include "toolkit/GridAxis.h"
 #include "toolkit/TStringGrid.h"
@@ -168,7 +169,26 @@ struct TStringGrid::Private {
         QColor foreground;
     };
 
+    // What one paint works out once for all its rows.
+    struct RowPass {
+        QPainter &painter;
+        QSize view;
+        const QPalette &pal;
+        const std::vector<int> &shownCols;
+        Range sel;
+        bool focused;
+        bool focusSelected; // the focused cell shows as selected too
+        int ascent;
+        bool coversSpills;               // paintsOpaque
+        bool fillsRuns;                  // the row's fills are made by fillRuns, not cell by cell
+        std::vector<ShownCell> rowCells; // the row being painted, reused from row to row
+    };
+
     void paint(QPainter &painter, const QRect &exposed);
+    // A row's shown cells: their fills, raised edges, texts and the draw-cell handler.
+    void paintRow(RowPass &pass, int row) const;
+    ShownCell shownCell(const RowPass &pass, int col, int row) const;
+    void paintCell(const RowPass &pass, const ShownCell &cell, int row) const;
     // One fill for each run of a row's cells side by side in one colour, lines between them
     // included.
     void fillRuns(QPainter &painter, const std::vector<ShownCell> &row) const;

@@ -72,12 +72,9 @@ struct Timing {
     double median = 0;
 };
 
-Timing timingOf(std::vector<double> values)
+Timing timingOf(const std::vector<double> &values)
 {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return {values.front(),
-            values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2};
+    return {*std::min_element(values.begin(), values.end()), benchtime::median(values)};
 }
 
 // The plainest code that does the unavoidable work of a load, in one reused buffer: every byte
@@ -312,6 +309,7 @@ int bench(const QCommandLineParser &parser)
                 added, held, loaded.photoMb, loaded.textMb, held > 0 ? added / held : 0.0);
     for (const bool hugePages : {false, true}) {
         std::vector<double> fresh;
+        fresh.reserve(size_t(runs));
         for (int run = 0; run < runs; ++run)
             fresh.push_back(freshMemoryMs(added, hugePages));
         const Timing freshMs = timingOf(fresh);

@@ -30,6 +30,7 @@ std::vector<ChartRow> sampleRows(int phones, int rows)
     std::vector<ChartRow> charted;
     for (int row = 0; row < rows; ++row) {
         std::vector<ChartValue> values;
+        values.reserve(size_t(phones));
         for (int phone = 0; phone < phones; ++phone)
             values.push_back({text::cp("Производитель Модель ") + QByteArray::number(phone),
                               QByteArray::number(500 + (phone * 7919 + row * 104729) % 4500) +

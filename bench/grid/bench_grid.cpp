@@ -2,6 +2,7 @@
 // same run: a bare widget that fills and writes the same visible cells with plain QPainter calls.
 // Also filling the grid cell by cell against filling plain vectors with the same texts.
 
+#include "bench/Measure.h"
 #include "toolkit/TStringGrid.h"
 #include "toolkit/text/Text.h"
 
@@ -80,25 +81,19 @@ void fill(TStringGrid &grid)
     }
 }
 
-double medianMs(std::vector<qint64> &ns)
-{
-    std::sort(ns.begin(), ns.end());
-    return ns[ns.size() / 2] / 1e6;
-}
-
 // Runs `step` for every top row in `tops`, `rounds` times, and returns the median per step.
 double measure(const std::vector<int> &tops, int rounds, const std::function<void(int)> &step)
 {
-    std::vector<qint64> times;
+    std::vector<double> times;
     QElapsedTimer timer;
     for (int round = 0; round < rounds; ++round) {
         for (const int top : tops) {
             timer.start();
             step(top);
-            times.push_back(timer.nsecsElapsed());
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
-    return medianMs(times);
+    return benchtime::median(times);
 }
 
 // Painting a screen of the grid may cost at most twice the bare drawing of its cells.
@@ -130,11 +125,11 @@ int main(int argc, char **argv)
     grid.setOptions(TStringGrid::Option::RowSelect);
 
     QElapsedTimer timer;
-    std::vector<qint64> fillTimes, floorFillTimes;
+    std::vector<double> fillTimes, floorFillTimes;
     for (int round = 0; round < 5; ++round) {
         timer.start();
         fill(grid);
-        fillTimes.push_back(timer.nsecsElapsed());
+        fillTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         std::vector<std::vector<QByteArray>> plain(colWidths.size());
         timer.start();
         for (int row = 0; row < rowCount; ++row) {
@@ -144,7 +139,7 @@ int main(int argc, char **argv)
             plain[1][row] = modelName(row);
             plain[2][row] = text::cp("значение");
         }
-        floorFillTimes.push_back(timer.nsecsElapsed());
+        floorFillTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     for (size_t col = 0; col < colWidths.size(); ++col)
         grid.setColWidth(int(col), colWidths[col]);
@@ -193,8 +188,8 @@ int main(int argc, char **argv)
     bool met = report("scroll to a far row and paint (median)", gridScroll, floorScroll);
     met &= report("same, with an empty draw-cell handler", gridScrollHandler, floorScroll);
     met &= report("select the next row and paint (median)", gridWalk, floorWalk);
-    met &= report("fill 10,000 rows cell by cell (median)", medianMs(fillTimes),
-                  medianMs(floorFillTimes));
+    met &= report("fill 10,000 rows cell by cell (median)", benchtime::median(fillTimes),
+                  benchtime::median(floorFillTimes));
     std::printf("target: each at most %.1f x its floor; one frame at 60 Hz is 16.667 ms\n",
                 targetRatio);
     return met ? 0 : 1;

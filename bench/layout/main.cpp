@@ -38,7 +38,8 @@ QByteArray layoutOf(int windows, const GeneratedCatalogue &catalogue)
         text += "caption=" + text::cp("Список ") + QByteArray::number(n) + "\r\nwinstate=1\r\n";
         text += "phones_count=4\r\nphones_1=" + model(size_t(n)) + "\r\n";
         for (int c = 2; c <= 4; ++c)
-            text += "phones_" + QByteArray::number(c) + '=' + model(size_t(n * 3 + c)) + "\r\n";
+            text +=
+                "phones_" + QByteArray::number(c) + '=' + model(size_t(n) * 3 + size_t(c)) + "\r\n";
     }
     return text;
 }

@@ -9,6 +9,8 @@
 
 #include "SheetData.h"
 
+#include "bench/Measure.h"
+
 #include "report/PdfWriter.h"
 #include "report/preview/PreviewWindow.h"
 
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <malloc.h>
 
+using benchtime::median;
 using namespace report;
 
 namespace {
@@ -50,13 +53,6 @@ Options parseOptions(const QStringList &arguments)
             options.preview = true;
     }
     return options;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double sum(const std::vector<double> &values)

@@ -46,7 +46,7 @@ QByteArray unitAfter(const QByteArray &text, qsizetype from)
     for (;;) {
         from = blanksEnd(text, from);
         const qsizetype end = wordEnd(text, from);
-        const QByteArray word = text.mid(from, end - from);
+        QByteArray word = text.mid(from, end - from);
         const qsizetype next = blanksEnd(text, end);
         if (!isTimesSign(word) || next == text.size() || text[next] < '0' || text[next] > '9')
             return word;

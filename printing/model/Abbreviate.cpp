@@ -146,7 +146,7 @@ struct PrintReplacementList::Reading {
     std::optional<ini::FileStamp> stamp;
 };
 
-PrintReplacementList::PrintReplacementList(QString appDir)
+PrintReplacementList::PrintReplacementList(const QString &appDir)
     : m_path(catalogue::joinPath(appDir, FileName()))
     , m_systemName(QFile::encodeName(m_path))
     , m_watch(m_systemName)

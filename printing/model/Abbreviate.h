@@ -36,7 +36,7 @@ QByteArray Abbreviate(const QByteArray &text, const TMemIniFile &list);
 // empty list; one that cannot be read raises AppError.
 class PrintReplacementList {
 public:
-    explicit PrintReplacementList(QString appDir);
+    explicit PrintReplacementList(const QString &appDir);
     ~PrintReplacementList();
     PrintReplacementList(const PrintReplacementList &) = delete;
     PrintReplacementList &operator=(const PrintReplacementList &) = delete;

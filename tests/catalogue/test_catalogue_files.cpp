@@ -1,10 +1,10 @@
 // The catalogue's files when something other than a plain file stands at their names, and when
 // a write fails at any of its steps.
 
-#include "JpegMaker.h"
 #include "catalogue/PriceList.h"
 #include "catalogue/datamodule/udmData.h"
 #include "tests/support/FileFaults.h"
+#include "tests/support/JpegMaker.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/text/Error.h"
 #include "toolkit/text/Text.h"

@@ -4,9 +4,9 @@
 // smaller size is the whole picture at that size, and a photo's new bytes are never served the
 // old pixels.
 
-#include "JpegMaker.h"
 #include "catalogue/Photo.h"
 #include "catalogue/PhotoCache.h"
+#include "tests/support/JpegMaker.h"
 
 #include <QTest>
 
@@ -278,6 +278,7 @@ private slots:
         const QByteArray jpegs[] = {makeJpeg(64, 64), makeJpeg(64, 48, JpegKind::Grayscale)};
         const QImage expected[] = {decodeJpeg(jpegs[0], false), decodeJpeg(jpegs[1], false)};
         std::vector<std::thread> threads;
+        threads.reserve(4);
         std::vector<int> wrong(4, 0);
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&, t] {

@@ -36,7 +36,7 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
 inline QByteArray takeUntil(QByteArray &input, char separator)
 {
     const qsizetype at = input.indexOf(separator);
-    const QByteArray head = at < 0 ? input : input.left(at);
+    QByteArray head = at < 0 ? input : input.left(at);
     input = at < 0 ? QByteArray() : input.mid(at + 1);
     return head;
 }

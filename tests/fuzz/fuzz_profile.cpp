@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray section = "fuzz section";
     QByteArray key = "fuzz key";
     if (!all.isEmpty() && content.size() % 2 == 0) {
-        const QByteArray existing = all[content.size() / 2 % all.size()];
+        const QByteArray &existing = all[content.size() / 2 % all.size()];
         const TStrings keys = ini.ReadSection(existing);
         if (!keys.isEmpty() && !keys.front().isEmpty()) {
             section = existing;

@@ -1,3 +1,4 @@
+#include "tests/support/GridActions.h"
 #include "toolkit/TStringGrid.h"
 #include "toolkit/text/Text.h"
 
@@ -30,12 +31,7 @@ std::unique_ptr<TStringGrid> makeGrid(int cols = 10, int rows = 100)
     grid->setColWidth(0, 30);
     grid->setRowHeight(0, 25);
     grid->setRowHeight(3, 40);
-    grid->resize(400, 300);
-    grid->show();
-    grid->activateWindow();
-    grid->setFocus();
-    if (!QTest::qWaitForWindowActive(grid.get()))
-        qWarning("the grid's window did not become active");
+    showFocused(*grid);
     return grid;
 }
 

@@ -1,5 +1,6 @@
 // Hidden rows, fitting a column to its content and what screen readers see of a grid.
 
+#include "tests/support/GridActions.h"
 #include "toolkit/TStringGrid.h"
 #include "toolkit/text/Text.h"
 
@@ -28,27 +29,8 @@ std::unique_ptr<TStringGrid> makeGrid()
         for (int row = 0; row < 8; ++row)
             grid->setCell(col, row, QByteArray::number(col) + ',' + QByteArray::number(row));
     }
-    grid->resize(400, 300);
-    grid->show();
-    grid->activateWindow();
-    grid->setFocus();
-    if (!QTest::qWaitForWindowActive(grid.get()))
-        qWarning("the grid's window did not become active");
+    showFocused(*grid);
     return grid;
-}
-
-// The point on column col's right line inside the header row.
-QPoint headerLine(const TStringGrid &grid, int col)
-{
-    const QRect cell = grid.cellRect(col, 0);
-    return {cell.right() + 1, cell.center().y()};
-}
-
-void doubleClickAt(TStringGrid &grid, const QPoint &at)
-{
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
 }
 
 } // namespace

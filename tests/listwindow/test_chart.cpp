@@ -1,7 +1,7 @@
 // The chart pane of the list window: it charts the table's current rows, follows every change of
 // the table, keeps its state in the window-layout file, and copies and saves its picture.
 
-#include "tests/support/ListHarness.h"
+#include "tests/support/ListActions.h"
 
 #include "ini/IniFiles.h"
 #include "listwindow/ComparisonChart.h"
@@ -29,17 +29,6 @@ QList<SamplePhone> samplePhones()
     return {{u"P"_s, {u"Ёмкость=3000 мАч"_s, u"Вес=120 г"_s, u"Цвет=синий"_s}, {}},
             {u"Q"_s, {u"Ёмкость=2500 мАч"_s, u"Вес=95,5 г"_s, u"Цвет=синий"_s}, {}},
             {u"R"_s, {u"Ёмкость=нет данных"_s, u"Вес=140 г"_s, u"Цвет=красный"_s}, {}}};
-}
-
-void selectModel(TfmList &window, const QString &name)
-{
-    for (int row = 1; row < window.sgList->rowCount(); ++row) {
-        if (window.sgList->cell(1, row) == text::fromScreen(name)) {
-            window.sgList->setRow(row);
-            return;
-        }
-    }
-    QFAIL(qPrintable(u"no list row holds "_s + name));
 }
 
 int fieldRow(const TfmList &window, const QString &field)
@@ -85,12 +74,6 @@ QStringList notes(TfmList &window)
     for (const QLabel *label : pane(window).findChildren<QLabel *>())
         texts << label->text();
     return texts;
-}
-
-QString layoutValue(const ListHarness &program, const QString &key)
-{
-    const TIniFile ini(program.appDir() + u"config_all.ini"_s);
-    return text::toScreen(ini.ReadString(text::cp("окна_1"), text::fromScreen(key), "(missing)"));
 }
 
 TfmList &comparing(ListHarness &program)

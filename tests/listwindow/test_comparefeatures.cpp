@@ -1,7 +1,7 @@
 // The list window's numeric ranges in the filter, the order of the comparison, its context
 // menus, the undo of comparison changes and the marks of compared phones.
 
-#include "tests/support/ListHarness.h"
+#include "tests/support/ListActions.h"
 #include "tests/support/ReportDoubles.h"
 
 #include "app/MAIN.h"
@@ -25,27 +25,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList listNames(const TfmList &window)
-{
-    QStringList names;
-    for (int row = 1; row < window.sgList->rowCount(); ++row)
-        names.append(text::toScreen(window.sgList->cell(1, row)));
-    return names;
-}
-
 QStringList itemTexts(const TCheckListBox &list)
 {
     QStringList texts;
     for (int i = 0; i < list.count(); ++i)
         texts.append(text::toScreen(list.text(i)));
     return texts;
-}
-
-void toggle(TCheckListBox &list, int index)
-{
-    list.setFocus();
-    list.setCurrentRow(index);
-    QTest::keyClick(&list, Qt::Key_Space);
 }
 
 void typeBound(QLineEdit &edit, const QString &bound)
@@ -71,17 +56,6 @@ QStringList chosen(const TfmList &window)
     for (int col = 2; col < window.sgPhone->colCount(); ++col)
         names.append(text::toScreen(window.sgPhone->cell(col, 0)));
     return names;
-}
-
-void selectModel(TfmList &window, const QString &name)
-{
-    for (int row = 1; row < window.sgList->rowCount(); ++row) {
-        if (window.sgList->cell(1, row) == text::fromScreen(name)) {
-            window.sgList->setRow(row);
-            return;
-        }
-    }
-    QFAIL(qPrintable(u"no list row holds "_s + name));
 }
 
 // Adds the models as the user does: selected in the model list, then Ctrl+Enter.

@@ -1,12 +1,15 @@
 // The comparison table's differences, copying, fitted columns, what screen readers read of it,
 // and its pictures on a high-density screen.
 
-#include "tests/support/ListHarness.h"
+#include "tests/support/GridActions.h"
+#include "tests/support/JpegMaker.h"
+#include "tests/support/ListActions.h"
 
 #include "app/MAIN.h"
 #include "catalogue/PhotoCache.h"
 #include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
+#include "listwindow/ComparisonDrawing.h"
 #include "toolkit/text/Text.h"
 
 #include <QAccessible>
@@ -24,28 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QList<std::pair<QString, QStringList>> Fields{
-    {u"Фото"_s, {}}, {u"A"_s, {}}, {u"B"_s, {}}, {u"C"_s, {}}};
-
-void selectModel(TfmList &window, const QString &name)
-{
-    for (int row = 1; row < window.sgList->rowCount(); ++row) {
-        if (window.sgList->cell(1, row) == text::fromScreen(name)) {
-            window.sgList->setRow(row);
-            return;
-        }
-    }
-    QFAIL(qPrintable(u"no list row holds "_s + name));
-}
-
-// Column 1 shows current, the chosen ones follow.
-void compare(TfmList &window, const QString &current, const QStringList &chosen)
-{
-    selectModel(window, current);
-    for (const QString &name : chosen)
-        window.AddChosenModels(text::fromScreen(name));
-}
-
 QStringList fieldsWhere(const TfmList &window, const std::function<bool(int row)> &test)
 {
     QStringList fields;
@@ -60,7 +41,7 @@ QStringList markedFields(const TfmList &window)
 {
     return fieldsWhere(window, [&](int row) {
         for (int col = 0; col < window.sgPhone->colCount(); ++col) {
-            if (window.MarksDifference(col, row))
+            if (window.Drawing().marksDifference(col, row))
                 return true;
         }
         return false;
@@ -79,25 +60,6 @@ QStringList sectionKeys(const ListHarness &program)
     for (const QByteArray &key : ini.ReadSection(text::cp("окна_1")))
         keys.append(text::toScreen(key));
     return keys;
-}
-
-QString layoutValue(const ListHarness &program, const QString &key)
-{
-    const TIniFile ini(program.appDir() + u"config_all.ini"_s);
-    return text::toScreen(ini.ReadString(text::cp("окна_1"), text::fromScreen(key), "(missing)"));
-}
-
-void doubleClickAt(TStringGrid &grid, const QPoint &at)
-{
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
-}
-
-QPoint headerLine(const TStringGrid &grid, int col)
-{
-    const QRect cell = grid.cellRect(col, 0);
-    return {cell.right() + 1, cell.center().y()};
 }
 
 QString copied(QWidget *focus)
@@ -164,7 +126,7 @@ void TestListFeatures::differences()
     QFETCH(QStringList, marked);
     QFETCH(QStringList, hidden);
     ListHarness program(phones);
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, compared.first(), compared.mid(1));
 
@@ -179,8 +141,8 @@ void TestListFeatures::differences()
     QCOMPARE(hiddenFields(window), hidden);
     // Only the value cells of the compared phones are marked.
     for (const int row : {0, 1, 2, 3, 4}) {
-        QVERIFY(!window.MarksDifference(0, row));
-        QVERIFY(!window.MarksDifference(int(compared.size()) + 1, row));
+        QVERIFY(!window.Drawing().marksDifference(0, row));
+        QVERIFY(!window.Drawing().marksDifference(int(compared.size()) + 1, row));
     }
     QTest::keyClick(window.sgList, Qt::Key_F9, Qt::ShiftModifier);
     QCOMPARE(hiddenFields(window), QStringList{});
@@ -189,7 +151,7 @@ void TestListFeatures::differences()
 void TestListFeatures::differencesFollowTheTable()
 {
     ListHarness program({{u"P"_s, {u"A=1"_s}, {}}, {u"Q"_s, {u"A=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, u"P"_s, {u"P"_s});
     window.acOnlyDifferences->trigger();
@@ -212,7 +174,7 @@ void TestListFeatures::differencesFollowTheTable()
 void TestListFeatures::markedValuesAreDrawnWithABar()
 {
     ListHarness program({{u"P"_s, {u"A=1"_s, u"B=2"_s}, {}}, {u"Q"_s, {u"A=9"_s, u"B=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, u"P"_s, {u"Q"_s});
     window.acDifferences->trigger();
@@ -231,7 +193,7 @@ void TestListFeatures::markedValuesAreDrawnWithABar()
 void TestListFeatures::differenceStateRoundTrips()
 {
     ListHarness program({{u"P"_s, {u"A=1"_s}, {}}, {u"Q"_s, {u"A=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, u"P"_s, {u"Q"_s});
     program.closeProgram();
@@ -259,7 +221,7 @@ void TestListFeatures::differenceStateRoundTrips()
 void TestListFeatures::olderLayoutFilesOpenWithDifferencesOff()
 {
     ListHarness program({{u"P"_s, {u"A=1"_s}, {}}, {u"Q"_s, {u"A=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     program.write(u"config_all.ini"_s, cp("[окна]\r\nкол-во=1\r\n[окна_1]\r\nтип=1\r\n"
                                           "winstate=1\r\nphones_count=2\r\nphones_1=P\r\n"
                                           "phones_2=Q\r\n"));
@@ -291,7 +253,7 @@ void TestListFeatures::copyTable()
     QFETCH(QString, expected);
     ListHarness program({{u"P"_s, {u"A=#Да# есть"_s, u"B=2"_s, u"C=x\ty"_s}, {}},
                          {u"Q"_s, {u"A=#Нет#"_s, u"B=2"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     compare(window, u"P"_s, {u"Q"_s});
     window.acOnlyDifferences->setChecked(onlyDifferences);
@@ -357,7 +319,7 @@ void TestListFeatures::fitColumns()
 void TestListFeatures::accessibleTableCells()
 {
     ListHarness program({{u"P"_s, {u"A=#Да# есть"_s, u"B=#Нет#"_s}, {}}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window.sgPhone);
     QVERIFY(iface && iface->tableInterface());
@@ -387,7 +349,7 @@ void TestListFeatures::highDensityScreen()
     ListHarness program(
         {{u"P"_s, {u"A=#Да#"_s, u"B=#Нет#"_s}, solidJpeg(photoSize, QColor(0, 0, 255))},
          {u"Q"_s, {}, solidJpeg(QSize(800, 600), QColor(0, 0, 255))}});
-    program.writeFieldCatalogue(Fields);
+    program.writeFieldCatalogue(FourFields);
     TfmList &window = program.start();
     const qreal ratio = window.devicePixelRatioF();
     if (ratio != 2)
@@ -406,7 +368,8 @@ void TestListFeatures::highDensityScreen()
     // The tick as drawn on the screen against the small picture enlarged pixel by pixel.
     const QPoint tick = window.sgPhone->cellRect(1, 2).topLeft() + QPoint(3, 3);
     const QImage drawn = image.copy(QRect(device(tick), QSize(26, 26)));
-    const QImage enlarged = TfmList::YesMark().scaled(26, 26).convertToFormat(drawn.format());
+    const QImage enlarged =
+        ComparisonDrawing::yesMark().scaled(26, 26).convertToFormat(drawn.format());
     QCOMPARE(QColor(drawn.pixel(0, 0)), QColor(Qt::black));
     QCOMPARE(QColor(drawn.pixel(25, 25)), QColor(Qt::black));
     QCOMPARE(QColor(drawn.pixel(1, 1)), QColor(Qt::black));

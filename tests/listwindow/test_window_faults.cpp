@@ -4,7 +4,7 @@
 // message is shown once.
 
 #include "tests/support/FolderSnapshot.h"
-#include "tests/support/ListHarness.h"
+#include "tests/support/ListActions.h"
 #include "toolkit/text/Text.h"
 
 #include <QComboBox>
@@ -33,15 +33,6 @@ QString unableToWrite(const ListHarness &program)
 {
     return u"Unable to write to "_s + program.appDir() + u"config_all.ini. "_s +
            qt_error_string(ENOSPC);
-}
-
-void choose(QComboBox &box, const QString &entry)
-{
-    const int index = box.findText(entry);
-    QVERIFY2(index >= 0, qPrintable(entry));
-    box.setCurrentIndex(index);
-    Q_EMIT box.activated(index);
-    Q_EMIT box.textActivated(entry);
 }
 
 TfmList &activeList(ListHarness &program)

@@ -7,6 +7,7 @@
 #include "printing/PrintActions.h"
 #include "printing/fSplashRest.h"
 #include "tests/support/FolderSnapshot.h"
+#include "tests/support/JpegMaker.h"
 #include "tests/support/ReportDoubles.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/text/Error.h"

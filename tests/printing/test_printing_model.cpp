@@ -6,6 +6,7 @@
 #include "printing/model/ComparisonReport.h"
 #include "printing/model/JpegToBmp.h"
 #include "report/Report.h"
+#include "tests/support/JpegMaker.h"
 #include "tests/support/TestFiles.h"
 #include "toolkit/text/Text.h"
 
@@ -23,17 +24,6 @@ using text::cp;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray jpegOf(const QSize &size, const QColor &color)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 100);
-    return bytes;
-}
 
 constexpr qreal PointsPerMm = 72.0 / 25.4;
 
@@ -164,7 +154,7 @@ private slots:
         QTemporaryDir dir;
         const QString jpeg = dir.filePath(u"temp.jpg"_s);
         const QString bmp = dir.filePath(u"temp.bmp"_s);
-        testfiles::writeFile(jpeg, jpegOf(QSize(33, 20), QColor(200, 40, 40)));
+        testfiles::writeFile(jpeg, solidJpeg(QSize(33, 20), QColor(200, 40, 40)));
         JpegToBmp(jpeg);
         const QByteArray bytes = testfiles::readFile(bmp);
         QVERIFY(bytes.startsWith("BM"));

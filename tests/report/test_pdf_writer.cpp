@@ -7,7 +7,7 @@
 #include "report/Painting.h"
 #include "report/PdfWriter.h"
 #include "report/TextLayout.h"
-#include "tests/catalogue/JpegMaker.h"
+#include "tests/support/JpegMaker.h"
 #include "toolkit/text/Error.h"
 
 #include <QBuffer>
@@ -75,7 +75,7 @@ void verifyCrossReference(const QByteArray &pdf)
     QVERIFY(count > 1);
     QVERIFY(pdf.contains("trailer\n<</Size " + QByteArray::number(count)));
     for (int object = 1; object < count; ++object) {
-        const QByteArray entry = header[1 + object];
+        const QByteArray &entry = header[1 + object];
         QCOMPARE(entry.size(), 19); // the twentieth byte was the line end split on
         const qsizetype offset = entry.left(10).toLongLong();
         QVERIFY2(pdf.mid(offset).startsWith(QByteArray::number(object) + " 0 obj\n"),
@@ -168,7 +168,7 @@ private:
 
     QString write(const PreparedDocument &document, const QString &name)
     {
-        const QString file = m_dir.filePath(name);
+        QString file = m_dir.filePath(name);
         writePdf(document, file);
         return file;
     }

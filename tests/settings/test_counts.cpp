@@ -25,7 +25,7 @@ public:
 
     QString write(const QString &name, const QString &content) const
     {
-        const QString path = folder.filePath(name);
+        QString path = folder.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(text::fromScreen(content).replace("\n", "\r\n"));

@@ -2,10 +2,8 @@
 
 #include "toolkit/text/Text.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -107,17 +105,6 @@ void ListHarness::writeFieldCatalogue(const QList<std::pair<QString, QStringList
             ini += QStringLiteral("bb%1=%2\r\n").arg(j).arg(values[j]);
     }
     write(QStringLiteral("filter_pole_list.ini"), text::fromScreen(ini));
-}
-
-QByteArray solidJpeg(const QSize &size, const QColor &color)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 100);
-    return bytes;
 }
 
 QByteArray cp(const char *utf8)

@@ -55,7 +55,5 @@ private:
     std::unique_ptr<TMainForm> m_main;
 };
 
-// A small JPEG of one colour.
-QByteArray solidJpeg(const QSize &size, const QColor &color);
 // 1251 bytes of a UTF-8 literal, for comparisons with cell texts.
 QByteArray cp(const char *utf8);

@@ -161,7 +161,7 @@ std::optional<Failure> readInto(int at, const QByteArray &name, QByteArray &buff
     qsizetype offset = 0;
     if (!head.isEmpty()) {
         QByteArray start(head.size(), Qt::Uninitialized);
-        if (const auto failure = readFully(file.get(), start))
+        if (auto failure = readFully(file.get(), start))
             return failure;
         if (start != head) {
             buffer = start;
@@ -307,7 +307,7 @@ public:
         if (exists && S_ISREG(old.st_mode) && ::access(m_target.constData(), W_OK) != 0)
             return lastFailure();
         removeStaleTemporaries(m_target);
-        if (const auto failure = create(m_file))
+        if (auto failure = create(m_file))
             return failure;
         if (exists && S_ISREG(old.st_mode))
             ::fchmod(m_file.get(), old.st_mode & 07777);
@@ -319,12 +319,12 @@ public:
     std::optional<Failure> commit()
     {
         if (m_durability == Durability::Synced) {
-            if (const auto failure = step(Step::Flush, [&] { return ::fsync(m_file.get()) == 0; }))
+            if (auto failure = step(Step::Flush, [&] { return ::fsync(m_file.get()) == 0; }))
                 return failure;
         }
-        if (const auto failure = step(Step::Close, [&] { return m_file.close(); }))
+        if (auto failure = step(Step::Close, [&] { return m_file.close(); }))
             return failure;
-        if (const auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
+        if (auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
             return failure;
         return std::nullopt;
     }

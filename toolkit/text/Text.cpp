@@ -31,8 +31,8 @@ struct CodePage {
             if (toUnicode[b] != u'?' || b == '?')
                 fromUnicode.insert(toUnicode[b], char(b));
         }
-        for (char16_t u = 0; u < fromAscii.size(); ++u)
-            fromAscii[u] = fromUnicode.value(u, '?');
+        for (std::size_t u = 0; u < fromAscii.size(); ++u)
+            fromAscii[u] = fromUnicode.value(char16_t(u), '?');
         for (int b = 0; b < 256; ++b) {
             const QChar ch(toUnicode[b]);
             if (!ch.isLetter())

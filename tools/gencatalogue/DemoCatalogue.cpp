@@ -659,7 +659,7 @@ QList<IniSection> parserSettings()
     };
     IniSection pole{"Pole", {"Count=" + QByteArray::number(qsizetype(std::size(known)))}};
     for (std::size_t n = 0; n < std::size(known); ++n) {
-        const QByteArray number = QByteArray::number(qulonglong(n + 1));
+        const QByteArray number = QByteArray::number(n + 1);
         pole.lines << "Key_" + number + '=' + text::cp(known[n][0])
                    << "Txt_" + number + '=' + text::cp(known[n][1]);
     }

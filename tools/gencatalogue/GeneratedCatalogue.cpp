@@ -52,6 +52,7 @@ QList<QByteArray> loadedParams(const GeneratedPhone &phone, const QList<QByteArr
 std::vector<const GeneratedPhone *> inLoadOrder(const std::vector<GeneratedPhone> &phones)
 {
     std::vector<const GeneratedPhone *> ordered;
+    ordered.reserve(phones.size());
     for (const GeneratedPhone &phone : phones)
         ordered.push_back(&phone);
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto *a, const auto *b) {

@@ -66,9 +66,10 @@ void drawScreen(QPainter &p, const QRectF &rect, const QColor &wallpaper, bool i
                                       {90, 180, 90}, {160, 90, 200}, {60, 190, 190}};
         const qreal side = rect.width() / 6;
         for (int i = 0; i < 6; ++i) {
+            const int row = i / 3, column = i % 3;
             p.setBrush(iconColours[i]);
-            p.drawRoundedRect(QRectF(rect.left() + side * (0.75 + (i % 3) * 1.75),
-                                     rect.top() + 9 + (i / 3) * side * 1.6, side, side),
+            p.drawRoundedRect(QRectF(rect.left() + side * (0.75 + column * 1.75),
+                                     rect.top() + 9 + row * side * 1.6, side, side),
                               1.5, 1.5);
         }
     }

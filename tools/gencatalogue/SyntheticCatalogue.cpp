@@ -63,7 +63,7 @@ const QStringList words{
 QString fieldName(int index)
 {
     const qsizetype base = baseFieldNames.size();
-    const QString name = baseFieldNames.at(index % base);
+    const QString &name = baseFieldNames.at(index % base);
     return index < base ? name : u"%1 %2"_s.arg(name).arg(index / base + 1);
 }
 

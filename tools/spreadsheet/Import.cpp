@@ -332,7 +332,7 @@ QString Importer::uniqueFileName(const QByteArray &model)
         QByteArray stem = base.left(room - tail.size());
         while (stem.endsWith('-'))
             stem.chop(1);
-        const QString name = QString::fromLatin1(stem + tail) + suffix;
+        QString name = QString::fromLatin1(stem + tail) + suffix;
         const QString key = name.toLower();
         if (!m_existing.names.contains(key) && !m_taken.contains(key)) {
             m_taken.insert(key);

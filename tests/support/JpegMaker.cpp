@@ -1,4 +1,6 @@
-#include "JpegMaker.h"
+#include "tests/support/JpegMaker.h"
+
+#include <QBuffer>
 
 #include <cstdlib>
 #include <vector>
@@ -73,7 +75,8 @@ QByteArray makeJpeg(int width, int height, JpegKind kind)
     std::vector<JSAMPLE> row(size_t(width * info.input_components));
     while (info.next_scanline < info.image_height) {
         for (int x = 0; x < width; ++x)
-            fillPixel(kind, x, int(info.next_scanline), &row[size_t(x * info.input_components)]);
+            fillPixel(kind, x, int(info.next_scanline),
+                      &row[size_t(x) * size_t(info.input_components)]);
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -124,4 +127,15 @@ QImage plainDecode(const QByteArray &jpeg, bool fast)
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return image;
+}
+
+QByteArray solidJpeg(const QSize &size, const QColor &color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 100);
+    return bytes;
 }

@@ -3,7 +3,9 @@
 // Test pictures made at run time with libjpeg's encoder, so no binary fixture is needed.
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QSize>
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -18,3 +20,6 @@ QByteArray withDeclaredSize(QByteArray jpeg, int width, int height);
 // The picture as libjpeg decodes it in its plain way, RGB888 (Grayscale8 for grey), without the
 // photo class; fast as TJpegPhoto::setDecodeForSpeed.
 QImage plainDecode(const QByteArray &jpeg, bool fast);
+
+// A JPEG of one colour, as Qt's own writer makes it at quality 100.
+QByteArray solidJpeg(const QSize &size, const QColor &color);
