@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -288,69 +287,126 @@ void removeStaleTemporaries(const QByteArray &target)
     }
 }
 
-// Whether an open file can be given a name through /proc; false once it could not.
-std::atomic<bool> unnamedFilesLinkable = true;
+// Whether an open file can be given a name: through /proc, which may be missing.
+bool unnamedFilesLinkable()
+{
+    static const bool linkable = ::access("/proc/self/fd", F_OK) == 0;
+    return linkable;
+}
 
-// One replaceFile call: the temporary file it made is removed unless it was renamed.
+} // namespace
+
+// The temporary file, made by open and put in place by commit; removed unless it was.
 //
-// The new content goes first into a file without a name in the target's folder (O_TMPFILE),
-// which is then linked at the target's name: where no file has that name yet, that one change of
-// the folder is all. Neither the making of the file nor a look at the name beforehand holds the
+// The new content goes into a file without a name in the target's folder (O_TMPFILE), which is
+// then linked at the target's name: where no file has that name yet, that one change of the
+// folder is all. Neither the making of the file nor a look at the name beforehand holds the
 // folder, and every change of a folder waits for the ones before it, so many threads writing new
 // files into one folder write them side by side. Where the name is taken, the new file is linked
 // under a temporary name and moved into place as a named temporary file is. Where the system
-// makes no unnamed files (or /proc is missing), a named temporary file from the start.
-class Replacement {
+// makes no unnamed files, a named temporary file from the start.
+class FileReplacement::Temporary {
 public:
-    Replacement(QString path, Durability durability)
+    Temporary(QString path, Durability durability)
         : m_path(std::move(path))
         , m_target(QFile::encodeName(m_path))
         , m_durability(durability)
     {}
-    ~Replacement()
+    ~Temporary()
     {
         if (!m_temporary.isEmpty())
             ::unlink(m_temporary.constData());
     }
-    Replacement(const Replacement &) = delete;
-    Replacement &operator=(const Replacement &) = delete;
+    Temporary(const Temporary &) = delete;
+    Temporary &operator=(const Temporary &) = delete;
 
-    std::optional<Failure> run(QByteArrayView content)
+    std::optional<Failure> open()
     {
         removeStaleTemporaries(m_target);
         if (const int injected = stepFaults().failure(Step::Create, m_path))
             return failureOf(injected);
-        Descriptor file(unnamedFilesLinkable.load() ? openUnnamed() : -1);
-        if (file.get() < 0)
-            return replaceNamed(content);
-        if (auto failure = writeWhole(file.get(), content))
+        if (unnamedFilesLinkable()) {
+            m_file.reset(openUnnamed());
+            if (m_file.get() >= 0) {
+                m_unnamed = true;
+                return std::nullopt;
+            }
+        }
+        return openNamed();
+    }
+
+    std::optional<Failure> write(QByteArrayView content)
+    {
+        for (qsizetype done = 0; done < content.size();) {
+            const qsizetype piece = std::min(content.size() - done, WritePiece);
+            if (const int injected = stepFaults().failure(Step::Write, m_path))
+                return failureOf(injected);
+            const ssize_t written = ::write(m_file.get(), content.data() + done, size_t(piece));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return lastFailure();
+            if (written == 0)
+                return failureOf(ENOSPC);
+            done += written;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Failure> commit()
+    {
+        if (m_durability == Durability::Synced) {
+            if (auto failure = step(Step::Flush, [&] { return ::fsync(m_file.get()) == 0; }))
+                return failure;
+        }
+        if (m_unnamed)
+            return nameUnnamed();
+        if (auto failure = step(Step::Close, [&] { return m_file.close(); }))
             return failure;
-        return nameUnnamed(file, content);
+        if (auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
+            return failure;
+        return std::nullopt;
     }
 
 private:
+    int openUnnamed() const
+    {
+        const qsizetype slash = m_target.lastIndexOf('/');
+        const QByteArray folder =
+            slash < 0 ? QByteArray(".") : m_target.first(std::max<qsizetype>(slash, 1));
+        return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    }
+
+    // A named temporary file beside the target, once the target is known to be replaceable.
+    std::optional<Failure> openNamed()
+    {
+        std::optional<mode_t> mode;
+        if (auto failure = checkOld(mode))
+            return failure;
+        if (auto failure = create(m_file))
+            return failure;
+        if (mode)
+            ::fchmod(m_file.get(), *mode);
+        return std::nullopt;
+    }
+
     // Gives the whole unnamed file the target's name. The descriptor stays open until the file
     // has a name (closing it would free the file), so both steps are asked first and the close
     // follows the link; should the close fail, the new name goes again.
-    std::optional<Failure> nameUnnamed(Descriptor &file, QByteArrayView content)
+    std::optional<Failure> nameUnnamed()
     {
         if (const int injected = stepFaults().failure(Step::Close, m_path))
             return failureOf(injected);
         if (const int injected = stepFaults().failure(Step::Rename, m_path))
             return failureOf(injected);
-        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.get());
+        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(m_file.get());
         if (::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, m_target.constData(),
                      AT_SYMLINK_FOLLOW) == 0) {
-            if (file.close())
+            if (m_file.close())
                 return std::nullopt;
             const Failure failure = lastFailure();
             ::unlink(m_target.constData());
             return failure;
-        }
-        if (errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
-            unnamedFilesLinkable.store(false);
-            file.reset(-1);
-            return replaceNamed(content);
         }
         if (errno != EEXIST)
             return lastFailure();
@@ -358,20 +414,12 @@ private:
         if (auto failure = checkOld(mode))
             return failure;
         if (mode)
-            ::fchmod(file.get(), *mode);
+            ::fchmod(m_file.get(), *mode);
         if (auto failure = linkTemporary(opened))
             return failure;
-        if (!file.close() || !moveIntoPlace())
+        if (!m_file.close() || !moveIntoPlace())
             return lastFailure();
         return std::nullopt;
-    }
-
-    int openUnnamed() const
-    {
-        const qsizetype slash = m_target.lastIndexOf('/');
-        const QByteArray folder =
-            slash < 0 ? QByteArray(".") : m_target.first(std::max<qsizetype>(slash, 1));
-        return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     }
 
     // Refuses a folder at the name and a read-only file (root may replace anything; everyone
@@ -407,26 +455,6 @@ private:
         return failureOf(EEXIST);
     }
 
-    // The write through a named temporary file, made where the new content is written.
-    std::optional<Failure> replaceNamed(QByteArrayView content)
-    {
-        std::optional<mode_t> mode;
-        if (auto failure = checkOld(mode))
-            return failure;
-        Descriptor file(-1);
-        if (auto failure = createNamed(file))
-            return failure;
-        if (mode)
-            ::fchmod(file.get(), *mode);
-        if (auto failure = writeWhole(file.get(), content))
-            return failure;
-        if (auto failure = step(Step::Close, [&] { return file.close(); }))
-            return failure;
-        if (auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
-            return failure;
-        return std::nullopt;
-    }
-
     // Puts the new file at the name. ext4 writes a file out at once when it is renamed over
     // another (its guard against empty files after a crash), which made every scratch write wait
     // for the disk; exchanging the two names does not, and the old file, now under the temporary
@@ -453,7 +481,7 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Failure> createNamed(Descriptor &file)
+    std::optional<Failure> create(Descriptor &file)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             QByteArray name = temporaryNameFor(m_target);
@@ -470,34 +498,40 @@ private:
         return failureOf(EEXIST);
     }
 
-    // The content written and, for a synced file, flushed to the disk.
-    std::optional<Failure> writeWhole(int fd, QByteArrayView content)
-    {
-        for (qsizetype done = 0; done < content.size();) {
-            const qsizetype piece = std::min(content.size() - done, WritePiece);
-            if (const int injected = stepFaults().failure(Step::Write, m_path))
-                return failureOf(injected);
-            const ssize_t written = ::write(fd, content.data() + done, size_t(piece));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                return lastFailure();
-            if (written == 0)
-                return failureOf(ENOSPC);
-            done += written;
-        }
-        if (m_durability == Durability::Synced)
-            return step(Step::Flush, [&] { return ::fsync(fd) == 0; });
-        return std::nullopt;
-    }
-
     QString m_path;
     QByteArray m_target;
     Durability m_durability;
     QByteArray m_temporary; // the temporary file's name while it exists
+    Descriptor m_file{-1};
+    bool m_unnamed = false; // the new file has no name until commit links it
 };
 
-} // namespace
+FileReplacement::FileReplacement(const QString &path, Durability durability)
+    : m_temporary(std::make_unique<Temporary>(path, durability))
+{
+    if (path.isEmpty())
+        m_failure = failureOf(ENOENT);
+    else
+        m_failure = m_temporary->open();
+}
+
+FileReplacement::~FileReplacement() = default;
+
+std::optional<Failure> FileReplacement::write(QByteArrayView piece)
+{
+    if (!m_failure)
+        m_failure = m_temporary->write(piece);
+    return m_failure;
+}
+
+std::optional<Failure> FileReplacement::commit()
+{
+    if (!m_failure)
+        m_failure = m_temporary->commit();
+    return m_failure;
+}
+
+namespace {} // namespace
 
 Failure failureOf(int code)
 {
@@ -568,9 +602,9 @@ std::optional<FileStatus> regularFileStatus(const QByteArray &systemName)
 std::optional<Failure> replaceFile(const QString &path, QByteArrayView content,
                                    Durability durability)
 {
-    if (path.isEmpty())
-        return failureOf(ENOENT);
-    return Replacement(path, durability).run(content);
+    FileReplacement replacement(path, durability);
+    replacement.write(content);
+    return replacement.commit();
 }
 
 StepFaults *setStepFaults(StepFaults *replacement)
