@@ -6,6 +6,7 @@
 #include "app/base/Actions.h"
 #include "ini/IniFiles.h"
 #include "listwindow/ComparisonChart.h"
+#include "listwindow/ComparisonDrawing.h"
 #include "listwindow/parts/ListTexts.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Guard.h"
@@ -88,7 +89,8 @@ QList<int> TfmList::ChartedRows() const
     QList<int> rows;
     for (int row = std::max(range.top, 1); row <= range.bottom && row < sgPhone->rowCount();
          ++row) {
-        if (!IsPhotoRow(row) && (!sgPhone->isRowHidden(row) || range.top == range.bottom))
+        if (!m_drawing->isPhotoRow(row) &&
+            (!sgPhone->isRowHidden(row) || range.top == range.bottom))
             rows.append(row);
     }
     return rows;

@@ -4,44 +4,21 @@
 
 #include "catalogue/Phone.h"
 #include "listwindow/BulkUpdate.h"
-#include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
+#include "listwindow/ComparisonDrawing.h"
 #include "listwindow/GridFunc.h"
-#include "listwindow/PhotoScreens.h"
-#include "listwindow/SelectedStripe.h"
 #include "listwindow/parts/ListTexts.h"
 #include "listwindow/parts/PhoneIndex.h"
-#include "listwindow/parts/PhotoFit.h"
-#include "listwindow/parts/ShownValue.h"
 #include "toolkit/text/Lines.h"
 #include "toolkit/text/Text.h"
-#include "toolkit/text/TextHelpers.h"
 
 #include <QCheckBox>
-#include <QFontMetricsF>
-#include <QPainter>
 #include <QScopedValueRollback>
-
-#include <cmath>
 
 namespace {
 
 constexpr int PhotoRowHeight = 130;
 constexpr int PhotoViewColumns = 9;
-constexpr int MarkOffset = 3; // a mark's distance from the text area's top-left corner
-constexpr int MarkSpace = 16; // what a mark takes from each side of the text area
-// A photo's distance from the cell's left (and the table's top) edge, and the margin it leaves at
-// the cell's right and bottom edges.
-constexpr int PhotoOffset = 3;
-constexpr int PhotoViewTextHeight = 19; // a photo-view photo starts below its name
-constexpr int DifferenceTextShift = 3;  // a marked text clears the bar at the cell's left edge
-const QColor Aqua(0, 255, 255);
-
-// The room a photo has in a cell: the cell less top at the top and PhotoOffset on the other sides.
-QRect PhotoRoom(const QRect &cell, int top)
-{
-    return cell.adjusted(PhotoOffset, top, -PhotoOffset, -PhotoOffset);
-}
 
 // A panel whose widgets lie on top of each other, each filling it whether shown or hidden, so
 // that the photo view has its size the moment it is shown (a layout would give it later).
@@ -55,90 +32,7 @@ protected:
     }
 };
 
-QImage markCanvas(int size)
-{
-    QImage image(size, size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, size - 1, size - 1);
-    return image;
-}
-
-// A mark for a screen of another device pixel ratio: the frame of the plain picture, the strokes
-// as smooth lines through the middle of its two-pixel strokes.
-QImage sharpMark(int size, qreal ratio, const QColor &ink, const QList<QPolygonF> &strokes)
-{
-    QImage image(QSize(size, size) * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    const QRect outer(0, 0, size, size);
-    painter.fillRect(outer.adjusted(0, 0, 0, 1 - size), Qt::black);
-    painter.fillRect(outer.adjusted(0, size - 1, 0, 0), Qt::black);
-    painter.fillRect(outer.adjusted(0, 0, 1 - size, 0), Qt::black);
-    painter.fillRect(outer.adjusted(size - 1, 0, 0, 0), Qt::black);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    for (const QPolygonF &stroke : strokes)
-        painter.drawPolyline(stroke);
-    return image;
-}
-
 } // namespace
-
-QImage TfmList::YesMark()
-{
-    QImage image = markCanvas(13);
-    QPainter painter(&image);
-    painter.setPen(QColor(0, 255, 0));
-    // A tick two pixels thick: down to the right, then up to the right.
-    for (const int dy : {0, 1}) {
-        painter.drawLine(3, 5 + dy, 5, 7 + dy);
-        painter.drawLine(5, 7 + dy, 9, 3 + dy);
-    }
-    return image;
-}
-
-QImage TfmList::NoMark()
-{
-    QImage image = markCanvas(12);
-    QPainter painter(&image);
-    painter.setPen(QColor(255, 0, 0));
-    // Two crossing strokes, two pixels thick.
-    for (const int dx : {0, 1}) {
-        painter.drawLine(3 + dx, 3, 7 + dx, 8);
-        painter.drawLine(7 + dx, 3, 3 + dx, 8);
-    }
-    return image;
-}
-
-QImage TfmList::YesMark(qreal ratio)
-{
-    if (ratio == 1)
-        return YesMark();
-    return sharpMark(13, ratio, QColor(0, 255, 0),
-                     {QPolygonF(QList<QPointF>{{3.5, 6}, {5.5, 8}, {9.5, 4}})});
-}
-
-QImage TfmList::NoMark(qreal ratio)
-{
-    if (ratio == 1)
-        return NoMark();
-    return sharpMark(12, ratio, QColor(255, 0, 0),
-                     {QPolygonF(QList<QPointF>{{4, 3.5}, {8, 8.5}}),
-                      QPolygonF(QList<QPointF>{{8, 3.5}, {4, 8.5}})});
-}
-
-const QImage &TfmList::MarkPicture(bool yes, qreal ratio)
-{
-    static QImage yesPicture, noPicture;
-    if (yesPicture.isNull() || yesPicture.devicePixelRatioF() != ratio) {
-        yesPicture = YesMark(ratio);
-        noPicture = NoMark(ratio);
-    }
-    return yes ? yesPicture : noPicture;
-}
 
 QWidget *TfmList::CreateTableSide()
 {
@@ -335,163 +229,22 @@ void TfmList::RebuildPhotoView()
 
 // ---- drawing ----
 
-const TJpegPhoto *TfmList::PhotoOf(const QByteArray &modelName) const
-{
-    const TPhone *phone = m_phoneIndex->find(modelName);
-    return phone ? phone->Photo.get() : nullptr;
-}
-
-TJpegPhoto::Sized TfmList::SizedPhoto(const TJpegPhoto *photo, const TStringGrid &grid,
-                                      const QRect &cell, int top)
-{
-    if (!photo || photo->isEmpty())
-        return {nullptr, {}};
-    const QRect drawn = photofit::drawnRect(photo->size(), PhotoRoom(cell, top));
-    if (drawn.isEmpty())
-        return {nullptr, {}};
-    return {photo, photofit::decodedPixels(photo->size(), drawn.size(), grid.devicePixelRatioF())};
-}
-
-TJpegPhoto::Sized TfmList::TablePhotoAt(int col, int row) const
-{
-    if (col < 1 || sgPhone->cellRef(0, row) != listtext::texts().photo)
-        return {};
-    return SizedPhoto(PhotoOf(sgPhone->cellRef(col, 0)), *sgPhone,
-                      QRect(0, 0, sgPhone->colWidth(col), sgPhone->rowHeight(row)), PhotoOffset);
-}
-
-TJpegPhoto::Sized TfmList::PhotoViewPhotoAt(int col, int row) const
-{
-    return SizedPhoto(PhotoOf(sgPhoneVid->cellRef(col, row)), *sgPhoneVid,
-                      QRect(0, 0, sgPhoneVid->colWidth(col), sgPhoneVid->rowHeight(row)),
-                      PhotoViewTextHeight);
-}
-
-bool TfmList::PhotosPending() const
-{
-    return m_tableScreens->awaitsPhotos() || m_photoViewScreens->awaitsPhotos();
-}
-
-void TfmList::DrawPhoto(QPainter &painter, const QByteArray &modelName, const QRect &cell, int top,
-                        PhotoScreens &screens) const
-{
-    const TJpegPhoto *photo = PhotoOf(modelName);
-    if (!photo || photo->isEmpty())
-        return;
-    const QRect drawn = photofit::drawnRect(photo->size(), PhotoRoom(cell, top));
-    if (drawn.isEmpty())
-        return;
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    const QImage image = screens.imageToDraw(
-        {photo, photofit::decodedPixels(photo->size(), drawn.size(), ratio)}, drawn);
-    if (image.isNull())
-        return;
-    // Decoded in the screen's pixel format, so that a photo at its natural size is only copied.
-    if (image.size() == drawn.size()) {
-        painter.drawImage(drawn.topLeft(), image);
-        return;
-    }
-    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(drawn), image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-}
-
-qreal TfmList::TablePaintRatio(const QPainter &painter)
-{
-    if (m_tablePaintRatio == 0)
-        m_tablePaintRatio = painter.device()->devicePixelRatioF();
-    return m_tablePaintRatio;
-}
-
-bool TfmList::IsAquaCell(int col, int row)
-{
-    // Every other row below the fixed ones, never in the fixed column.
-    return row >= 2 && row % 2 == 0 && col >= 1;
-}
-
-QColor TfmList::sgPhoneCellColor(int col, int row)
-{
-    return IsAquaCell(col, row) ? Aqua : QColor();
-}
-
 void TfmList::sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
                               TStringGrid::CellState state)
 {
-    const listtext::Texts &words = listtext::texts();
-    // The grid has filled the cell, the aqua stripes in aqua (sgPhoneCellColor), and raised a
-    // fixed one.
-    const bool aqua = IsAquaCell(col, row);
-    const bool selectedAqua = aqua && (state.testFlag(TStringGrid::CellStateFlag::Selected) ||
-                                       state.testFlag(TStringGrid::CellStateFlag::Focused));
-    if (selectedAqua)
-        painter.setPen(stripe::selectedTextColour(sgPhone->palette(), Aqua));
-
-    QByteArray value = sgPhone->cellRef(col, row);
-    QRect area = rect;
-    const auto drawMark = [&](const QByteArray &mark, bool yes) {
-        // Most values do not even hold the mark's first sign, which is a quick look.
-        if (!value.contains(mark.front()) || !value.contains(mark))
-            return false;
-        painter.drawImage(area.topLeft() + QPoint(MarkOffset, MarkOffset),
-                          MarkPicture(yes, TablePaintRatio(painter)));
-        area.adjust(MarkSpace, 0, -MarkSpace, 0);
-        return true;
-    };
-    const bool marked = MarksDifference(col, row);
-    const bool yesShown = drawMark(words.yesMark, true);
-    const bool noShown = drawMark(words.noMark, false);
-    // The removal runs only where there is something to remove: most values hold no mark.
-    if (yesShown || noShown) {
-        value = ReplaceAll(value, words.yesMark, {});
-        value = ReplaceAll(value, words.noMark, {});
-    }
-    if (marked) {
-        if (!yesShown && !noShown)
-            area.setLeft(area.left() + DifferenceTextShift);
-        QFont bold = painter.font();
-        bold.setBold(true);
-        painter.setFont(bold);
-    }
-    (marked ? m_boldCellText : m_cellText)->draw(painter, area, value);
-    if (selectedAqua)
-        stripe::drawSelectionFrame(painter, rect,
-                                   stripe::selectionFrameColour(sgPhone->palette(), Aqua));
-    if (marked)
-        DrawDifferenceBar(painter, rect);
-
-    const QByteArray &model = sgPhone->cellRef(col, 0);
-    if (col >= 1 && !model.isEmpty() && sgPhone->cellRef(0, row) == words.photo) {
-        painter.setPen(sgPhone->gridLineColor());
-        painter.setBrush(Qt::white);
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
-        DrawPhoto(painter, model, rect, PhotoOffset, *m_tableScreens);
-    }
-}
-
-// The width that sgPhoneDrawCell needs to draw the cell's text on one line.
-int TfmList::CellContentWidth(int col, int row) const
-{
-    const ShownValue value = shownValue(sgPhone->cell(col, row));
-    const bool marked = MarksDifference(col, row);
-    QFont font = sgPhone->font();
-    font.setBold(marked);
-    const int marks = (value.yes ? 1 : 0) + (value.no ? 1 : 0);
-    const QString text = text::toScreen(value.text);
-    if (text.isEmpty() && marks == 0)
-        return 0;
-    const int shift = marked && marks == 0 ? DifferenceTextShift : 0;
-    return shift + 2 * MarkSpace * marks +
-           int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    m_drawing->drawTableCell(painter, col, row, rect, state);
 }
 
 void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRect &rect)
 {
-    const QByteArray model = sgPhoneVid->cell(col, row);
-    if (!model.isEmpty())
-        DrawPhoto(painter, model, rect, PhotoViewTextHeight, *m_photoViewScreens);
-    if (IsCompared(model))
+    m_drawing->drawPhotoViewPhoto(painter, col, row, rect);
+    if (IsCompared(sgPhoneVid->cellRef(col, row)))
         DrawComparedMark(painter, rect);
+}
+
+bool TfmList::PhotosPending() const
+{
+    return m_drawing->photosPending();
 }
 
 void TfmList::sgPhoneMouseMove(const QPoint &pos)

@@ -3,6 +3,7 @@
 
 #include "listwindow/flist.h"
 
+#include "listwindow/ComparisonDrawing.h"
 #include "listwindow/parts/ShownValue.h"
 #include "toolkit/text/Text.h"
 
@@ -22,7 +23,7 @@ QString oneField(QString text)
 
 QString TfmList::CellTextShown(int col, int row) const
 {
-    if (col >= 1 && IsPhotoRow(row) && !sgPhone->cell(col, 0).isEmpty())
+    if (col >= 1 && m_drawing->isPhotoRow(row) && !sgPhone->cell(col, 0).isEmpty())
         return QStringLiteral("Фото");
     return valueInWords(sgPhone->cell(col, row));
 }

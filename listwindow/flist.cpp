@@ -6,9 +6,8 @@
 #include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/BulkUpdate.h"
-#include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
-#include "listwindow/PhotoScreens.h"
+#include "listwindow/ComparisonDrawing.h"
 #include "listwindow/RangeStrip.h"
 #include "listwindow/parts/ComparisonOrder.h"
 #include "listwindow/parts/FieldCatalogue.h"
@@ -101,8 +100,6 @@ TfmList::TfmList(TWindowHost &owner)
     : TMDIChild(owner)
     , m_phoneIndex(std::make_unique<PhoneIndex>(Phones()))
     , m_orderToggle(std::make_unique<OrderToggle>())
-    , m_cellText(std::make_unique<WrappedText>())
-    , m_boldCellText(std::make_unique<WrappedText>())
 {
     setObjectName(QStringLiteral("fmList"));
     setWindowTitle(QStringLiteral("Список телефонов"));
@@ -123,10 +120,8 @@ TfmList::TfmList(TWindowHost &owner)
     PageControl1->setCurrentIndex(0);
     split->addWidget(PageControl1);
     split->addWidget(CreateChartSide(CreateTableSide()));
-    m_tableScreens = std::make_unique<PhotoScreens>(
-        *sgPhone, [this](int col, int row) { return TablePhotoAt(col, row); });
-    m_photoViewScreens = std::make_unique<PhotoScreens>(
-        *sgPhoneVid, [this](int col, int row) { return PhotoViewPhotoAt(col, row); });
+    m_drawing =
+        std::make_unique<ComparisonDrawing>(*sgPhone, *sgPhoneVid, *m_phoneIndex, *acDifferences);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({PageControlWidth, width() - PageControlWidth});
@@ -172,11 +167,11 @@ void TfmList::CreateToolBar()
         ToolBar1->widgetForAction(action)->setMinimumHeight(ToolButtonHeight);
     }
     Image3 = named<QLabel>(QStringLiteral("Image3"), ToolBar1);
-    Image3->setPixmap(QPixmap::fromImage(NoMark()));
+    Image3->setPixmap(QPixmap::fromImage(ComparisonDrawing::noMark()));
     Image3->setAccessibleName(QStringLiteral("Нет"));
     Image3->hide();
     Image2 = named<QLabel>(QStringLiteral("Image2"), ToolBar1);
-    Image2->setPixmap(QPixmap::fromImage(YesMark()));
+    Image2->setPixmap(QPixmap::fromImage(ComparisonDrawing::yesMark()));
     Image2->setAccessibleName(QStringLiteral("Да"));
     Image2->hide();
 }
@@ -300,7 +295,7 @@ void TfmList::ConnectHandlers()
     };
 
     sgPhone->onCellColor = [](int col, int row, TStringGrid::CellState) {
-        return sgPhoneCellColor(col, row);
+        return ComparisonDrawing::tableCellColor(col, row);
     };
     sgPhone->onDrawCell = guard::wrap(
         [this](QPainter &painter, int col, int row, const QRect &rect,
@@ -321,7 +316,7 @@ void TfmList::ConnectHandlers()
         return CellTextShown(col, row);
     };
     sgPhone->onCellWidth = [this](int col, int row) {
-        return CellContentWidth(col, row);
+        return m_drawing->tableCellWidth(col, row);
     };
     sgPhone->onCopy = [this] {
         return TableCopyText();
@@ -409,11 +404,10 @@ bool TfmList::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::Paint:
             // The photos start decoding on the other cores before the first cell is painted.
-            if (watched == sgPhone->viewport()) {
-                m_tablePaintRatio = 0;
-                m_tableScreens->beforePaint();
-            } else if (watched == sgPhoneVid->viewport())
-                m_photoViewScreens->beforePaint();
+            if (watched == sgPhone->viewport())
+                m_drawing->beforeTablePaint();
+            else if (watched == sgPhoneVid->viewport())
+                m_drawing->beforePhotoViewPaint();
             break;
         case QEvent::ChildPolished:
             // The table's cell editor shows values but never changes them.

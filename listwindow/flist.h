@@ -13,7 +13,6 @@
 // in front of the others.
 
 #include "app/base/CHILDWIN.h"
-#include "catalogue/Photo.h"
 #include "listwindow/PrintableList.h"
 #include "toolkit/TStringGrid.h"
 
@@ -24,15 +23,14 @@
 #include <vector>
 
 class ComparisonChart;
+class ComparisonDrawing;
 class OrderToggle;
 class PhoneFilter;
 class PhoneIndex;
-class PhotoScreens;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
-class QImage;
 class QLineEdit;
 class QMenu;
 class QPainter;
@@ -43,7 +41,6 @@ class RangeStrip;
 class TCheckListBox;
 class TIniFile;
 class TMemIniFile;
-class WrappedText;
 class TPhone;
 struct ChartRow;
 struct FieldEntry;
@@ -143,18 +140,9 @@ public:
     void RestoreLayout() override;
     void SaveLayout() override;
 
-    // The pictures of Image2 and Image3.
-    static QImage YesMark();
-    static QImage NoMark();
-    // The same pictures for a screen of the given device pixel ratio: the same size in
-    // device-independent pixels, drawn at the screen's resolution.
-    static QImage YesMark(qreal ratio);
-    static QImage NoMark(qreal ratio);
-
-    // Differences between the compared phones, the columns from 1 on that hold a model.
-    // True for a value cell of a row where they do not all show the same value, while
-    // acDifferences is on; the photo row and the model names are never marked.
-    bool MarksDifference(int col, int row) const;
+    // How the table and the photo view are drawn, with the differences between the compared
+    // phones that acDifferences marks.
+    const ComparisonDrawing &Drawing() const { return *m_drawing; }
     // Hides the rows where the compared phones agree while acOnlyDifferences is on and two or
     // more phones are compared, and shows every other row. Runs after every change of the table.
     void ShowDifferences();
@@ -216,10 +204,6 @@ private:
     void cbFindClick();
     void sgListSelectCell(int col, int row, bool &canSelect);
     void sgListDblClick();
-    // The table's aqua stripes, which the grid fills instead of its own colour.
-    static bool IsAquaCell(int col, int row);
-    static QColor sgPhoneCellColor(int col, int row);
-    qreal TablePaintRatio(const QPainter &painter);
     void sgPhoneDrawCell(QPainter &painter, int col, int row, const QRect &rect,
                          TStringGrid::CellState state);
     void sgPhoneMouseMove(const QPoint &pos);
@@ -248,25 +232,6 @@ private:
     // Table.
     // The photo-view cell that keeps list row listRow; none when no cell does.
     TStringGrid::Coord PhotoViewCellOf(int listRow) const;
-    const TJpegPhoto *PhotoOf(const QByteArray &modelName) const;
-    // The photo a cell of the comparison table shows (those of the photo row, under a model) and
-    // of the photo view, with the pixels it is decoded at for the cell as it is now.
-    TJpegPhoto::Sized TablePhotoAt(int col, int row) const;
-    TJpegPhoto::Sized PhotoViewPhotoAt(int col, int row) const;
-    // The photo in a cell of the given size of the grid, whose top-left corner is at top pixels
-    // below the cell's top (and PhotoOffset right of its left edge).
-    static TJpegPhoto::Sized SizedPhoto(const TJpegPhoto *photo, const TStringGrid &grid,
-                                        const QRect &cell, int top);
-    // Draws the photo of the model in its room of the cell: the cell less top at the top and
-    // PhotoOffset on the other sides, scaled down to fit when it is larger.
-    void DrawPhoto(QPainter &painter, const QByteArray &modelName, const QRect &cell, int top,
-                   PhotoScreens &screens) const;
-    // YesMark or NoMark for the ratio, made once for each ratio the screen has.
-    static const QImage &MarkPicture(bool yes, qreal ratio);
-    void DrawDifferenceBar(QPainter &painter, const QRect &rect) const;
-    bool RowDiffers(int row) const;
-    bool IsPhotoRow(int row) const;
-    int CellContentWidth(int col, int row) const;
     QString CellTextShown(int col, int row) const;
     QString TableCopyText() const;
     QString PhotoViewCopyText() const;
@@ -307,13 +272,7 @@ private:
 
     std::unique_ptr<PhoneIndex> m_phoneIndex;
     std::unique_ptr<OrderToggle> m_orderToggle;
-    std::unique_ptr<WrappedText> m_cellText;
-    std::unique_ptr<WrappedText> m_boldCellText; // for the marked values, bold
-    // The device pixel ratio the table is being painted at, asked of the device once a paint
-    // (asking a widget costs a look for its screen); 0 until then.
-    qreal m_tablePaintRatio = 0;
-    std::unique_ptr<PhotoScreens> m_tableScreens;
-    std::unique_ptr<PhotoScreens> m_photoViewScreens;
+    std::unique_ptr<ComparisonDrawing> m_drawing;
     ComparisonChart *m_chart = nullptr;
     QTimer *m_chartTimer = nullptr;
     // The value list of each field of clb2, null until ValueList makes it; the values of a list

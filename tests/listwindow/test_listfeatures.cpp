@@ -9,6 +9,7 @@
 #include "catalogue/PhotoCache.h"
 #include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
+#include "listwindow/ComparisonDrawing.h"
 #include "toolkit/text/Text.h"
 
 #include <QAccessible>
@@ -40,7 +41,7 @@ QStringList markedFields(const TfmList &window)
 {
     return fieldsWhere(window, [&](int row) {
         for (int col = 0; col < window.sgPhone->colCount(); ++col) {
-            if (window.MarksDifference(col, row))
+            if (window.Drawing().marksDifference(col, row))
                 return true;
         }
         return false;
@@ -140,8 +141,8 @@ void TestListFeatures::differences()
     QCOMPARE(hiddenFields(window), hidden);
     // Only the value cells of the compared phones are marked.
     for (const int row : {0, 1, 2, 3, 4}) {
-        QVERIFY(!window.MarksDifference(0, row));
-        QVERIFY(!window.MarksDifference(int(compared.size()) + 1, row));
+        QVERIFY(!window.Drawing().marksDifference(0, row));
+        QVERIFY(!window.Drawing().marksDifference(int(compared.size()) + 1, row));
     }
     QTest::keyClick(window.sgList, Qt::Key_F9, Qt::ShiftModifier);
     QCOMPARE(hiddenFields(window), QStringList{});
@@ -367,7 +368,8 @@ void TestListFeatures::highDensityScreen()
     // The tick as drawn on the screen against the small picture enlarged pixel by pixel.
     const QPoint tick = window.sgPhone->cellRect(1, 2).topLeft() + QPoint(3, 3);
     const QImage drawn = image.copy(QRect(device(tick), QSize(26, 26)));
-    const QImage enlarged = TfmList::YesMark().scaled(26, 26).convertToFormat(drawn.format());
+    const QImage enlarged =
+        ComparisonDrawing::yesMark().scaled(26, 26).convertToFormat(drawn.format());
     QCOMPARE(QColor(drawn.pixel(0, 0)), QColor(Qt::black));
     QCOMPARE(QColor(drawn.pixel(25, 25)), QColor(Qt::black));
     QCOMPARE(QColor(drawn.pixel(1, 1)), QColor(Qt::black));
