@@ -196,8 +196,8 @@ public:
         shownAt = double(timer.nsecsElapsed()) / 1e6;
         sheets = PrintState().SheetCount;
         for (const auto &stream : PrintState().SheetStreams) {
-            storeBytes += stream->size();
-            largestSheet = std::max(largestSheet, stream->size());
+            storeBytes += stream->saved.size();
+            largestSheet = std::max(largestSheet, stream->saved.size());
         }
         pages = shown.pageCount();
         {
@@ -457,8 +457,8 @@ int bench(const QCommandLineParser &parser)
                 "of its thread %.0f ms) (load average %.1f)\n",
                 program.loadMs, run.printMs, run.printMs / run.sheets, run.printCpuMs, run.pdfMs,
                 run.pdfMs / run.sheets, run.pdfCpuMs, loadAverage());
-    std::printf("sheets: %d, pages: %d; sheet store %.1f KB a sheet, largest %.1f KB "
-                "(target <= 64)\n",
+    std::printf("sheets: %d, pages: %d; sheet store (photos shared with the catalogue) %.1f KB a "
+                "sheet, largest %.1f KB (target <= 64)\n",
                 run.sheets, run.pages, run.storeKbPerSheet, run.largestSheetKb);
     std::printf("resident memory: %.0f MB before printing, %.0f MB with the preview open, %.0f MB "
                 "after it closed (%+.1f %% of before); peak %.0f MB\n",
