@@ -72,11 +72,26 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
 }
 
+// The peak since the last resetPeakResident (VmHWM).
 double peakResidentMb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// Starts the peak afresh from the present resident size: the generated catalogue the bench
+// made and let go is not the program's.
+void resetPeakResident()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 double childrenCpuSeconds()
@@ -450,6 +465,7 @@ int bench(const QCommandLineParser &parser)
     // The program's memory is measured without the generated catalogue beside it.
     catalogue = GeneratedCatalogue();
     malloc_trim(0);
+    resetPeakResident();
     Program program(appDir);
     const InProcessRun run = program.printAll();
     std::printf("in one process: load %.0f ms, print all to the preview %.0f ms (%.2f ms a "
@@ -480,6 +496,8 @@ int soak(const QCommandLineParser &parser)
     QTemporaryDir dir;
     const QString appDir = dir.path() + u'/';
     writeCatalogueInto(appDir, options);
+    malloc_trim(0);
+    resetPeakResident();
     Program program(appDir);
     std::printf("soak: %d print-all runs over %d phones; load %.0f ms\n", runs, options.phones,
                 program.loadMs);
