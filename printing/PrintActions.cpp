@@ -144,6 +144,24 @@ void StoreSheets(TPrintState &state)
         std::rethrow_exception(error);
 }
 
+// Reading a sheet's values is quicker than laying it out and packing it, so on a busy machine a
+// print of thousands of models would hold the values and photos of most of its sheets at once
+// while they wait for a thread. A few sheets for every thread keep every thread busy; beyond
+// that the reading waits for the oldest sheet.
+void StoreSheetsBeyond(TPrintState &state, size_t kept)
+{
+    while (pendingSheets.size() > kept) {
+        auto [slot, packed] = std::move(pendingSheets.front());
+        pendingSheets.erase(pendingSheets.begin());
+        *state.SheetStreams[slot] = packed.get();
+    }
+}
+
+size_t PendingSheetsKept()
+{
+    return size_t(4 * report::poolThreadCount());
+}
+
 QByteArray PackedSheet(const report::RecordedRun &run)
 {
     QByteArray packed;
@@ -185,6 +203,7 @@ template <class Work> void PrintAndRestore(PrintableList &window, TPrintState &s
         RemovePhoneColumns(window.ComparisonTable());
         window.AddChosenModels(chosen);
         state.ReleaseSheets();
+        report::endPoolThreads();
         // The sheets were made on many threads, each with heap of its own: what they freed goes
         // back to the system only when asked.
         malloc_trim(0);
@@ -300,17 +319,19 @@ void PrintSheet(TdmData &dm, TPrintState &state, TStringGrid &grid, bool last,
         state.SheetStreams.size() - 1,
         report::startInPool<QByteArray>([run] { return PackedSheet(*run); }));
 
-    if (!last)
+    if (!last) {
+        StoreSheetsBeyond(state, PendingSheetsKept());
         return;
+    }
     StoreSheets(state);
     if (progress) {
         progress->setValue(0);
         progress->setMaximum(state.SheetCount);
     }
-    std::vector<QByteArrayView> sheets;
+    std::vector<QByteArray> sheets; // shared with the store, not copied
     sheets.reserve(state.SheetStreams.size());
     for (const auto &stream : state.SheetStreams)
-        sheets.emplace_back(*stream);
+        sheets.push_back(*stream);
     dm.frReport2.appendPreparedPages(sheets, [progress](int k) {
         if (progress)
             SetPosition(*progress, k);

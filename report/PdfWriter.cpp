@@ -14,7 +14,6 @@
 #include "toolkit/text/Files.h"
 #include "toolkit/text/JpegErrors.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QIODevice>
@@ -680,6 +679,31 @@ private:
     std::vector<int> m_pages;
 };
 
+// The file being replaced as the device the writer writes into: a document of thousands of pages
+// goes to the disk as it is made instead of being held whole. The first failure is kept for the
+// message.
+class ReplacingDevice final : public QIODevice {
+public:
+    explicit ReplacingDevice(files::FileReplacement &file)
+        : m_file(file)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+    std::optional<files::Failure> failure;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        failure = m_file.write(QByteArrayView(data, qsizetype(size)));
+        return failure ? -1 : size;
+    }
+
+private:
+    files::FileReplacement &m_file;
+};
+
 } // namespace
 
 bool writePdf(const PreparedDocument &document, QIODevice &device, const PageProgress &progress)
@@ -692,13 +716,24 @@ bool writePdf(const PreparedDocument &document, QIODevice &device, const PagePro
 bool writePdf(const PreparedDocument &document, const QString &fileName,
               const PageProgress &progress)
 {
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    if (!writePdf(document, pdf, progress))
+    files::FileReplacement file(fileName);
+    ReplacingDevice device(file);
+    const auto failed = [&fileName](const files::Failure &failure) {
+        return AppError(QStringLiteral("Не удалось записать файл %1. %2")
+                            .arg(QDir::toNativeSeparators(fileName), failure.reason));
+    };
+    bool written = false;
+    try {
+        written = writePdf(document, device, progress);
+    } catch (const AppError &) {
+        if (device.failure)
+            throw failed(*device.failure);
+        throw;
+    }
+    if (!written)
         return false;
-    if (const auto failure = files::replaceFile(fileName, pdf.data()))
-        throw AppError(QStringLiteral("Не удалось записать файл %1. %2")
-                           .arg(QDir::toNativeSeparators(fileName), failure->reason));
+    if (auto failure = file.commit())
+        throw failed(*failure);
     return true;
 }
 

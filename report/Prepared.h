@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -51,12 +52,15 @@ struct TextBox {
 
 // An image drawn into rect, which already keeps the image's aspect ratio. A picture that came
 // from a JPEG file keeps the file's bytes, and a page read back from a stream holds only them:
-// the pixels are decoded when the page is painted and not kept.
+// the pixels are decoded when the page is painted and not kept. Bytes read from streams joined
+// in memory stay where they lie in the stream (jpeg then does not own them), and jpegOwner keeps
+// that memory for as long as the box, or a copy of it, lives.
 struct ImageBox {
     QRectF rect;
     QImage image;
     QByteArray jpeg;
     QSize jpegSize; // the pixels the JPEG bytes hold
+    std::shared_ptr<const QByteArray> jpegOwner = {};
 
     // The pixels: the image, or those decoded from the JPEG bytes (null when they do not decode).
     QImage picture() const;
@@ -111,8 +115,9 @@ public:
     void append(QIODevice &device);
     // Reads documents saved whole in each of the byte arrays and adds their pages in the order
     // given, as append does one by one, reading them on all cores; added(k) is called once the
-    // k-th has been added. A damaged one raises AppError and adds nothing.
-    void appendAll(const std::vector<QByteArrayView> &saved,
+    // k-th has been added. A damaged one raises AppError and adds nothing. The pictures are not
+    // copied: they keep sharing the arrays' bytes.
+    void appendAll(const std::vector<QByteArray> &saved,
                    const std::function<void(int)> &added = {});
     // As append, but the read pages take the place of the present ones.
     void load(QIODevice &device);

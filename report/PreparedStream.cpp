@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 #include <zlib.h>
@@ -183,6 +184,11 @@ class Reader {
 public:
     explicit Reader(QByteArrayView data)
         : m_data(data)
+    {}
+    // Pictures read from the saved bytes keep pointing into them.
+    explicit Reader(std::shared_ptr<const QByteArray> saved)
+        : m_data(*saved)
+        , m_owner(std::move(saved))
     {}
 
     PreparedDocument read()
@@ -393,7 +399,13 @@ private:
             const quint32 length = count(MaxJpegBytes, 1);
             if (length == 0)
                 fail();
-            box.jpeg = QByteArray(take(length), length);
+            const char *bytes = take(length);
+            if (m_owner) {
+                box.jpeg = QByteArray::fromRawData(bytes, length);
+                box.jpegOwner = m_owner;
+            } else {
+                box.jpeg = QByteArray(bytes, length);
+            }
             box.jpegSize = QSize(int(width), int(height));
             return box;
         }
@@ -415,6 +427,7 @@ private:
     quint32 m_version = FormatVersion;
     qsizetype m_styleCount = 0;
     std::vector<BoxStyle> m_styles;
+    std::shared_ptr<const QByteArray> m_owner; // of m_data, when pictures may point into it
 };
 
 // The rest of the device: a buffer's own bytes where they are, so that a large document is not
@@ -465,12 +478,13 @@ QByteArrayView PreparedDocument::savedStart()
     return QByteArrayView(start, sizeof start);
 }
 
-void PreparedDocument::appendAll(const std::vector<QByteArrayView> &saved,
+void PreparedDocument::appendAll(const std::vector<QByteArray> &saved,
                                  const std::function<void(int)> &added)
 {
     std::vector<PreparedDocument> read(saved.size());
-    forEachIndex(int(saved.size()),
-                 [&](int i) { read[size_t(i)] = Reader(saved[size_t(i)]).read(); });
+    forEachIndex(int(saved.size()), [&](int i) {
+        read[size_t(i)] = Reader(std::make_shared<const QByteArray>(saved[size_t(i)])).read();
+    });
     for (size_t i = 0; i < read.size(); ++i) {
         appendDocument(std::move(read[i]));
         if (added)

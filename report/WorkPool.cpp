@@ -13,6 +13,16 @@ void detail::startInPool(std::function<void()> task)
     QThreadPool::globalInstance()->start(std::move(task));
 }
 
+int poolThreadCount()
+{
+    return std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+}
+
+void endPoolThreads()
+{
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 void forEachIndex(int count, const std::function<void(int)> &work)
 {
     if (count <= 0)

@@ -17,6 +17,14 @@ template <class Result> std::future<Result> startInPool(std::function<Result()> 
 // lowest i), after all have ended.
 void forEachIndex(int count, const std::function<void(int)> &work);
 
+// The number of threads the pool spreads work over.
+int poolThreadCount();
+
+// Waits for the work started in the pool and ends its threads; later work starts new ones. What
+// the threads keep for themselves (the laid-out widths and shaped lines each remembers, their
+// stacks) goes with them: a print of thousands of sheets leaves megabytes there otherwise.
+void endPoolThreads();
+
 namespace detail {
 void startInPool(std::function<void()> task);
 }

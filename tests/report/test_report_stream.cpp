@@ -123,6 +123,19 @@ private Q_SLOTS:
         QCOMPARE(image.rect, sheet.report.preparedPages().pages().front().images.front().rect);
         QCOMPARE(image.picture().size(), QSize(100, 130));
         QCOMPARE(saved(read), bytes);
+
+        // Joined in memory the picture keeps the saved bytes it points into, also once the
+        // arrays it was joined from, and the documents it was moved or copied through, are gone.
+        PreparedDocument joined;
+        {
+            std::vector<QByteArray> sheets{QByteArray(bytes.constData(), bytes.size())};
+            PreparedDocument through;
+            through.appendAll(sheets);
+            sheets.clear();
+            joined = PreparedDocument(through);
+        }
+        QCOMPARE(joined.pages().front().images.front().jpeg, jpeg);
+        QCOMPARE(saved(joined), bytes);
     }
 
     // A picture within the limits that the catalogue's photos share is read back; one beyond

@@ -332,17 +332,22 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), QByteArray("old"));
     }
 
-    // Each step fails in turn, on an existing file and on a new one.
+    // Each step fails in turn, on an existing file and on a new one, with the content given
+    // whole and in pieces.
     void failedStepLeavesTheOldFile_data()
     {
         QTest::addColumn<files::Step>("step");
         QTest::addColumn<int>("occurrence");
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("existing");
-        for (const bool existing : {true, false}) {
+        QTest::addColumn<bool>("inPieces");
+        for (const auto &[existing, inPieces] : {std::pair(true, false), std::pair(false, false),
+                                                 std::pair(true, true), std::pair(false, true)}) {
             const char *what = existing ? "replacing" : "creating";
+            const char *how = inPieces ? "in pieces" : "whole";
             const auto row = [&](const char *name, files::Step step, int occurrence, int code) {
-                QTest::addRow("%s, %s", what, name) << step << occurrence << code << existing;
+                QTest::addRow("%s %s, %s", what, how, name)
+                    << step << occurrence << code << existing << inPieces;
             };
             row("create", files::Step::Create, 1, EMFILE);
             row("first write", files::Step::Write, 1, ENOSPC);
@@ -359,6 +364,7 @@ private Q_SLOTS:
         QFETCH(int, occurrence);
         QFETCH(int, code);
         QFETCH(bool, existing);
+        QFETCH(bool, inPieces);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"config_all.ini"_s);
         const QByteArray old = "[Main]\r\nkey=1\r\n";
@@ -367,7 +373,16 @@ private Q_SLOTS:
         const QStringList before = entriesOf(dir.path());
         const QByteArray content(2 * files::WritePiece + 1, 'n'); // three writes
         const files::InjectedFault fault(step, occurrence, code);
-        const auto failure = files::replaceFile(path, content);
+        std::optional<files::Failure> failure;
+        if (inPieces) {
+            files::FileReplacement replacement(path);
+            for (qsizetype at = 0; at < content.size(); at += files::WritePiece)
+                replacement.write(QByteArrayView(content).sliced(at).first(
+                    std::min(files::WritePiece, content.size() - at)));
+            failure = replacement.commit();
+        } else {
+            failure = files::replaceFile(path, content);
+        }
         QCOMPARE(fault.failures(), 1);
         QVERIFY(failure);
         QCOMPARE(failure->code, code);
@@ -375,6 +390,22 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(dir.path()), before);
         if (existing)
             QCOMPARE(readFile(path), old);
+    }
+
+    // A replacement given up before its commit, as a PDF whose writing was stopped.
+    void replacementWithoutCommitLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"list.pdf"_s);
+        writeFile(path, "old");
+        const QStringList before = entriesOf(dir.path());
+        {
+            files::FileReplacement replacement(path);
+            QVERIFY(!replacement.write("new"));
+            QCOMPARE(entriesOf(dir.path()).size(), before.size() + 1);
+        }
+        QCOMPARE(entriesOf(dir.path()), before);
+        QCOMPARE(readFile(path), QByteArray("old"));
     }
 
     // A kill between a write and its rename leaves the temporary file behind; the next write of

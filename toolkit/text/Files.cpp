@@ -279,23 +279,25 @@ void removeStaleTemporaries(const QByteArray &target)
     }
 }
 
-// One replaceFile call: the temporary file it made is removed unless it was renamed.
-class Replacement {
+} // namespace
+
+// The temporary file, made by open and renamed by commit; removed unless it was renamed.
+class FileReplacement::Temporary {
 public:
-    Replacement(QString path, Durability durability)
+    Temporary(QString path, Durability durability)
         : m_path(std::move(path))
         , m_target(QFile::encodeName(m_path))
         , m_durability(durability)
     {}
-    ~Replacement()
+    ~Temporary()
     {
         if (!m_temporary.isEmpty())
             ::unlink(m_temporary.constData());
     }
-    Replacement(const Replacement &) = delete;
-    Replacement &operator=(const Replacement &) = delete;
+    Temporary(const Temporary &) = delete;
+    Temporary &operator=(const Temporary &) = delete;
 
-    std::optional<Failure> run(QByteArrayView content)
+    std::optional<Failure> open()
     {
         struct stat old {};
         const bool exists = ::lstat(m_target.constData(), &old) == 0;
@@ -305,18 +307,22 @@ public:
         if (exists && S_ISREG(old.st_mode) && ::access(m_target.constData(), W_OK) != 0)
             return lastFailure();
         removeStaleTemporaries(m_target);
-        Descriptor file(-1);
-        if (auto failure = create(file))
+        if (auto failure = create(m_file))
             return failure;
         if (exists && S_ISREG(old.st_mode))
-            ::fchmod(file.get(), old.st_mode & 07777);
-        if (auto failure = write(file.get(), content))
-            return failure;
+            ::fchmod(m_file.get(), old.st_mode & 07777);
+        return std::nullopt;
+    }
+
+    std::optional<Failure> write(QByteArrayView content) { return write(m_file.get(), content); }
+
+    std::optional<Failure> commit()
+    {
         if (m_durability == Durability::Synced) {
-            if (auto failure = step(Step::Flush, [&] { return ::fsync(file.get()) == 0; }))
+            if (auto failure = step(Step::Flush, [&] { return ::fsync(m_file.get()) == 0; }))
                 return failure;
         }
-        if (auto failure = step(Step::Close, [&] { return file.close(); }))
+        if (auto failure = step(Step::Close, [&] { return m_file.close(); }))
             return failure;
         if (auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
             return failure;
@@ -391,9 +397,35 @@ private:
     QByteArray m_target;
     Durability m_durability;
     QByteArray m_temporary; // the temporary file's name while it exists
+    Descriptor m_file{-1};
 };
 
-} // namespace
+FileReplacement::FileReplacement(const QString &path, Durability durability)
+    : m_temporary(std::make_unique<Temporary>(path, durability))
+{
+    if (path.isEmpty())
+        m_failure = failureOf(ENOENT);
+    else
+        m_failure = m_temporary->open();
+}
+
+FileReplacement::~FileReplacement() = default;
+
+std::optional<Failure> FileReplacement::write(QByteArrayView piece)
+{
+    if (!m_failure)
+        m_failure = m_temporary->write(piece);
+    return m_failure;
+}
+
+std::optional<Failure> FileReplacement::commit()
+{
+    if (!m_failure)
+        m_failure = m_temporary->commit();
+    return m_failure;
+}
+
+namespace {} // namespace
 
 Failure failureOf(int code)
 {
@@ -464,9 +496,9 @@ std::optional<FileStatus> regularFileStatus(const QByteArray &systemName)
 std::optional<Failure> replaceFile(const QString &path, QByteArrayView content,
                                    Durability durability)
 {
-    if (path.isEmpty())
-        return failureOf(ENOENT);
-    return Replacement(path, durability).run(content);
+    FileReplacement replacement(path, durability);
+    replacement.write(content);
+    return replacement.commit();
 }
 
 StepFaults *setStepFaults(StepFaults *replacement)

@@ -31,6 +31,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace files {
@@ -123,6 +124,26 @@ enum class Durability { Synced, Scratch };
 // success.
 std::optional<Failure> replaceFile(const QString &path, QByteArrayView content,
                                    Durability durability = Durability::Synced);
+
+// A replaceFile whose content comes in pieces, for a file too large to hold in memory whole: the
+// temporary file is made at once, each piece written as it comes, and commit puts it in place.
+// The first failure is kept and returned by every later call; a replacement destroyed without a
+// commit, or whose commit failed, removes its temporary file and leaves the target as it was.
+class FileReplacement {
+public:
+    explicit FileReplacement(const QString &path, Durability durability = Durability::Synced);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    std::optional<Failure> write(QByteArrayView piece);
+    std::optional<Failure> commit();
+
+private:
+    class Temporary;
+    std::unique_ptr<Temporary> m_temporary;
+    std::optional<Failure> m_failure;
+};
 
 // The steps of replaceFile, in their order. Write is taken once per write call (a large content
 // is written in pieces of WritePiece bytes); Flush only for Synced files.
