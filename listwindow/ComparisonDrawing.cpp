@@ -153,7 +153,8 @@ QImage ComparisonDrawing::yesMark(qreal ratio)
 {
     if (ratio == 1)
         return yesMark();
-    return sharpMark(13, ratio, QColor(0, 255, 0), {QPolygonF({{3.5, 6}, {5.5, 8}, {9.5, 4}})});
+    return sharpMark(13, ratio, QColor(0, 255, 0),
+                     {QPolygonF(QList<QPointF>{{3.5, 6}, {5.5, 8}, {9.5, 4}})});
 }
 
 QImage ComparisonDrawing::noMark(qreal ratio)
@@ -161,7 +162,8 @@ QImage ComparisonDrawing::noMark(qreal ratio)
     if (ratio == 1)
         return noMark();
     return sharpMark(12, ratio, QColor(255, 0, 0),
-                     {QPolygonF({{4, 3.5}, {8, 8.5}}), QPolygonF({{8, 3.5}, {4, 8.5}})});
+                     {QPolygonF(QList<QPointF>{{4, 3.5}, {8, 8.5}}),
+                      QPolygonF(QList<QPointF>{{8, 3.5}, {4, 8.5}})});
 }
 
 // ---- the differences ----

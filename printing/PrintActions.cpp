@@ -159,7 +159,7 @@ void StoreSheetsBeyond(TPrintState &state, size_t kept)
 
 size_t PendingSheetsKept()
 {
-    return size_t(4 * report::poolThreadCount());
+    return 4 * size_t(report::poolThreadCount());
 }
 
 QByteArray PackedSheet(const report::RecordedRun &run)

@@ -341,8 +341,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("existing");
         QTest::addColumn<bool>("inPieces");
-        for (const auto &[existing, inPieces] : {std::pair(true, false), std::pair(false, false),
-                                                 std::pair(true, true), std::pair(false, true)}) {
+        for (const auto &[replacing, pieces] : {std::pair(true, false), std::pair(false, false),
+                                                std::pair(true, true), std::pair(false, true)}) {
+            // Copies: clang 14 does not let a lambda capture a structured binding.
+            const bool existing = replacing, inPieces = pieces;
             const char *what = existing ? "replacing" : "creating";
             const char *how = inPieces ? "in pieces" : "whole";
             const auto row = [&](const char *name, files::Step step, int occurrence, int code) {
