@@ -119,6 +119,8 @@ private Q_SLOTS:
     void passesLeaveTheFileToAnotherInstanceThatHoldsIt_data();
     void passesLeaveTheFileToAnotherInstanceThatHoldsIt();
     void savePassRecordsListWindowsOnly();
+    void savePassWritesTheWindowsState_data();
+    void savePassWritesTheWindowsState();
     void savePassWalksWindowsInFocusOrder();
     void savePassThatCannotWriteWarnsOnceAndCloses();
 };
@@ -489,6 +491,40 @@ void TestLayoutPasses::savePassRecordsListWindowsOnly()
         QCOMPARE(file.ReadString(section, cp("caption"), {}), cp("Список телефонов"));
     }
     QVERIFY(program.form->MDIChildren().isEmpty());
+}
+
+void TestLayoutPasses::savePassWritesTheWindowsState_data()
+{
+    QTest::addColumn<QStringList>("shown"); // what the user does with the window, in order
+    QTest::addColumn<QByteArray>("winstate");
+    QTest::newRow("normal") << QStringList{} << QByteArray("1");
+    QTest::newRow("minimized") << QStringList{u"minimize"_s} << QByteArray("2");
+    QTest::newRow("maximized") << QStringList{u"maximize"_s} << QByteArray("3");
+    QTest::newRow("minimized, then restored")
+        << QStringList{u"minimize"_s, u"restore"_s} << QByteArray("1");
+}
+
+void TestLayoutPasses::savePassWritesTheWindowsState()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArray, winstate);
+    AppProgram program;
+    program.start();
+    QCOMPARE(program.windows<TfmList>().size(), 1);
+    QMdiSubWindow *frame = program.windows<TfmList>().first()->SubWindow();
+    frame->showNormal();
+    for (const QString &step : shown) {
+        if (step == u"minimize"_s)
+            frame->showMinimized();
+        else if (step == u"maximize"_s)
+            frame->showMaximized();
+        else
+            frame->showNormal();
+    }
+
+    program.close();
+
+    QCOMPARE(layoutOf(program).ReadString(cp("окна_1"), cp("winstate"), {}), winstate);
 }
 
 void TestLayoutPasses::savePassWalksWindowsInFocusOrder()

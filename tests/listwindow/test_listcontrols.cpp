@@ -1,10 +1,15 @@
-// The list window's controls: the grid's column removal and the check list.
+// The list window's controls: the grid's column removal, the check list and the cells' text
+// broken between words.
 
+#include "listwindow/CellText.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/GridFunc.h"
 #include "toolkit/TStringGrid.h"
 #include "toolkit/text/Text.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,7 +19,28 @@ private Q_SLOTS:
     void deleteColumn_data();
     void deleteColumn();
     void checkListReportsTheUsersTicksOnly();
+    void wrappedLinesLeaveTheSpacesOfTheirBreak_data();
+    void wrappedLinesLeaveTheSpacesOfTheirBreak();
 };
+
+namespace {
+
+// The texts drawn by WrappedText into an area as wide as "WWW" and a little, each at the top of
+// the area or a number of lines below it.
+QImage drawnTexts(const QList<std::pair<int, QByteArray>> &texts)
+{
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QFontMetrics metrics(painter.font());
+    const QRect area(4, 4, metrics.horizontalAdvance(QStringLiteral("WWW")) + 2, 100);
+    WrappedText cellText;
+    for (const auto &[line, text] : texts)
+        cellText.draw(painter, area.translated(0, line * std::max(1, metrics.height())), text);
+    return image;
+}
+
+} // namespace
 
 void TestListControls::deleteColumn_data()
 {
@@ -64,6 +90,29 @@ void TestListControls::checkListReportsTheUsersTicksOnly()
     QCOMPARE(list.indexOf(text::cp("вЕС")), 0);
     QCOMPARE(list.indexOf("c"), -1);
     QCOMPARE(list.checkedTexts(), QList<QByteArray>{"B"});
+}
+
+void TestListControls::wrappedLinesLeaveTheSpacesOfTheirBreak_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::newRow("one space") << QByteArray("WWW WWW") << QList<QByteArray>{"WWW", "WWW"};
+    QTest::newRow("several spaces") << QByteArray("WWW    WWW") << QList<QByteArray>{"WWW", "WWW"};
+    QTest::newRow("three lines") << QByteArray("WW WWW W") << QList<QByteArray>{"WW", "WWW", "W"};
+    QTest::newRow("the first line's blanks stay")
+        << QByteArray(" WW WW") << QList<QByteArray>{" WW", "WW"};
+}
+
+// A cell's text breaks between words, and the blanks of a break go with it: each wrapped line
+// is drawn as its words alone would be, from the area's left edge.
+void TestListControls::wrappedLinesLeaveTheSpacesOfTheirBreak()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<QByteArray>, lines);
+    QList<std::pair<int, QByteArray>> eachLine;
+    for (int line = 0; line < lines.size(); ++line)
+        eachLine.append({line, lines[line]});
+    QCOMPARE(drawnTexts({{0, text}}), drawnTexts(eachLine));
 }
 
 QTEST_MAIN(TestListControls)

@@ -104,6 +104,10 @@ void TestListFeatures::differences_data()
     QTest::newRow("letter case counts")
         << QList<SamplePhone>{{u"P"_s, {u"A=да"_s}, {}}, {u"Q"_s, {u"A=Да"_s}, {}}}
         << QStringList{u"P"_s, u"Q"_s} << QStringList{u"A"_s} << QStringList{u"B"_s, u"C"_s};
+    QTest::newRow("Latin letter case counts")
+        << QList<SamplePhone>{{u"P"_s, {u"A=Black"_s, u"B=GSM 900"_s, u"C=mp3"_s}, {}},
+                              {u"Q"_s, {u"A=black"_s, u"B=GSM 900"_s, u"C=MP3"_s}, {}}}
+        << QStringList{u"P"_s, u"Q"_s} << QStringList{u"A"_s, u"C"_s} << QStringList{u"B"_s};
     QTest::newRow("marks compare as drawn")
         << QList<SamplePhone>{{u"P"_s, {u"A=#Да#"_s, u"B=#Да# x"_s, u"C=#Да#"_s}, {}},
                               {u"Q"_s, {u"A=#Да#"_s, u"B=#Да#x"_s, u"C=Да"_s}, {}}}

@@ -6,6 +6,7 @@
 
 #include "printing/PrintActions.h"
 #include "printing/fSplashRest.h"
+#include "printing/model/Abbreviate.h"
 #include "tests/support/FolderSnapshot.h"
 #include "tests/support/JpegMaker.h"
 #include "tests/support/ReportDoubles.h"
@@ -463,6 +464,42 @@ private slots:
         QVERIFY(second.contains(phoneName(2)));
         // The fixed abbreviations work on every value as well.
         QVERIFY(second.contains(u"64Кб"_s));
+    }
+
+    // The report asks for its memos' values by name: "EL_" and a column, 0 for the field names
+    // and 2 to 8 for the phones; every other name gets no value.
+    void valueCallbackAnswersOnlyItsColumns_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value"); // empty: no value
+        for (const char column : {'0', '2', '5', '8'})
+            QTest::addRow("EL_%c", column)
+                << "EL_" + QByteArray(1, column) << "cell " + QByteArray(1, column);
+        for (const char *name : {"EL_1", "EL_9", "el_2", "El_2", "EL_", "EL_22", "EL_02", "EL_10",
+                                 "XEL_2", "EL-2", "EL_/", "EL_:", "EL_x", ""})
+            QTest::addRow("%s", *name ? name : "(none)") << QByteArray(name) << QByteArray();
+    }
+
+    void valueCallbackAnswersOnlyItsColumns()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        QTemporaryDir folder;
+        TStringGrid grid;
+        grid.setColCount(10);
+        grid.setRowCount(5);
+        for (int col = 0; col < grid.colCount(); ++col)
+            grid.setCell(col, 3, "cell " + QByteArray::number(col));
+        TPrintState state;
+        state.PrintGrid = &grid;
+        state.PrintRow = 3;
+        PrintReplacementList list(folder.path() + u'/');
+
+        report::LateValue late;
+        frReport1GetValue(state, list, name, late);
+
+        QCOMPARE(late.text(), value);
+        QCOMPARE(bool(late.finish), !value.isEmpty());
     }
 };
 

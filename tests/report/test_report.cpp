@@ -227,6 +227,36 @@ private Q_SLOTS:
         QCOMPARE(baseline.y(), inner.top() + down * freeDown + layouter.ascent());
     }
 
+    // Words wrap at the spaces between them, and the spaces of a break go with it: no wrapped
+    // line begins with one. The spaces before a paragraph's first word stay.
+    void wrappedLinesLeaveTheSpacesOfTheirBreak_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one space")
+            << u"word word word word"_qs << QStringList{u"word word"_qs, u"word word"_qs};
+        QTest::newRow("several spaces")
+            << u"word word    word word"_qs << QStringList{u"word word"_qs, u"word word"_qs};
+        QTest::newRow("a word alone on its line")
+            << u"words word word"_qs << QStringList{u"words"_qs, u"word word"_qs};
+        QTest::newRow("spaces before the paragraph stay")
+            << u"  word word word"_qs << QStringList{u"  word"_qs, u"word word"_qs};
+        QTest::newRow("each paragraph")
+            << u"word word word\n word"_qs << QStringList{u"word word"_qs, u"word"_qs, u" word"_qs};
+    }
+
+    void wrappedLinesLeaveTheSpacesOfTheirBreak()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        const TextLayouter layouter{Font()};
+        QStringList laidOut;
+        for (const LineOfText &line :
+             layouter.layout(text, layouter.width(u"word word"_qs), true, false))
+            laidOut.append(line.text);
+        QCOMPARE(laidOut, lines);
+    }
+
     void unwrappedAndFixedCells()
     {
         Report report;
