@@ -17,13 +17,13 @@
 #include "toolkit/TStringGrid.h"
 
 #include <QByteArray>
-#include <QCollatorSortKey>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class ComparisonChart;
 class ComparisonDrawing;
+class ModelList;
 class OrderToggle;
 class PhoneFilter;
 class PhoneIndex;
@@ -224,10 +224,8 @@ private:
     const std::vector<std::unique_ptr<TPhone>> &Phones() const;
     std::unique_ptr<TMemIniFile> OpenFieldCatalogue() const;
     void LoadFieldLists(TMemIniFile &fieldCatalogue, bool developerBuild);
-    const std::vector<QCollatorSortKey> &SortKeys();
     void ShowCurrentModel();
     void ShowListPage();
-    void FitNumberColumn();
 
     // Table.
     // The photo-view cell that keeps list row listRow; none when no cell does.
@@ -243,12 +241,8 @@ private:
     void acClearComparisonExecute();
     void CreateContextMenus();
     void FillContextMenu(QMenu &menu, TStringGrid &grid);
-    void DrawComparedMark(QPainter &painter, const QRect &cell) const;
-    void sgListDrawCell(QPainter &painter, int col, int row, const QRect &rect);
-    // What fitting the model list's column takes: the text, and a compared name's mark.
-    int sgListCellWidth(int col, int row) const;
-    // The text a screen reader reads of a model-list or photo-view cell, the mark in words.
-    QString ComparedCellText(const TStringGrid &grid, int col, int row) const;
+    // The text a screen reader reads of a photo-view cell, a compared model's mark in words.
+    QString PhotoViewCellText(int col, int row) const;
     void ShowComparedMarks();
     void CreateChartAction();
     QWidget *CreateChartSide(QWidget *table);
@@ -272,6 +266,7 @@ private:
 
     std::unique_ptr<PhoneIndex> m_phoneIndex;
     std::unique_ptr<OrderToggle> m_orderToggle;
+    std::unique_ptr<ModelList> m_modelList;
     std::unique_ptr<ComparisonDrawing> m_drawing;
     ComparisonChart *m_chart = nullptr;
     QTimer *m_chartTimer = nullptr;
@@ -279,6 +274,4 @@ private:
     // not yet made.
     std::vector<TCheckListBox *> m_valueLists;
     std::vector<QList<QByteArray>> m_pendingValues;
-    std::vector<QCollatorSortKey> m_sortKeys; // by position in the catalogue
-    int m_listedCount = 0;                    // the phones in the model list
 };

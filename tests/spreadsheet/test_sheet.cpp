@@ -128,12 +128,20 @@ private slots:
         QTest::newRow("tab") << QByteArray("a\tb\tc;d") << '\t';
         QTest::newRow("separators in quotes do not count") << QByteArray("\"a;b;c\",d\r\n") << ',';
         QTest::newRow("one column") << QByteArray("a\r\nb,c,d") << ';';
+        QTest::newRow("header line longer than a read piece")
+            << QByteArray(200'000, 'h') + ",x,y\r\n" + QByteArray("1;2;3;4;5\r\n").repeated(9000)
+            << ',';
     }
+    // From the text, and from a device that is peeked at and left where it stood.
     void separator()
     {
         QFETCH(QByteArray, header);
         QFETCH(char, expected);
         QCOMPARE(sheet::detectSeparator(header), expected);
+        QBuffer buffer(&header);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(sheet::detectSeparator(buffer), expected);
+        QCOMPARE(buffer.pos(), 0);
     }
 
     void encoding_data()

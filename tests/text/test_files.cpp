@@ -404,7 +404,7 @@ private Q_SLOTS:
         {
             files::FileReplacement replacement(path);
             QVERIFY(!replacement.write("new"));
-            QCOMPARE(entriesOf(dir.path()).size(), before.size() + 1);
+            QCOMPARE(readFile(path), QByteArray("old"));
         }
         QCOMPARE(entriesOf(dir.path()), before);
         QCOMPARE(readFile(path), QByteArray("old"));

@@ -222,11 +222,13 @@ bool isTemporaryName(QByteArrayView name, QByteArrayView stem)
     });
 }
 
-// The hidden names of a folder, the only ones a temporary file can have, from a listing taken
-// less than StaleTemporaryNs ago. A temporary file made after the listing is not stale before
-// the listing is renewed, so every stale one is found, while writing thousands of files into
-// one folder lists it once rather than once for each file.
-std::vector<QByteArray> hiddenNamesOf(const QByteArray &folder, qint64 now)
+// The names in a folder that are temporary names of one target (its hidden stem followed by
+// the suffix), from a listing of the folder's hidden names taken less than StaleTemporaryNs
+// ago. A temporary file made after the listing is not stale before the listing is renewed, so
+// every stale one is found, while writing thousands of files into one folder lists it once
+// rather than once for each file.
+std::vector<QByteArray> temporaryNamesIn(const QByteArray &folder, QByteArrayView hiddenStem,
+                                         qint64 now)
 {
     struct Listing {
         qint64 takenNs = 0;
@@ -236,30 +238,28 @@ std::vector<QByteArray> hiddenNamesOf(const QByteArray &folder, qint64 now)
     static std::map<QByteArray, Listing> listings;
     const std::lock_guard lock(listingsMutex);
     Listing &listing = listings[folder];
-    if (listing.takenNs != 0 && now - listing.takenNs < StaleTemporaryNs)
-        return listing.hidden;
-    listing = Listing{now, {}};
-    DIR *dir = ::opendir(folder.constData());
-    while (const dirent *entry = dir ? ::readdir(dir) : nullptr) {
-        if (entry->d_name[0] == '.')
-            listing.hidden.emplace_back(entry->d_name);
+    if (listing.takenNs == 0 || now - listing.takenNs >= StaleTemporaryNs) {
+        listing = Listing{now, {}};
+        DIR *dir = ::opendir(folder.constData());
+        while (const dirent *entry = dir ? ::readdir(dir) : nullptr) {
+            if (entry->d_name[0] == '.')
+                listing.hidden.emplace_back(entry->d_name);
+        }
+        if (dir)
+            ::closedir(dir);
     }
-    if (dir)
-        ::closedir(dir);
-    return listing.hidden;
+    std::vector<QByteArray> names;
+    for (const QByteArray &name : listing.hidden) {
+        if (isTemporaryName(name, hiddenStem))
+            names.push_back(name);
+    }
+    return names;
 }
 
 // Removes the regular files beside the target that carry its temporary names and that no write
-// has touched for StaleTemporaryNs, once for each target in the program's run.
+// has touched for StaleTemporaryNs, once for each target in the program's run that has any.
 void removeStaleTemporaries(const QByteArray &target)
 {
-    static std::mutex sweptMutex;
-    static std::set<QByteArray> swept;
-    {
-        const std::lock_guard lock(sweptMutex);
-        if (!swept.insert(target).second)
-            return;
-    }
     const QByteArray stem = temporaryStemFor(target);
     const qsizetype slash = stem.lastIndexOf('/');
     const QByteArray folder =
@@ -267,9 +267,17 @@ void removeStaleTemporaries(const QByteArray &target)
     const QByteArrayView hiddenStem = QByteArrayView(stem).sliced(slash + 1);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    for (const QByteArray &name : hiddenNamesOf(folder, nanoseconds(now))) {
-        if (!isTemporaryName(name, hiddenStem))
-            continue;
+    const std::vector<QByteArray> names = temporaryNamesIn(folder, hiddenStem, nanoseconds(now));
+    if (names.empty())
+        return;
+    static std::mutex sweptMutex;
+    static std::set<QByteArray> swept;
+    {
+        const std::lock_guard lock(sweptMutex);
+        if (!swept.insert(target).second)
+            return;
+    }
+    for (const QByteArray &name : names) {
         const QByteArray path = folder + '/' + name;
         struct stat info {};
         if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -279,9 +287,24 @@ void removeStaleTemporaries(const QByteArray &target)
     }
 }
 
+// Whether an open file can be given a name: through /proc, which may be missing.
+bool unnamedFilesLinkable()
+{
+    static const bool linkable = ::access("/proc/self/fd", F_OK) == 0;
+    return linkable;
+}
+
 } // namespace
 
-// The temporary file, made by open and renamed by commit; removed unless it was renamed.
+// The temporary file, made by open and put in place by commit; removed unless it was.
+//
+// The new content goes into a file without a name in the target's folder (O_TMPFILE), which is
+// then linked at the target's name: where no file has that name yet, that one change of the
+// folder is all. Neither the making of the file nor a look at the name beforehand holds the
+// folder, and every change of a folder waits for the ones before it, so many threads writing new
+// files into one folder write them side by side. Where the name is taken, the new file is linked
+// under a temporary name and moved into place as a named temporary file is. Where the system
+// makes no unnamed files, a named temporary file from the start.
 class FileReplacement::Temporary {
 public:
     Temporary(QString path, Durability durability)
@@ -299,22 +322,36 @@ public:
 
     std::optional<Failure> open()
     {
-        struct stat old {};
-        const bool exists = ::lstat(m_target.constData(), &old) == 0;
-        if (exists && S_ISDIR(old.st_mode))
-            return failureOf(EISDIR);
-        // Root may replace anything; everyone else keeps the refusal a read-only file gives.
-        if (exists && S_ISREG(old.st_mode) && ::access(m_target.constData(), W_OK) != 0)
-            return lastFailure();
         removeStaleTemporaries(m_target);
-        if (auto failure = create(m_file))
-            return failure;
-        if (exists && S_ISREG(old.st_mode))
-            ::fchmod(m_file.get(), old.st_mode & 07777);
-        return std::nullopt;
+        if (const int injected = stepFaults().failure(Step::Create, m_path))
+            return failureOf(injected);
+        if (unnamedFilesLinkable()) {
+            m_file.reset(openUnnamed());
+            if (m_file.get() >= 0) {
+                m_unnamed = true;
+                return std::nullopt;
+            }
+        }
+        return openNamed();
     }
 
-    std::optional<Failure> write(QByteArrayView content) { return write(m_file.get(), content); }
+    std::optional<Failure> write(QByteArrayView content)
+    {
+        for (qsizetype done = 0; done < content.size();) {
+            const qsizetype piece = std::min(content.size() - done, WritePiece);
+            if (const int injected = stepFaults().failure(Step::Write, m_path))
+                return failureOf(injected);
+            const ssize_t written = ::write(m_file.get(), content.data() + done, size_t(piece));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return lastFailure();
+            if (written == 0)
+                return failureOf(ENOSPC);
+            done += written;
+        }
+        return std::nullopt;
+    }
 
     std::optional<Failure> commit()
     {
@@ -322,6 +359,8 @@ public:
             if (auto failure = step(Step::Flush, [&] { return ::fsync(m_file.get()) == 0; }))
                 return failure;
         }
+        if (m_unnamed)
+            return nameUnnamed();
         if (auto failure = step(Step::Close, [&] { return m_file.close(); }))
             return failure;
         if (auto failure = step(Step::Rename, [&] { return moveIntoPlace(); }))
@@ -330,6 +369,92 @@ public:
     }
 
 private:
+    int openUnnamed() const
+    {
+        const qsizetype slash = m_target.lastIndexOf('/');
+        const QByteArray folder =
+            slash < 0 ? QByteArray(".") : m_target.first(std::max<qsizetype>(slash, 1));
+        return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    }
+
+    // A named temporary file beside the target, once the target is known to be replaceable.
+    std::optional<Failure> openNamed()
+    {
+        std::optional<mode_t> mode;
+        if (auto failure = checkOld(mode))
+            return failure;
+        if (auto failure = create(m_file))
+            return failure;
+        if (mode)
+            ::fchmod(m_file.get(), *mode);
+        return std::nullopt;
+    }
+
+    // Gives the whole unnamed file the target's name. The descriptor stays open until the file
+    // has a name (closing it would free the file), so both steps are asked first and the close
+    // follows the link; should the close fail, the new name goes again.
+    std::optional<Failure> nameUnnamed()
+    {
+        if (const int injected = stepFaults().failure(Step::Close, m_path))
+            return failureOf(injected);
+        if (const int injected = stepFaults().failure(Step::Rename, m_path))
+            return failureOf(injected);
+        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(m_file.get());
+        if (::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, m_target.constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            if (m_file.close())
+                return std::nullopt;
+            const Failure failure = lastFailure();
+            ::unlink(m_target.constData());
+            return failure;
+        }
+        if (errno != EEXIST)
+            return lastFailure();
+        std::optional<mode_t> mode;
+        if (auto failure = checkOld(mode))
+            return failure;
+        if (mode)
+            ::fchmod(m_file.get(), *mode);
+        if (auto failure = linkTemporary(opened))
+            return failure;
+        if (!m_file.close() || !moveIntoPlace())
+            return lastFailure();
+        return std::nullopt;
+    }
+
+    // Refuses a folder at the name and a read-only file (root may replace anything; everyone
+    // else keeps the refusal writing it in place would give). A regular file's permission bits are
+    // kept for the new one in mode.
+    std::optional<Failure> checkOld(std::optional<mode_t> &mode) const
+    {
+        struct stat old {};
+        if (::lstat(m_target.constData(), &old) != 0)
+            return std::nullopt;
+        if (S_ISDIR(old.st_mode))
+            return failureOf(EISDIR);
+        if (S_ISREG(old.st_mode) && ::access(m_target.constData(), W_OK) != 0)
+            return lastFailure();
+        if (S_ISREG(old.st_mode))
+            mode = old.st_mode & 07777;
+        return std::nullopt;
+    }
+
+    // Gives the unnamed file a temporary name beside the target.
+    std::optional<Failure> linkTemporary(const QByteArray &opened)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QByteArray name = temporaryNameFor(m_target);
+            if (::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, name.constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                m_temporary = std::move(name);
+                return std::nullopt;
+            }
+            if (errno != EEXIST)
+                return lastFailure();
+        }
+        return failureOf(EEXIST);
+    }
+
     // Puts the new file at the name. ext4 writes a file out at once when it is renamed over
     // another (its guard against empty files after a crash), which made every scratch write wait
     // for the disk; exchanging the two names does not, and the old file, now under the temporary
@@ -358,8 +483,6 @@ private:
 
     std::optional<Failure> create(Descriptor &file)
     {
-        if (const int injected = stepFaults().failure(Step::Create, m_path))
-            return failureOf(injected);
         for (int attempt = 0; attempt < 100; ++attempt) {
             QByteArray name = temporaryNameFor(m_target);
             const int fd = ::open(name.constData(),
@@ -375,29 +498,12 @@ private:
         return failureOf(EEXIST);
     }
 
-    std::optional<Failure> write(int fd, QByteArrayView content)
-    {
-        for (qsizetype done = 0; done < content.size();) {
-            const qsizetype piece = std::min(content.size() - done, WritePiece);
-            if (const int injected = stepFaults().failure(Step::Write, m_path))
-                return failureOf(injected);
-            const ssize_t written = ::write(fd, content.data() + done, size_t(piece));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                return lastFailure();
-            if (written == 0)
-                return failureOf(ENOSPC);
-            done += written;
-        }
-        return std::nullopt;
-    }
-
     QString m_path;
     QByteArray m_target;
     Durability m_durability;
     QByteArray m_temporary; // the temporary file's name while it exists
     Descriptor m_file{-1};
+    bool m_unnamed = false; // the new file has no name until commit links it
 };
 
 FileReplacement::FileReplacement(const QString &path, Durability durability)

@@ -10,17 +10,20 @@
 //
 // Writing: replaceFile writes the new content to a temporary file in the target's folder and
 // then renames it over the target (a scratch file exchanges names with the old one, which is then
-// removed: on ext4 that spares a wait for the disk). Every write, the flush to the disk and the
-// closing are checked, so a full disk is reported (the buffered write of Qt 6.4's QSaveFile was
-// not); on any failure the temporary file is removed and the target keeps its old bytes. The rename
-// replaces the name itself: a symbolic link, a pipe or a device standing at the name is replaced by
-// the new file, never written through. An existing file keeps its permission bits; a read-only one
-// is refused, as writing it in place would be.
+// removed: on ext4 that spares a wait for the disk). The temporary file has no name while it is
+// written (O_TMPFILE, where the system has it): a new target's name is then linked to it once it
+// is whole, and threads writing many new files into one folder do not wait for each other. Every
+// write, the flush to the disk and the closing are checked, so a full disk is reported (the
+// buffered write of Qt 6.4's QSaveFile was not); on any failure the temporary file is removed and
+// the target keeps its old bytes. The rename replaces the name itself: a symbolic link, a pipe or a
+// device standing at the name is replaced by the new file, never written through. An existing file
+// keeps its permission bits; a read-only one is refused, as writing it in place would be.
 //
-// A write killed between its write and its rename leaves its temporary file behind. The first
-// replacement of a name in a run removes the regular files beside it that carry that name's
-// temporary names (".NAME." and six letters or digits) and have not changed for ten minutes:
-// no live write leaves its file unchanged that long.
+// A write killed before its rename leaves nothing behind where the temporary file had no name;
+// a named one (an old file's replacement between its link and its rename, or a system without
+// unnamed files) stays. The first replacement of a name in a run removes the regular files beside
+// it that carry that name's temporary names (".NAME." and six letters or digits) and have not
+// changed for ten minutes: no live write leaves its file unchanged that long.
 //
 // Failures carry the system's error number and its words, for the callers' own messages.
 //

@@ -42,6 +42,33 @@ char detectSeparator(QByteArrayView header)
     return Separators[best];
 }
 
+namespace {
+
+// Whether the text holds the end of its first line outside quotes.
+bool holdsFirstLineEnd(QByteArrayView text)
+{
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && isLineEnd(c))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+char detectSeparator(QIODevice &device)
+{
+    QByteArray head;
+    for (qsizetype wanted = ReadPiece;; wanted = std::min(4 * wanted, MaxRecordBytes)) {
+        head = device.peek(wanted);
+        if (head.size() < wanted || wanted == MaxRecordBytes || holdsFirstLineEnd(head))
+            return detectSeparator(head);
+    }
+}
+
 CsvRecords::CsvRecords(QIODevice &device, char separator, qsizetype maxBytes)
     : m_device(device)
     , m_separator(separator)
@@ -63,6 +90,23 @@ bool CsvRecords::fill()
     return got > 0;
 }
 
+QList<QByteArray> CsvRecord::toList() const
+{
+    QList<QByteArray> fields;
+    fields.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        fields.append(at(i).toByteArray());
+    return fields;
+}
+
+CsvRecord CsvRecords::takeRecord() const
+{
+    CsvRecord copy;
+    copy.m_bytes = QByteArray(m_record.m_bytes.constData(), m_record.m_bytes.size());
+    copy.m_ends = m_record.m_ends;
+    return copy;
+}
+
 void CsvRecords::append(const char *begin, const char *end)
 {
     const qsizetype size = end - begin;
@@ -70,21 +114,21 @@ void CsvRecords::append(const char *begin, const char *end)
     if (m_recordBytes > m_maxBytes)
         m_tooLarge = true;
     if (!m_tooLarge)
-        m_field.append(begin, size);
+        m_record.m_bytes.append(begin, size);
 }
 
 void CsvRecords::endField()
 {
     if (!m_tooLarge)
-        m_fields.append(m_field);
-    m_field.clear();
+        m_record.m_ends.append(m_record.m_bytes.size());
     m_recordBytes += 1;
 }
 
 CsvRecords::Status CsvRecords::next()
 {
-    m_fields.clear();
-    m_field.clear();
+    // The memory of the last record is kept for this one.
+    m_record.m_bytes.resize(0);
+    m_record.m_ends.resize(0);
     m_recordBytes = 0;
     m_tooLarge = false;
     State state = State::FieldStart;

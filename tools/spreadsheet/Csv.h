@@ -23,6 +23,33 @@ inline constexpr char Separators[] = {';', ',', '\t'};
 // Which of the separators the header line (the text up to the first line end outside quotes)
 // holds most often outside quotes; ';' when it holds none.
 char detectSeparator(QByteArrayView header);
+// The same for the text of a device from where it stands, which it peeks at no further than the
+// header line needs (at most MaxRecordBytes).
+char detectSeparator(QIODevice &device);
+
+// One record's fields, their bytes kept in one piece of memory.
+class CsvRecord {
+public:
+    qsizetype size() const { return m_ends.size(); }
+    // The bytes of every field together.
+    qsizetype bytes() const { return m_bytes.size(); }
+    QByteArrayView at(qsizetype i) const
+    {
+        const qsizetype begin = i == 0 ? 0 : m_ends.at(i - 1);
+        return QByteArrayView(m_bytes).sliced(begin, m_ends.at(i) - begin);
+    }
+    // The field, or an empty one past the last.
+    QByteArrayView value(qsizetype i) const
+    {
+        return i >= 0 && i < size() ? at(i) : QByteArrayView();
+    }
+    QList<QByteArray> toList() const;
+
+private:
+    friend class CsvRecords;
+    QByteArray m_bytes;
+    QList<qsizetype> m_ends; // where each field ends in m_bytes
+};
 
 // Reads records from a device piece by piece: memory grows with the longest record, not with
 // the text.
@@ -39,7 +66,11 @@ public:
     };
     Status next();
 
-    const QList<QByteArray> &fields() const { return m_fields; }
+    // The record just read; it stays valid until the next call of next().
+    const CsvRecord &record() const { return m_record; }
+    // A copy of it that owns its memory, of the record's size.
+    CsvRecord takeRecord() const;
+    QList<QByteArray> fields() const { return m_record.toList(); }
     // The number of the record just read, counted from 1.
     qint64 number() const { return m_number; }
 
@@ -57,8 +88,7 @@ private:
     qsizetype m_pos = 0;
     bool m_skipLf = false; // a CR ended the last record; an LF right after it belongs to it
     bool m_failed = false;
-    QList<QByteArray> m_fields;
-    QByteArray m_field;
+    CsvRecord m_record;
     qsizetype m_recordBytes = 0;
     bool m_tooLarge = false;
     qint64 m_number = 0;

@@ -19,7 +19,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -85,7 +84,7 @@ struct Job {
     int problems = 0;
     bool work = false; // false: the row was left out; only its messages remain
     QByteArray model;
-    QList<QByteArray> cells;
+    CsvRecord cells;
     QString fileName; // in data/
     bool replacing = false;
     // Filled by the worker.
@@ -126,12 +125,12 @@ public:
 private:
     bool prepare();
     bool readHeader(CsvRecords &records);
-    void takeRow(qint64 row, const QList<QByteArray> &fields);
+    void takeRow(qint64 row, const CsvRecords &records);
     void refuseRow(qint64 row, const QString &message);
     void launchBatch();
     void collectBatch();
     void convert(Job &job, const std::vector<Column> &columns) const;
-    void takePhoto(Job &job, const QByteArray &cell, QByteArray &photo) const;
+    void takePhoto(Job &job, QByteArrayView cell, QByteArray &photo) const;
     void finish();
     void writePrices();
     QString uniqueFileName(const QByteArray &model);
@@ -264,7 +263,9 @@ bool Importer::readHeader(CsvRecords &records)
     const QByteArray photoName = text::cp("Фото");
     const std::array<QByteArray, 3> priceNames = {text::cp("Закупочная цена"), text::cp("Цена б/у"),
                                                   text::cp("Цена нового")};
-    for (const QByteArray &cell : records.fields()) {
+    const CsvRecord &header = records.record();
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const QByteArrayView cell = header.at(i);
         Column column;
         column.shown = decoded(cell, m_encoding).trimmed();
         bool changed = false;
@@ -341,11 +342,12 @@ QString Importer::uniqueFileName(const QByteArray &model)
     }
 }
 
-void Importer::takeRow(qint64 row, const QList<QByteArray> &fields)
+void Importer::takeRow(qint64 row, const CsvRecords &records)
 {
-    const bool blank = std::all_of(fields.begin(), fields.end(), [](const QByteArray &cell) {
-        return text::trimmedView(cell).isEmpty();
-    });
+    const CsvRecord &fields = records.record();
+    bool blank = true;
+    for (qsizetype c = 0; c < fields.size() && blank; ++c)
+        blank = text::trimmedView(fields.at(c)).isEmpty();
     if (blank)
         return;
     ++m_rows;
@@ -354,7 +356,7 @@ void Importer::takeRow(qint64 row, const QList<QByteArray> &fields)
     for (qsizetype c = 0; c < fields.size(); ++c) {
         Column *column =
             c < qsizetype(m_header.columns.size()) ? &m_header.columns[size_t(c)] : nullptr;
-        if ((column && column->kind != Kind::Unnamed) || text::trimmedView(fields[c]).isEmpty())
+        if ((column && column->kind != Kind::Unnamed) || text::trimmedView(fields.at(c)).isEmpty())
             continue;
         if (!column) {
             m_header.columns.push_back(Column{});
@@ -367,7 +369,7 @@ void Importer::takeRow(qint64 row, const QList<QByteArray> &fields)
                             .arg(c + 1));
     }
     bool changed = false;
-    const QByteArray rawModel = fields.value(m_header.model);
+    const QByteArrayView rawModel = fields.value(m_header.model);
     job.model = text::trimmed(toProgramText(rawModel, m_encoding, &changed));
     if (job.model.isEmpty()) {
         job.problem(QStringLiteral("row %1: no \"Название\": the row is left out").arg(row));
@@ -408,9 +410,8 @@ void Importer::takeRow(qint64 row, const QList<QByteArray> &fields)
         job.fileName = uniqueFileName(job.model);
     }
     job.work = true;
-    job.cells = fields;
-    for (const QByteArray &cell : fields)
-        m_batchBytes += cell.size();
+    job.cells = records.takeRecord();
+    m_batchBytes += fields.bytes();
     m_batch.push_back(std::move(job));
     if (qsizetype(m_batch.size()) >= BatchRows || m_batchBytes >= BatchBytes) {
         collectBatch();
@@ -430,7 +431,7 @@ QImage onWhite(const QImage &image)
     return flat;
 }
 
-void Importer::takePhoto(Job &job, const QByteArray &cell, QByteArray &photo) const
+void Importer::takePhoto(Job &job, QByteArrayView cell, QByteArray &photo) const
 {
     QString path = decoded(cell, m_encoding).trimmed();
     if (path.isEmpty())
@@ -483,7 +484,7 @@ void Importer::takePhoto(Job &job, const QByteArray &cell, QByteArray &photo) co
 
 QByteArray Importer::cellText(Job &job, const Column &column, qsizetype index) const
 {
-    const QByteArray &raw = job.cells.at(index);
+    const QByteArrayView raw = job.cells.at(index);
     bool changed = false;
     QByteArray converted = text::trimmed(toProgramText(raw, m_encoding, &changed));
     if (changed)
@@ -497,9 +498,7 @@ QByteArray Importer::cellText(Job &job, const Column &column, qsizetype index) c
 void Importer::convert(Job &job, const std::vector<Column> &columns) const
 {
     QByteArray lines; // "Name=Value" lines, each ended by CR LF
-    lines.reserve(std::accumulate(
-        job.cells.begin(), job.cells.end(), qsizetype(0),
-        [](qsizetype sum, const QByteArray &cell) { return sum + cell.size() + 32; }));
+    lines.reserve(job.cells.bytes() + 32 * job.cells.size());
     std::array<QByteArray, 3> prices;
     for (qsizetype c = 0; c < job.cells.size() && c < qsizetype(columns.size()); ++c) {
         const Column &column = columns[size_t(c)];
@@ -675,16 +674,14 @@ ImportSummary Importer::run()
         const DetectedEncoding detected = detectEncoding(csv);
         m_encoding = m_options.encoding.value_or(detected.encoding);
         csv.seek(detected.byteOrderMark ? 3 : 0);
-        char separator = m_options.separator;
-        if (separator == 0) {
-            separator = detectSeparator(csv.peek(MaxRecordBytes));
-        }
+        const char separator =
+            m_options.separator != 0 ? m_options.separator : detectSeparator(csv);
         CsvRecords records(csv, separator);
         if (readHeader(records)) {
             for (bool reading = true; reading && !m_stopped;) {
                 switch (records.next()) {
                 case CsvRecords::Status::Record:
-                    takeRow(records.number(), records.fields());
+                    takeRow(records.number(), records);
                     break;
                 case CsvRecords::Status::TooLarge:
                     ++m_rows;
