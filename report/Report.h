@@ -61,7 +61,7 @@ public:
     // The pages of a saved stream, added after the prepared pages; nothing is cleared.
     void appendPreparedPages(QIODevice &device) { m_prepared.append(device); }
     // The pages of many saved streams at once, in order (PreparedDocument::appendAll).
-    void appendPreparedPages(const std::vector<QByteArray> &saved,
+    void appendPreparedPages(const std::vector<PackedDocument> &saved,
                              const std::function<void(int)> &added = {})
     {
         m_prepared.appendAll(saved, added);

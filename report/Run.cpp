@@ -110,8 +110,8 @@ private:
             band.memoTexts.push_back(memoText(pieces));
         for (const PictureView *picture : plan.pictures) {
             if (picture->hasPicture())
-                band.pictures.push_back(
-                    {picture->geometry, picture->image(), picture->jpeg(), picture->pictureSize()});
+                band.pictures.push_back({picture->geometry, picture->image(), picture->jpeg(),
+                                         picture->pictureSize(), picture->jpegOwner()});
         }
     }
 
@@ -250,8 +250,8 @@ private:
     void placePicture(const RecordedPicture &picture)
     {
         const QRectF box = pageRect(picture.geometry);
-        m_current->images.push_back(
-            {fittedImageRect(picture.size, box), picture.image, picture.jpeg, picture.size});
+        m_current->images.push_back({fittedImageRect(picture.size, box), picture.image,
+                                     picture.jpeg, picture.size, picture.jpegOwner});
     }
 
     void placeMemo(const Band &band, const MemoPlan &plan, const CellText &cell, qreal bandHeight)
