@@ -116,9 +116,6 @@ public:
     void PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace) override;
     // The model names of columns 2 onward, each but the last followed by one CR.
     QByteArray ChosenModelsText() const override;
-    // The same names as a list, and the columns made to hold these phones (unrecorded).
-    QList<QByteArray> ChosenModels() const;
-    void SetChosenModels(const QList<QByteArray> &models);
     // Appends one column for every line of text (lines end at CR, LF or CR LF).
     void AddChosenModels(const QByteArray &text) override;
     // Rebuilds the rows from the shown fields and writes every column again.
@@ -143,20 +140,6 @@ public:
     // How the table and the photo view are drawn, with the differences between the compared
     // phones that acDifferences marks.
     const ComparisonDrawing &Drawing() const { return *m_drawing; }
-    // Hides the rows where the compared phones agree while acOnlyDifferences is on and two or
-    // more phones are compared, and shows every other row. Runs after every change of the table.
-    void ShowDifferences();
-
-    // The rows the chart pane charts: those of the table's selection, the photo row and the
-    // rows hidden by the differences left out (the current row is charted even when hidden).
-    QList<int> ChartedRows() const;
-    // Redraws the chart pane from the table once the events in hand are done, while it is shown:
-    // a change of the table, its selection or the differences view calls it.
-    void ScheduleChart();
-
-    // Whether the model is one of the chosen models (columns 2 onward), which the model list and
-    // the photo view mark.
-    bool IsCompared(const QByteArray &model) const;
 
     // What printing sees of the window (PrintableList.h).
     TStringGrid &ComparisonTable() override;
@@ -186,6 +169,21 @@ private:
     void FormCreate();
     // PutPhoneColumn without showing the differences; false when it changed nothing.
     bool FillPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace);
+    // The chosen models as a list, and the columns made to hold these phones (unrecorded).
+    QList<QByteArray> ChosenModels() const;
+    void SetChosenModels(const QList<QByteArray> &models);
+    // Hides the rows where the compared phones agree while acOnlyDifferences is on and two or
+    // more phones are compared, and shows every other row. Runs after every change of the table.
+    void ShowDifferences();
+    // The rows the chart pane charts: those of the table's selection, the photo row and the
+    // rows hidden by the differences left out (the current row is charted even when hidden).
+    QList<int> ChartedRows() const;
+    // Redraws the chart pane from the table once the events in hand are done, while it is shown:
+    // a change of the table, its selection or the differences view calls it.
+    void ScheduleChart();
+    // Whether the model is one of the chosen models (columns 2 onward), which the model list and
+    // the photo view mark.
+    bool IsCompared(const QByteArray &model) const;
 
     // Handlers.
     void acAddPhoneExecute();
