@@ -26,6 +26,8 @@ public:
     {}
 
     QByteArrayView view() const { return m_bytes; }
+    // What keeps the bytes; null only for no bytes.
+    const std::shared_ptr<const void> &owner() const { return m_owner; }
     bool isEmpty() const { return m_bytes.isEmpty(); }
     qsizetype size() const { return m_bytes.size(); }
 

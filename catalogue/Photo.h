@@ -49,6 +49,8 @@ public:
     int height() const { return m_size.height(); }
     // Valid as long as the photo holds them.
     QByteArrayView bytes() const { return m_bytes.view(); }
+    // The bytes with what keeps them, to share them beyond the photo's life.
+    const catalogue::SharedBytes &sharedBytes() const { return m_bytes; }
 
     // The photo at a size of pixels to draw: its own size, or a smaller one (of about the same
     // shape), which libjpeg decodes at the smallest of its fast scales (1/8, 1/4, 1/2, whole)

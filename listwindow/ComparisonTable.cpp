@@ -5,8 +5,10 @@
 #include "catalogue/Phone.h"
 #include "listwindow/BulkUpdate.h"
 #include "listwindow/CheckList.h"
+#include "listwindow/ComparedMarks.h"
 #include "listwindow/ComparisonDrawing.h"
 #include "listwindow/GridFunc.h"
+#include "listwindow/ModelList.h"
 #include "listwindow/parts/ListTexts.h"
 #include "listwindow/parts/PhoneIndex.h"
 #include "toolkit/text/Lines.h"
@@ -221,7 +223,7 @@ void TfmList::RebuildPhotoView()
     for (int listRow = 1; listRow <= cells; ++listRow) {
         const int col = (listRow - 1) % PhotoViewColumns;
         const int row = (listRow - 1) / PhotoViewColumns;
-        const bool listed = listRow <= m_listedCount;
+        const bool listed = listRow <= m_modelList->listedCount();
         sgPhoneVid->setCell(col, row, listed ? sgList->cell(1, listRow) : QByteArray());
         sgPhoneVid->setCellNumber(col, row, listed ? listRow : 0);
     }
@@ -239,7 +241,7 @@ void TfmList::sgPhoneVidDrawCell(QPainter &painter, int col, int row, const QRec
 {
     m_drawing->drawPhotoViewPhoto(painter, col, row, rect);
     if (IsCompared(sgPhoneVid->cellRef(col, row)))
-        DrawComparedMark(painter, rect);
+        compared::drawMark(painter, rect);
 }
 
 bool TfmList::PhotosPending() const

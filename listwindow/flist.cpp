@@ -1,13 +1,14 @@
-// The list window as a whole: its components, its creation, the model list and its search.
+// The list window as a whole: its components, its creation, and the model list (ModelList.h) and
+// its search as the window runs them.
 
 #include "listwindow/flist.h"
 
 #include "app/base/Actions.h"
 #include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
-#include "listwindow/BulkUpdate.h"
 #include "listwindow/CheckList.h"
 #include "listwindow/ComparisonDrawing.h"
+#include "listwindow/ModelList.h"
 #include "listwindow/RangeStrip.h"
 #include "listwindow/parts/ComparisonOrder.h"
 #include "listwindow/parts/FieldCatalogue.h"
@@ -74,17 +75,6 @@ QComboBox *newEditableBox(QWidget *parent, const QString &objectName, const QStr
     return box;
 }
 
-// Whether haystack contains needle when only Latin a-z of haystack are raised; needle is raised
-// already.
-bool containsLatinCase(QByteArrayView haystack, QByteArrayView upperNeedle)
-{
-    const auto raised = [](char c, char upper) {
-        return (c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) == upper;
-    };
-    return std::search(haystack.begin(), haystack.end(), upperNeedle.begin(), upperNeedle.end(),
-                       raised) != haystack.end();
-}
-
 int comboIndexIgnoringCase(const QComboBox &box, const QByteArray &wanted)
 {
     for (int i = 0; i < box.count(); ++i) {
@@ -120,6 +110,8 @@ TfmList::TfmList(TWindowHost &owner)
     PageControl1->setCurrentIndex(0);
     split->addWidget(PageControl1);
     split->addWidget(CreateChartSide(CreateTableSide()));
+    m_modelList = std::make_unique<ModelList>(
+        *sgList, Phones(), [this](const QByteArray &model) { return IsCompared(model); });
     m_drawing =
         std::make_unique<ComparisonDrawing>(*sgPhone, *sgPhoneVid, *m_phoneIndex, *acDifferences);
     split->setStretchFactor(0, 0);
@@ -280,18 +272,19 @@ void TfmList::ConnectHandlers()
     sgList->onSelectCell = guard::wrap(
         [this](int col, int row, bool &canSelect) { sgListSelectCell(col, row, canSelect); });
     sgList->onDblClick = guard::wrap([this] { sgListDblClick(); });
-    sgList->onDrawCell =
-        guard::wrap([this](QPainter &painter, int col, int row, const QRect &rect,
-                           TStringGrid::CellState) { sgListDrawCell(painter, col, row, rect); },
-                    guard::Show::AfterPaint);
+    sgList->onDrawCell = guard::wrap(
+        [this](QPainter &painter, int col, int row, const QRect &rect, TStringGrid::CellState) {
+            m_modelList->drawCell(painter, col, row, rect);
+        },
+        guard::Show::AfterPaint);
     sgList->onCellText = [this](int col, int row) {
-        return ComparedCellText(*sgList, col, row);
+        return m_modelList->cellText(col, row);
     };
     sgList->onCellWidth = [this](int col, int row) {
-        return sgListCellWidth(col, row);
+        return m_modelList->cellWidth(col, row);
     };
     sgPhoneVid->onCellText = [this](int col, int row) {
-        return ComparedCellText(*sgPhoneVid, col, row);
+        return PhotoViewCellText(col, row);
     };
 
     sgPhone->onCellColor = [](int col, int row, TStringGrid::CellState) {
@@ -458,34 +451,9 @@ void TfmList::RebuildModelList()
     const bool developerBuild = module && module->DeveloperMode;
     const std::unique_ptr<TMemIniFile> fieldCatalogue =
         developerBuild || FieldListsPending ? OpenFieldCatalogue() : nullptr;
-    const TPhoneList &phones = Phones();
-    std::vector<size_t> listed;
-    const PhoneFilter filter = CurrentFilter();
-    for (size_t i = 0; i < phones.size(); ++i) {
-        if (filter.passes(*phones[i]))
-            listed.push_back(i);
-    }
-    m_listedCount = int(listed.size());
-    // Two columns, the header row and a row per listed phone (at least one). The rows that
-    // stay are written over rather than dropped and made again: a rebuild with the same
-    // filter then changes no cell.
-    const BulkUpdate bulk(sgList);
-    sgList->setColCount(2);
-    sgList->setRowCount(std::max(2, m_listedCount + 1));
-    if (listed.empty())
-        sgList->clearCells({0, 1, 1, 1});
-
+    m_modelList->show(CurrentFilter());
     if (fieldCatalogue)
         LoadFieldLists(*fieldCatalogue, developerBuild);
-
-    const std::vector<QCollatorSortKey> &keys = SortKeys();
-    std::sort(listed.begin(), listed.end(),
-              [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
-    for (int row = 1; row <= m_listedCount; ++row) {
-        sgList->setCell(0, row, QByteArray::number(row));
-        sgList->setCell(1, row, phones[listed[size_t(row - 1)]]->ModelName);
-    }
-    FitNumberColumn();
     FieldListsPending = false;
     RebuildPhotoView();
 
@@ -493,7 +461,8 @@ void TfmList::RebuildModelList()
         module->DeveloperMode = false;
     if (developerBuild)
         fieldCatalogue->UpdateFile();
-    StatusPanel(0)->setText(QStringLiteral("Показано ") + QString::number(m_listedCount));
+    StatusPanel(0)->setText(QStringLiteral("Показано ") +
+                            QString::number(m_modelList->listedCount()));
     ShowCurrentModel();
 }
 
@@ -502,32 +471,8 @@ void TfmList::RebuildModelList()
 void TfmList::changeEvent(QEvent *event)
 {
     TMDIChild::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        FitNumberColumn();
-}
-
-// The number column keeps its 30 pixels while they hold the largest row number and grows
-// beyond them only as far as that number needs.
-void TfmList::FitNumberColumn()
-{
-    constexpr int NumberColumnWidth = 30;
-    constexpr int TextMargins = 4;
-    const int needed = sgList->fontMetrics().horizontalAdvance(QString::number(m_listedCount));
-    sgList->setColWidth(0, std::max(NumberColumnWidth, needed + TextMargins));
-}
-
-// The collation keys of the catalogue's model names, made at the first build: the catalogue
-// never changes, and making them is most of the cost of sorting.
-const std::vector<QCollatorSortKey> &TfmList::SortKeys()
-{
-    const TPhoneList &phones = Phones();
-    if (m_sortKeys.size() != phones.size()) {
-        m_sortKeys.clear();
-        m_sortKeys.reserve(phones.size());
-        for (const auto &phone : phones)
-            m_sortKeys.push_back(text::collationKey(phone->ModelName));
-    }
-    return m_sortKeys;
+    if (event->type() == QEvent::FontChange && m_modelList)
+        m_modelList->fitNumberColumn();
 }
 
 // The grid keeps its selected row through a rebuild without a selection event; the table and
@@ -535,7 +480,7 @@ const std::vector<QCollatorSortKey> &TfmList::SortKeys()
 // model.
 void TfmList::ShowCurrentModel()
 {
-    if (m_listedCount == 0)
+    if (m_modelList->listedCount() == 0)
         sgPhone->clearCells({1, 0, 1, sgPhone->rowCount() - 1});
     bool canSelect = true;
     sgListSelectCell(sgList->col(), sgList->row(), canSelect);
@@ -563,18 +508,15 @@ void TfmList::acFindExecute()
     if (comboIndexIgnoringCase(*cbFind, wanted) < 0)
         cbFind->addItem(text::toScreen(wanted));
 
-    const QByteArray raised = text::upperLatin(wanted);
     const int last = sgList->rowCount() - 1;
-    for (int row = std::max(start, 1); row <= last; ++row) {
-        if (!containsLatinCase(sgList->cell(1, row), raised))
-            continue;
-        sgList->setRow(row);
-        ShowListPage();
-        sgList->setFocus();
-        if (row == last)
-            LastFindText.clear();
+    const int row = m_modelList->find(wanted, start);
+    if (row == 0)
         return;
-    }
+    sgList->setRow(row);
+    ShowListPage();
+    sgList->setFocus();
+    if (row == last)
+        LastFindText.clear();
 }
 
 void TfmList::acFindFocusExecute()
@@ -630,7 +572,7 @@ int TfmList::ListedRowCount() const
 
 QByteArray TfmList::ListedModel(int index) const
 {
-    return sgList->cell(1, index + 1);
+    return m_modelList->model(index + 1);
 }
 
 QWidget &TfmList::Window()

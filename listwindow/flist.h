@@ -17,13 +17,13 @@
 #include "toolkit/TStringGrid.h"
 
 #include <QByteArray>
-#include <QCollatorSortKey>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class ComparisonChart;
 class ComparisonDrawing;
+class ModelList;
 class OrderToggle;
 class PhoneFilter;
 class PhoneIndex;
@@ -116,9 +116,6 @@ public:
     void PutPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace) override;
     // The model names of columns 2 onward, each but the last followed by one CR.
     QByteArray ChosenModelsText() const override;
-    // The same names as a list, and the columns made to hold these phones (unrecorded).
-    QList<QByteArray> ChosenModels() const;
-    void SetChosenModels(const QList<QByteArray> &models);
     // Appends one column for every line of text (lines end at CR, LF or CR LF).
     void AddChosenModels(const QByteArray &text) override;
     // Rebuilds the rows from the shown fields and writes every column again.
@@ -143,20 +140,6 @@ public:
     // How the table and the photo view are drawn, with the differences between the compared
     // phones that acDifferences marks.
     const ComparisonDrawing &Drawing() const { return *m_drawing; }
-    // Hides the rows where the compared phones agree while acOnlyDifferences is on and two or
-    // more phones are compared, and shows every other row. Runs after every change of the table.
-    void ShowDifferences();
-
-    // The rows the chart pane charts: those of the table's selection, the photo row and the
-    // rows hidden by the differences left out (the current row is charted even when hidden).
-    QList<int> ChartedRows() const;
-    // Redraws the chart pane from the table once the events in hand are done, while it is shown:
-    // a change of the table, its selection or the differences view calls it.
-    void ScheduleChart();
-
-    // Whether the model is one of the chosen models (columns 2 onward), which the model list and
-    // the photo view mark.
-    bool IsCompared(const QByteArray &model) const;
 
     // What printing sees of the window (PrintableList.h).
     TStringGrid &ComparisonTable() override;
@@ -186,6 +169,21 @@ private:
     void FormCreate();
     // PutPhoneColumn without showing the differences; false when it changed nothing.
     bool FillPhoneColumn(const QByteArray &name, TStringGrid &grid, bool replace);
+    // The chosen models as a list, and the columns made to hold these phones (unrecorded).
+    QList<QByteArray> ChosenModels() const;
+    void SetChosenModels(const QList<QByteArray> &models);
+    // Hides the rows where the compared phones agree while acOnlyDifferences is on and two or
+    // more phones are compared, and shows every other row. Runs after every change of the table.
+    void ShowDifferences();
+    // The rows the chart pane charts: those of the table's selection, the photo row and the
+    // rows hidden by the differences left out (the current row is charted even when hidden).
+    QList<int> ChartedRows() const;
+    // Redraws the chart pane from the table once the events in hand are done, while it is shown:
+    // a change of the table, its selection or the differences view calls it.
+    void ScheduleChart();
+    // Whether the model is one of the chosen models (columns 2 onward), which the model list and
+    // the photo view mark.
+    bool IsCompared(const QByteArray &model) const;
 
     // Handlers.
     void acAddPhoneExecute();
@@ -224,10 +222,8 @@ private:
     const std::vector<std::unique_ptr<TPhone>> &Phones() const;
     std::unique_ptr<TMemIniFile> OpenFieldCatalogue() const;
     void LoadFieldLists(TMemIniFile &fieldCatalogue, bool developerBuild);
-    const std::vector<QCollatorSortKey> &SortKeys();
     void ShowCurrentModel();
     void ShowListPage();
-    void FitNumberColumn();
 
     // Table.
     // The photo-view cell that keeps list row listRow; none when no cell does.
@@ -243,12 +239,8 @@ private:
     void acClearComparisonExecute();
     void CreateContextMenus();
     void FillContextMenu(QMenu &menu, TStringGrid &grid);
-    void DrawComparedMark(QPainter &painter, const QRect &cell) const;
-    void sgListDrawCell(QPainter &painter, int col, int row, const QRect &rect);
-    // What fitting the model list's column takes: the text, and a compared name's mark.
-    int sgListCellWidth(int col, int row) const;
-    // The text a screen reader reads of a model-list or photo-view cell, the mark in words.
-    QString ComparedCellText(const TStringGrid &grid, int col, int row) const;
+    // The text a screen reader reads of a photo-view cell, a compared model's mark in words.
+    QString PhotoViewCellText(int col, int row) const;
     void ShowComparedMarks();
     void CreateChartAction();
     QWidget *CreateChartSide(QWidget *table);
@@ -272,6 +264,7 @@ private:
 
     std::unique_ptr<PhoneIndex> m_phoneIndex;
     std::unique_ptr<OrderToggle> m_orderToggle;
+    std::unique_ptr<ModelList> m_modelList;
     std::unique_ptr<ComparisonDrawing> m_drawing;
     ComparisonChart *m_chart = nullptr;
     QTimer *m_chartTimer = nullptr;
@@ -279,6 +272,4 @@ private:
     // not yet made.
     std::vector<TCheckListBox *> m_valueLists;
     std::vector<QList<QByteArray>> m_pendingValues;
-    std::vector<QCollatorSortKey> m_sortKeys; // by position in the catalogue
-    int m_listedCount = 0;                    // the phones in the model list
 };

@@ -16,7 +16,6 @@
 #include "toolkit/text/Error.h"
 #include "toolkit/text/Lines.h"
 
-#include <QBuffer>
 #include <QProgressBar>
 #include <condition_variable>
 #include <future>
@@ -124,12 +123,13 @@ SidePhotoWriter sidePhotos;
 // The sheets of the running action that are being laid out and packed on other threads, by
 // their slot of the sheet store: once a sheet's values are read, nothing of it depends on the
 // program any more.
-std::vector<std::pair<size_t, std::future<QByteArray>>> pendingSheets;
+std::vector<std::pair<size_t, std::future<report::PackedDocument>>> pendingSheets;
 
 // Puts every pending sheet into its slot; an error of any of them is raised once all have ended.
 void StoreSheets(TPrintState &state)
 {
-    std::vector<std::pair<size_t, std::future<QByteArray>>> pending = std::move(pendingSheets);
+    std::vector<std::pair<size_t, std::future<report::PackedDocument>>> pending =
+        std::move(pendingSheets);
     pendingSheets.clear();
     std::exception_ptr error;
     for (auto &[slot, packed] : pending) {
@@ -162,13 +162,9 @@ size_t PendingSheetsKept()
     return 4 * size_t(report::poolThreadCount());
 }
 
-QByteArray PackedSheet(const report::RecordedRun &run)
+report::PackedDocument PackedSheet(const report::RecordedRun &run)
 {
-    QByteArray packed;
-    QBuffer buffer(&packed);
-    buffer.open(QIODevice::WriteOnly);
-    report::layOut(run).save(buffer);
-    return packed;
+    return report::layOut(run).packed();
 }
 
 // A bar whose text counts repaints itself at once on every change: thousands of models would
@@ -272,7 +268,10 @@ void frReport1BeginDoc(TdmData &dm, const TPrintState &state, const PhoneIndex &
         const TPhone *phone = phones.find(model);
         if (!phone)
             continue;
-        view->setJpeg(phone->Photo->bytes().toByteArray(), phone->Photo->size());
+        // The photo's bytes are shared with the catalogue, not copied, up to the joined document.
+        const catalogue::SharedBytes &photo = phone->Photo->sharedBytes();
+        view->setJpeg(QByteArray::fromRawData(photo.view().data(), photo.size()),
+                      phone->Photo->size(), photo.owner());
         last = phone;
     }
     if (last)
@@ -313,11 +312,11 @@ void PrintSheet(TdmData &dm, TPrintState &state, TStringGrid &grid, bool last,
     if (last)
         dm.frReport2.prepareReport();
 
-    state.SheetStreams.push_back(std::make_unique<QByteArray>());
+    state.SheetStreams.push_back(std::make_unique<report::PackedDocument>());
     state.SheetCount = int(state.SheetStreams.size());
     pendingSheets.emplace_back(
         state.SheetStreams.size() - 1,
-        report::startInPool<QByteArray>([run] { return PackedSheet(*run); }));
+        report::startInPool<report::PackedDocument>([run] { return PackedSheet(*run); }));
 
     if (!last) {
         StoreSheetsBeyond(state, PendingSheetsKept());
@@ -328,7 +327,7 @@ void PrintSheet(TdmData &dm, TPrintState &state, TStringGrid &grid, bool last,
         progress->setValue(0);
         progress->setMaximum(state.SheetCount);
     }
-    std::vector<QByteArray> sheets; // shared with the store, not copied
+    std::vector<report::PackedDocument> sheets; // shared with the store, not copied
     sheets.reserve(state.SheetStreams.size());
     for (const auto &stream : state.SheetStreams)
         sheets.push_back(*stream);

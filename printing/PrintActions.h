@@ -29,7 +29,8 @@ struct TPrintState {
     TStringGrid *PrintGrid = nullptr;
     // The prepared pages of each sheet of a print run: slot k (counted from 1) at index k - 1.
     // The store grows with the run, so a run is not limited to a number of sheets.
-    std::vector<std::unique_ptr<QByteArray>> SheetStreams;
+    // A sheet's photos are not copied into its slot: they stay shared with the catalogue.
+    std::vector<std::unique_ptr<report::PackedDocument>> SheetStreams;
     int SheetCount = 0;
     // Releases every sheet stream and sets SheetCount to 0.
     void ReleaseSheets();

@@ -52,15 +52,15 @@ struct TextBox {
 
 // An image drawn into rect, which already keeps the image's aspect ratio. A picture that came
 // from a JPEG file keeps the file's bytes, and a page read back from a stream holds only them:
-// the pixels are decoded when the page is painted and not kept. Bytes read from streams joined
-// in memory stay where they lie in the stream (jpeg then does not own them), and jpegOwner keeps
-// that memory for as long as the box, or a copy of it, lives.
+// the pixels are decoded when the page is painted and not kept. Bytes that lie in memory kept by
+// another (a catalogue's photo, a stream joined in memory) are not copied: jpeg then does not own
+// them, and jpegOwner keeps that memory for as long as the box, or a copy of it, lives.
 struct ImageBox {
     QRectF rect;
     QImage image;
     QByteArray jpeg;
     QSize jpegSize; // the pixels the JPEG bytes hold
-    std::shared_ptr<const QByteArray> jpegOwner = {};
+    std::shared_ptr<const void> jpegOwner = {};
 
     // The pixels: the image, or those decoded from the JPEG bytes (null when they do not decode).
     QImage picture() const;
@@ -82,6 +82,25 @@ struct PreparedPage {
     // Adds a box whose lines are the ones given, each with its baseline.
     void addTextBox(const QRectF &rect, int style, const std::vector<QPointF> &baselines,
                     const std::vector<QString> &lineTexts);
+};
+
+// JPEG bytes in memory that their owner keeps (ImageBox::jpegOwner).
+struct SharedJpeg {
+    QByteArray bytes;
+    std::shared_ptr<const void> owner;
+};
+
+// A document packed to be kept in memory, as a sheet store's slot: the saved form, except that a
+// picture whose bytes have an owner of their own is not copied into it but shared beside it. Only
+// appendAll reads it; saved bytes alone (no shared pictures) are one too.
+struct PackedDocument {
+    PackedDocument() = default;
+    PackedDocument(QByteArray savedBytes)
+        : saved(std::move(savedBytes))
+    {}
+
+    QByteArray saved;
+    std::vector<SharedJpeg> sharedPictures;
 };
 
 // A found text: characters [start, start + length) of one line of one page.
@@ -113,11 +132,13 @@ public:
     // Reads one saved document from the device's current position and adds its pages after the
     // pages already here. A damaged or foreign stream raises AppError and changes nothing.
     void append(QIODevice &device);
-    // Reads documents saved whole in each of the byte arrays and adds their pages in the order
-    // given, as append does one by one, reading them on all cores; added(k) is called once the
-    // k-th has been added. A damaged one raises AppError and adds nothing. The pictures are not
-    // copied: they keep sharing the arrays' bytes.
-    void appendAll(const std::vector<QByteArray> &saved,
+    // The document packed to be kept in memory; its pictures that have an owner stay shared.
+    PackedDocument packed() const;
+    // Reads the packed documents and adds their pages in the order given, as append does one by
+    // one, reading them on all cores; added(k) is called once the k-th has been added. A damaged
+    // one raises AppError and adds nothing. The pictures are not copied: they keep sharing the
+    // packed bytes, or the memory of the pictures shared beside them.
+    void appendAll(const std::vector<PackedDocument> &saved,
                    const std::function<void(int)> &added = {});
     // As append, but the read pages take the place of the present ones.
     void load(QIODevice &device);

@@ -51,7 +51,8 @@ constexpr qint64 BoxBytes = 32 + 12;
 constexpr qint64 ImageBytes = 32 + 9;
 
 enum FontFlag : quint8 { Bold = 1, Italic = 2 };
-enum StoredImageFormat : quint8 { Rgb888 = 0, Argb32 = 1, Jpeg = 2 };
+// SharedJpeg is only ever packed in memory: its bytes stay with their owner, beside the stream.
+enum StoredImageFormat : quint8 { Rgb888 = 0, Argb32 = 1, Jpeg = 2, SharedJpeg = 3 };
 
 QString damagedMessage()
 {
@@ -60,6 +61,12 @@ QString damagedMessage()
 
 class Writer {
 public:
+    Writer() = default;
+    // Pictures whose bytes have an owner go into shared instead of the stream.
+    explicit Writer(std::vector<report::SharedJpeg> &shared)
+        : m_shared(&shared)
+    {}
+
     // Empty when progress stopped it.
     QByteArray write(const std::vector<BoxStyle> &styles, const std::vector<PreparedPage> &pages,
                      const PageProgress &progress)
@@ -158,6 +165,14 @@ private:
     void writeImage(const ImageBox &box)
     {
         rect(box.rect);
+        if (m_shared && box.jpegOwner && !box.jpeg.isEmpty()) {
+            u32(quint32(box.jpegSize.width()));
+            u32(quint32(box.jpegSize.height()));
+            u8(SharedJpeg);
+            u32(quint32(m_shared->size()));
+            m_shared->push_back({box.jpeg, box.jpegOwner});
+            return;
+        }
         if (!box.jpeg.isEmpty()) {
             u32(quint32(box.jpegSize.width()));
             u32(quint32(box.jpegSize.height()));
@@ -178,6 +193,7 @@ private:
     }
 
     QByteArray m_bytes;
+    std::vector<report::SharedJpeg> *m_shared = nullptr;
 };
 
 class Reader {
@@ -185,10 +201,12 @@ public:
     explicit Reader(QByteArrayView data)
         : m_data(data)
     {}
-    // Pictures read from the saved bytes keep pointing into them.
-    explicit Reader(std::shared_ptr<const QByteArray> saved)
+    // Pictures read from the saved bytes keep pointing into them; shared ones are taken from
+    // the pictures packed beside them.
+    Reader(std::shared_ptr<const QByteArray> saved, const std::vector<report::SharedJpeg> &shared)
         : m_data(*saved)
         , m_owner(std::move(saved))
+        , m_shared(&shared)
     {}
 
     PreparedDocument read()
@@ -391,10 +409,23 @@ private:
         const quint32 width = u32();
         const quint32 height = u32();
         const quint8 format = u8();
-        const quint8 lastFormat = m_version >= 2 ? Jpeg : Argb32;
+        const quint8 lastFormat = m_version < 2 ? Argb32 : m_shared ? SharedJpeg : Jpeg;
         if (width > quint32(MaxPictureSide) || height > quint32(MaxPictureSide) ||
             !fitsPreparedPage(QSize(int(width), int(height)), 0) || format > lastFormat)
             fail();
+        if (format == SharedJpeg) {
+            const quint32 index = u32();
+            if (index >= m_shared->size())
+                fail();
+            const report::SharedJpeg &shared = (*m_shared)[index];
+            if (!fitsPreparedPage(QSize(int(width), int(height)), shared.bytes.size()) ||
+                shared.bytes.isEmpty())
+                fail();
+            box.jpeg = shared.bytes;
+            box.jpegOwner = shared.owner;
+            box.jpegSize = QSize(int(width), int(height));
+            return box;
+        }
         if (format == Jpeg) {
             const quint32 length = count(MaxJpegBytes, 1);
             if (length == 0)
@@ -427,7 +458,8 @@ private:
     quint32 m_version = FormatVersion;
     qsizetype m_styleCount = 0;
     std::vector<BoxStyle> m_styles;
-    std::shared_ptr<const QByteArray> m_owner; // of m_data, when pictures may point into it
+    std::shared_ptr<const void> m_owner; // of m_data, when pictures may point into it
+    const std::vector<report::SharedJpeg> *m_shared = nullptr;
 };
 
 // The rest of the device: a buffer's own bytes where they are, so that a large document is not
@@ -478,12 +510,22 @@ QByteArrayView PreparedDocument::savedStart()
     return QByteArrayView(start, sizeof start);
 }
 
-void PreparedDocument::appendAll(const std::vector<QByteArray> &saved,
+PackedDocument PreparedDocument::packed() const
+{
+    PackedDocument packed;
+    packed.saved = Writer(packed.sharedPictures).write(m_styles, m_pages, {});
+    packed.saved.squeeze(); // kept for the whole print: no room to grow
+    return packed;
+}
+
+void PreparedDocument::appendAll(const std::vector<PackedDocument> &saved,
                                  const std::function<void(int)> &added)
 {
     std::vector<PreparedDocument> read(saved.size());
     forEachIndex(int(saved.size()), [&](int i) {
-        read[size_t(i)] = Reader(std::make_shared<const QByteArray>(saved[size_t(i)])).read();
+        const PackedDocument &packed = saved[size_t(i)];
+        read[size_t(i)] =
+            Reader(std::make_shared<const QByteArray>(packed.saved), packed.sharedPictures).read();
     });
     for (size_t i = 0; i < read.size(); ++i) {
         appendDocument(std::move(read[i]));

@@ -38,6 +38,7 @@ struct RecordedPicture {
     QImage image;
     QByteArray jpeg;
     QSize size;
+    std::shared_ptr<const void> jpegOwner;
 };
 
 // A memo's text as printed once: its literal pieces and values in order (Windows-1251).

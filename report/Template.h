@@ -121,15 +121,19 @@ public:
     {
         m_image = fitsPreparedPage(image.size(), 0) ? image : QImage();
         m_jpeg.clear();
+        m_jpegOwner.reset();
         m_size = m_image.size();
     }
     // A JPEG file's picture of the given size, decoded only when a page that shows it is
     // painted; prepared pages keep and write the bytes, not pixels. An empty size is no picture.
-    void setJpeg(const QByteArray &jpeg, const QSize &size)
+    // Bytes in memory that they do not own (QByteArray::fromRawData) need the owner that keeps
+    // them: the view and the pages printed from it share them, without a copy.
+    void setJpeg(const QByteArray &jpeg, const QSize &size, std::shared_ptr<const void> owner = {})
     {
         m_image = QImage();
         m_jpeg = fitsPreparedPage(size, jpeg.size()) ? jpeg : QByteArray();
         m_size = m_jpeg.isEmpty() ? QSize() : size;
+        m_jpegOwner = m_jpeg.isEmpty() ? nullptr : std::move(owner);
     }
     void clearImage() { setImage(QImage()); }
     bool hasPicture() const { return !m_size.isEmpty(); }
@@ -137,10 +141,12 @@ public:
     QSize pictureSize() const { return m_size; }
     const QImage &image() const { return m_image; }
     const QByteArray &jpeg() const { return m_jpeg; }
+    const std::shared_ptr<const void> &jpegOwner() const { return m_jpegOwner; }
 
 private:
     QImage m_image;
     QByteArray m_jpeg;
+    std::shared_ptr<const void> m_jpegOwner;
     QSize m_size;
 };
 

@@ -72,11 +72,26 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
 }
 
+// The peak since the last resetPeakResident (VmHWM).
 double peakResidentMb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// Starts the peak afresh from the present resident size: the generated catalogue the bench
+// made and let go is not the program's.
+void resetPeakResident()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 double childrenCpuSeconds()
@@ -196,8 +211,8 @@ public:
         shownAt = double(timer.nsecsElapsed()) / 1e6;
         sheets = PrintState().SheetCount;
         for (const auto &stream : PrintState().SheetStreams) {
-            storeBytes += stream->size();
-            largestSheet = std::max(largestSheet, stream->size());
+            storeBytes += stream->saved.size();
+            largestSheet = std::max(largestSheet, stream->saved.size());
         }
         pages = shown.pageCount();
         {
@@ -450,6 +465,7 @@ int bench(const QCommandLineParser &parser)
     // The program's memory is measured without the generated catalogue beside it.
     catalogue = GeneratedCatalogue();
     malloc_trim(0);
+    resetPeakResident();
     Program program(appDir);
     const InProcessRun run = program.printAll();
     std::printf("in one process: load %.0f ms, print all to the preview %.0f ms (%.2f ms a "
@@ -457,8 +473,8 @@ int bench(const QCommandLineParser &parser)
                 "of its thread %.0f ms) (load average %.1f)\n",
                 program.loadMs, run.printMs, run.printMs / run.sheets, run.printCpuMs, run.pdfMs,
                 run.pdfMs / run.sheets, run.pdfCpuMs, loadAverage());
-    std::printf("sheets: %d, pages: %d; sheet store %.1f KB a sheet, largest %.1f KB "
-                "(target <= 64)\n",
+    std::printf("sheets: %d, pages: %d; sheet store (photos shared with the catalogue) %.1f KB a "
+                "sheet, largest %.1f KB (target <= 64)\n",
                 run.sheets, run.pages, run.storeKbPerSheet, run.largestSheetKb);
     std::printf("resident memory: %.0f MB before printing, %.0f MB with the preview open, %.0f MB "
                 "after it closed (%+.1f %% of before); peak %.0f MB\n",
@@ -480,6 +496,8 @@ int soak(const QCommandLineParser &parser)
     QTemporaryDir dir;
     const QString appDir = dir.path() + u'/';
     writeCatalogueInto(appDir, options);
+    malloc_trim(0);
+    resetPeakResident();
     Program program(appDir);
     std::printf("soak: %d print-all runs over %d phones; load %.0f ms\n", runs, options.phones,
                 program.loadMs);

@@ -9,7 +9,6 @@
 #include "toolkit/text/TextHelpers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>

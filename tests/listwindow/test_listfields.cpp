@@ -2,28 +2,18 @@
 // written in developer mode.
 
 #include "tests/support/GridActions.h"
-#include "tests/support/JpegMaker.h"
 #include "tests/support/ListActions.h"
 
-#include "catalogue/Photo.h"
-#include "catalogue/PhotoCache.h"
 #include "catalogue/datamodule/udmData.h"
 #include "ini/IniFiles.h"
 #include "listwindow/CheckList.h"
-#include "listwindow/SelectedStripe.h"
 #include "toolkit/text/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <memory>
 #include <thread>

@@ -128,7 +128,7 @@ private Q_SLOTS:
         // arrays it was joined from, and the documents it was moved or copied through, are gone.
         PreparedDocument joined;
         {
-            std::vector<QByteArray> sheets{QByteArray(bytes.constData(), bytes.size())};
+            std::vector<PackedDocument> sheets{QByteArray(bytes.constData(), bytes.size())};
             PreparedDocument through;
             through.appendAll(sheets);
             sheets.clear();
@@ -136,6 +136,39 @@ private Q_SLOTS:
         }
         QCOMPARE(joined.pages().front().images.front().jpeg, jpeg);
         QCOMPARE(saved(joined), bytes);
+    }
+
+    // A picture whose bytes have an owner (a catalogue's photo) is shared, not copied, from the
+    // view through the packed sheet to the joined document; saved to a file it is written whole,
+    // and a file cannot refer to shared pictures.
+    void pictureWithAnOwnerIsSharedUpToTheJoinedDocument()
+    {
+        SheetFixture sheet;
+        sheet.addNumberedRows(3);
+        const QImage photo = SheetFixture::photo(QSize(100, 130));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(photo.save(&buffer, "JPG", 90));
+        auto owner = std::make_shared<const QByteArray>(jpeg);
+        sheet.report.findObject<PictureView>("Picture1")
+            ->setJpeg(QByteArray::fromRawData(owner->constData(), owner->size()), photo.size(),
+                      owner);
+        const PreparedDocument prepared = sheet.prepare();
+        const QByteArray whole = saved(prepared);
+
+        std::vector<PackedDocument> packed{prepared.packed()};
+        QCOMPARE(packed.front().sharedPictures.size(), size_t(1));
+        QVERIFY(packed.front().saved.size() + jpeg.size() < whole.size() + 64);
+        PreparedDocument joined;
+        joined.appendAll(packed);
+        const ImageBox &image = joined.pages().front().images.front();
+        QCOMPARE(image.jpeg.constData(), owner->constData());
+        QCOMPARE(saved(joined), whole);
+
+        PreparedDocument fromFile;
+        QVERIFY_THROWS_EXCEPTION(AppError, appendBytes(fromFile, packed.front().saved));
+        QVERIFY(fromFile.isEmpty());
     }
 
     // A picture within the limits that the catalogue's photos share is read back; one beyond

@@ -12,19 +12,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QToolBar>
 #include <memory>
 
