@@ -44,9 +44,9 @@ public:
     LateValueCallback OnGetLateValue;
 
     // Runs the template; the pages of this run replace the prepared pages. Between data rows
-    // pending window events are handled, user input excepted. Starting a run while one is
-    // going on raises AppError. An error raised by a callback ends the run and leaves the
-    // prepared pages empty.
+    // posted events are handled, and the window system's, user input excepted, every few
+    // milliseconds. Starting a run while one is going on raises AppError. An error raised by a
+    // callback ends the run and leaves the prepared pages empty.
     void prepareReport();
     // The first half of prepareReport: the same callbacks in the same order, and what the run
     // read, to be laid out (layOut) on any thread while the template stays as it is. The

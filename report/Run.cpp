@@ -5,6 +5,7 @@
 #include "toolkit/text/Text.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 
 namespace report {
@@ -56,6 +57,25 @@ std::vector<const PictureView *> picturesOf(const Band &band)
     return pictures;
 }
 
+// Keeps the windows painted while user input waits for the end of the run. Events posted to the
+// program's objects (a window's repaint among them) are handled after every row; what the window
+// system sent is read at most every few milliseconds, often enough for a window to stay painted,
+// where reading it after each of the hundred thousand rows of a large print took a fifth of the
+// reading of the values.
+void handlePendingEvents()
+{
+    constexpr qint64 WindowSystemEveryMs = 8;
+    if (!QCoreApplication::instance())
+        return;
+    thread_local QElapsedTimer sinceWindowSystem;
+    if (sinceWindowSystem.isValid() && !sinceWindowSystem.hasExpired(WindowSystemEveryMs)) {
+        QCoreApplication::sendPostedEvents();
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    sinceWindowSystem.start();
+}
+
 // Reads what one page design prints, band by band, in the order a run prints them.
 class PageRecorder {
 public:
@@ -95,9 +115,7 @@ private:
     {
         for (dataset.first(); !dataset.atEnd(); dataset.next()) {
             recordBand(plan);
-            // Keeps the windows painted while user input waits for the end of the run.
-            if (QCoreApplication::instance())
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            handlePendingEvents();
         }
     }
 

@@ -50,14 +50,6 @@ const QList<SamplePhone> Weighed{
     {u"Heavy"_s, {u"Вес=150 г"_s, u"Экран=2,8\""_s, u"Цена нового=2500"_s}, {}},
     {u"Unknown"_s, {u"Вес=нет данных"_s, u"Цена нового=____"_s}, {}}};
 
-QStringList chosen(const TfmList &window)
-{
-    QStringList names;
-    for (int col = 2; col < window.sgPhone->colCount(); ++col)
-        names.append(text::toScreen(window.sgPhone->cell(col, 0)));
-    return names;
-}
-
 // Adds the models as the user does: selected in the model list, then Ctrl+Enter.
 void addByKeys(TfmList &window, const QStringList &names)
 {
@@ -299,12 +291,12 @@ void TestCompareFeatures::orderByTheCurrentRow()
     selectModel(window, u"Middle"_s);
 
     orderBy(window, field);
-    QCOMPARE(chosen(window), ascending);
+    QCOMPARE(chosenModels(window), ascending);
     QCOMPARE(window.sgPhone->cell(1, 0), QByteArray("Middle"));
     orderBy(window, field, 4);
-    QCOMPARE(chosen(window), descending);
+    QCOMPARE(chosenModels(window), descending);
     orderBy(window, field, 3);
-    QCOMPARE(chosen(window), ascending);
+    QCOMPARE(chosenModels(window), ascending);
 }
 
 void TestCompareFeatures::orderIsPrintedAndSaved()
@@ -315,15 +307,15 @@ void TestCompareFeatures::orderIsPrintedAndSaved()
     addByKeys(window, {u"Heavy"_s, u"Light"_s, u"Middle"_s});
     orderBy(window, u"Вес"_s);
     const QStringList ordered{u"Light"_s, u"Middle"_s, u"Heavy"_s};
-    QCOMPARE(chosen(window), ordered);
+    QCOMPARE(chosenModels(window), ordered);
 
     report::CapturingPreview preview;
     QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(preview.shown.size(), size_t(1));
     QVERIFY(preview.shown.front().pages().front().text.contains(u"Вес90 г102,5 г150 г"_s));
-    QCOMPARE(chosen(window), ordered);
+    QCOMPARE(chosenModels(window), ordered);
 
-    QCOMPARE(chosen(program.restartProgram()), ordered);
+    QCOMPARE(chosenModels(program.restartProgram()), ordered);
 }
 
 void TestCompareFeatures::undoAndRedoComparisonChanges()
@@ -340,13 +332,13 @@ void TestCompareFeatures::undoAndRedoComparisonChanges()
     QCOMPARE(undo->text(), u"Отменить добавление аппарата"_s);
     QVERIFY(window.sgPhone->selectCell(3, rowOf(window, u"Вес"_s)));
     QTest::keyClick(window.sgPhone, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Unknown"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Heavy"_s, u"Unknown"_s}));
     QCOMPARE(undo->text(), u"Отменить удаление аппарата"_s);
     orderBy(window, u"Вес"_s);
-    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Unknown"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Heavy"_s, u"Unknown"_s}));
     QCOMPARE(undo->text(), u"Отменить удаление аппарата"_s); // nothing moved: nothing recorded
     orderBy(window, u"Вес"_s);
-    QCOMPARE(chosen(window), (QStringList{u"Unknown"_s, u"Heavy"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Unknown"_s, u"Heavy"_s}));
     QCOMPARE(undo->text(), u"Отменить упорядочивание"_s);
 
     const QList<QStringList> back{{u"Heavy"_s, u"Unknown"_s},
@@ -356,14 +348,14 @@ void TestCompareFeatures::undoAndRedoComparisonChanges()
                                   {}};
     for (const QStringList &expected : back) {
         press(window.sgPhone, Qt::CTRL | Qt::Key_Z);
-        QCOMPARE(chosen(window), expected);
+        QCOMPARE(chosenModels(window), expected);
     }
     QVERIFY(!undo->isEnabled());
     QCOMPARE(redo->text(), u"Повторить добавление аппарата"_s);
     press(window.sgPhone, Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-    QCOMPARE(chosen(window), QStringList{u"Heavy"_s});
+    QCOMPARE(chosenModels(window), QStringList{u"Heavy"_s});
     press(window.sgPhone, Qt::CTRL | Qt::Key_Y);
-    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Heavy"_s, u"Light"_s}));
 
     // A new change drops what could be redone.
     addByKeys(window, {u"Middle"_s});
@@ -373,7 +365,7 @@ void TestCompareFeatures::undoAndRedoComparisonChanges()
     window.edFind->setFocus();
     QTest::keyClicks(window.edFind, u"No"_s);
     press(window.edFind, Qt::CTRL | Qt::Key_Z);
-    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s, u"Middle"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Heavy"_s, u"Light"_s, u"Middle"_s}));
 }
 
 void TestCompareFeatures::undoStacksArePerWindow()
@@ -386,8 +378,8 @@ void TestCompareFeatures::undoStacksArePerWindow()
     QVERIFY(!undo->isEnabled());
     addByKeys(second, {u"Light"_s, u"Middle"_s});
     press(second.sgPhone, Qt::CTRL | Qt::Key_Z);
-    QCOMPARE(chosen(second), QStringList{u"Light"_s});
-    QCOMPARE(chosen(first), QStringList{u"Heavy"_s});
+    QCOMPARE(chosenModels(second), QStringList{u"Light"_s});
+    QCOMPARE(chosenModels(first), QStringList{u"Heavy"_s});
     QCOMPARE(second.UndoStack->count(), 2);
     QCOMPARE(first.UndoStack->count(), 1);
 }
@@ -406,16 +398,16 @@ void TestCompareFeatures::clearingAsksFirst()
     QCOMPARE(program.dialogs.questions[0].title, u"Очистить сравнение"_s);
     QCOMPARE(program.dialogs.questions[0].text,
              u"Убрать из сравнения все выбранные аппараты (2)?"_s);
-    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Heavy"_s, u"Light"_s}));
     QCOMPARE(window.UndoStack->count(), 2);
 
     program.dialogs.yesNoAnswers = {true};
     press(window.sgPhone, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete);
-    QCOMPARE(chosen(window), QStringList{});
+    QCOMPARE(chosenModels(window), QStringList{});
     QCOMPARE(window.sgPhone->colCount(), 2);
     QCOMPARE(mainAction(program, "EditUndo1")->text(), u"Отменить очистку сравнения"_s);
     press(window.sgPhone, Qt::CTRL | Qt::Key_Z);
-    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Heavy"_s, u"Light"_s}));
 }
 
 // Printing takes the table apart and puts it back; the undo stack does not see it.
@@ -435,10 +427,10 @@ void TestCompareFeatures::undoAfterPrint()
     program.mainForm().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&program.mainForm()));
     press(window.sgPhone, Qt::CTRL | Qt::Key_Z);
-    QCOMPARE(chosen(window), QStringList{u"Heavy"_s});
+    QCOMPARE(chosenModels(window), QStringList{u"Heavy"_s});
     QCOMPARE(window.sgPhone->cell(2, rowOf(window, u"Вес"_s)), text::cp("150 г"));
     press(window.sgPhone, Qt::CTRL | Qt::Key_Y);
-    QCOMPARE(chosen(window), (QStringList{u"Heavy"_s, u"Light"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Heavy"_s, u"Light"_s}));
     QCOMPARE(window.sgPhone->cell(3, rowOf(window, u"Вес"_s)), text::cp("90 г"));
 }
 
@@ -502,26 +494,26 @@ void TestCompareFeatures::contextMenuActsOnTheClickedCell()
     QVERIFY(entries.contains(u"(disabled) Убрать из сравнения"_s));
     QVERIFY(!entries.contains(u"(disabled) Добавить к сравнению"_s));
     contextMenu(window, *window.sgPhone, {2, weight}, u"Убрать из сравнения"_s);
-    QCOMPARE(chosen(window), QStringList{u"Light"_s});
+    QCOMPARE(chosenModels(window), QStringList{u"Light"_s});
     entries = contextMenu(window, *window.sgPhone, {2, weight});
     QVERIFY(entries.contains(u"(disabled) Упорядочить по строке «Вес»"_s));
 
     // In the model list the clicked row's model is added.
     contextMenu(window, *window.sgList, {1, listRowOf(window, u"Unknown"_s)},
                 u"Добавить к сравнению"_s);
-    QCOMPARE(chosen(window), (QStringList{u"Light"_s, u"Unknown"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Light"_s, u"Unknown"_s}));
     contextMenu(window, *window.sgPhone, {3, weight}, u"Упорядочить по строке «Вес»"_s);
-    QCOMPARE(chosen(window), (QStringList{u"Light"_s, u"Unknown"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Light"_s, u"Unknown"_s}));
     contextMenu(window, *window.sgPhone, {3, weight}, u"Упорядочить по строке «Вес»"_s);
-    QCOMPARE(chosen(window), (QStringList{u"Unknown"_s, u"Light"_s}));
+    QCOMPARE(chosenModels(window), (QStringList{u"Unknown"_s, u"Light"_s}));
 
     program.dialogs.yesNoAnswers = {true};
     contextMenu(window, *window.sgList, {1, 1}, u"Очистить сравнение"_s);
-    QCOMPARE(chosen(window), QStringList{});
+    QCOMPARE(chosenModels(window), QStringList{});
 
     // In the table, column 1's model is the one added.
     contextMenu(window, *window.sgPhone, {1, weight}, u"Добавить к сравнению"_s);
-    QCOMPARE(chosen(window), QStringList{text::toScreen(window.sgPhone->cell(1, 0))});
+    QCOMPARE(chosenModels(window), QStringList{text::toScreen(window.sgPhone->cell(1, 0))});
 }
 
 void TestCompareFeatures::comparedPhonesAreMarked()
@@ -555,7 +547,7 @@ void TestCompareFeatures::comparedPhonesAreMarked()
     QCOMPARE(window.sgPhoneVid->cellText(heavyPhoto.col, heavyPhoto.row), u"Heavy, в сравнении"_s);
     QVERIFY(window.sgPhone->selectCell(3, weight));
     window.acRemovePhone->trigger();
-    QCOMPARE(chosen(window), QStringList{u"Light"_s});
+    QCOMPARE(chosenModels(window), QStringList{u"Light"_s});
     QCOMPARE(window.sgPhoneVid->cellText(heavyPhoto.col, heavyPhoto.row), u"Heavy"_s);
     QVERIFY(!cornerInked(*window.sgPhoneVid, heavyPhoto.col, heavyPhoto.row));
     window.acVidChange->trigger();

@@ -2,7 +2,7 @@
 // the progress window, the table given back after a print or a failure, the side files and the
 // print replacement list.
 
-#include "tests/support/ListHarness.h"
+#include "tests/support/ListActions.h"
 
 #include "printing/PrintActions.h"
 #include "printing/fSplashRest.h"
@@ -72,14 +72,6 @@ QStringList range(int first, int last)
     QStringList names;
     for (int n = first; n <= last; ++n)
         names.append(phoneName(n));
-    return names;
-}
-
-QStringList chosenModels(const TfmList &window)
-{
-    QStringList names;
-    for (int col = 2; col < window.sgPhone->colCount(); ++col)
-        names.append(text::toScreen(window.sgPhone->cell(col, 0)));
     return names;
 }
 

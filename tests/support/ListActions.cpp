@@ -53,6 +53,11 @@ QStringList tableModels(const TfmList &window)
     return rowTexts(*window.sgPhone, 0).mid(1);
 }
 
+QStringList chosenModels(const TfmList &window)
+{
+    return tableModels(window).mid(1);
+}
+
 QStringList shownFields(const TfmList &window)
 {
     return colTexts(*window.sgPhone, 0).mid(1);

@@ -21,6 +21,8 @@ void compare(TfmList &window, const QString &current, const QStringList &chosen)
 QStringList listNames(const TfmList &window);
 // The models of the table's phone columns, column 1 first.
 QStringList tableModels(const TfmList &window);
+// The models chosen into the comparison, in the table's order (column 2 on).
+QStringList chosenModels(const TfmList &window);
 // The field names the table shows, in row order.
 QStringList shownFields(const TfmList &window);
 // The check list's ticked items.
