@@ -12,10 +12,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace sheet {
@@ -213,10 +216,11 @@ private:
     bool load();
     void namePhotos();
     bool makePhotosFolder();
-    void writePhotosAndRows(const CsvColumns &columns);
+    void writePhotosAndCsv(const CsvColumns &columns);
     bool reportPhotos();
     QByteArray rowsText(const CsvColumns &columns, qsizetype first, qsizetype end) const;
-    void writeCsv(const CsvColumns &columns);
+    void writeCsv(const CsvColumns &columns, const std::vector<QByteArray> &rows);
+    void commitCsv();
     int exitCode() const;
 
     const ExportOptions &m_options;
@@ -230,7 +234,8 @@ private:
     std::vector<QString> m_photoNames;                          // per phone; empty without a photo
     std::vector<std::optional<files::Failure>> m_photoFailures; // per phone
     std::vector<char> m_photoWritten;                           // per phone
-    std::vector<QByteArray> m_rows; // the CSV's rows, a piece of PiecePhones phones each
+    // The CSV, written without a name while the photos are written, put in place after them.
+    std::unique_ptr<files::FileReplacement> m_csv;
 };
 
 bool Exporter::load()
@@ -278,23 +283,23 @@ bool Exporter::makePhotosFolder()
     return false;
 }
 
-// The photos written and the CSV's rows made, side by side on the pool: the pieces of rows
-// first, each a task, then a photo a task. A failed photo stops the photos after it.
-void Exporter::writePhotosAndRows(const CsvColumns &columns)
+// Threads that write photos into the one photos folder at a time. Every change of a folder
+// waits for the one before it, and beyond a few writers the others only spin on its lock: 5,000
+// photos over old ones took 130 ms on 4 threads and 400 ms on 15.
+constexpr int FolderWriters = 4;
+
+// The photos written and the CSV made side by side: the photos by FolderWriters threads, a
+// failed photo stopping the photos after it; the CSV's rows in pieces on the pool, then written
+// in order into the CSV's new file, which takes its name only once the photos are written.
+void Exporter::writePhotosAndCsv(const CsvColumns &columns)
 {
     const qsizetype count = qsizetype(m_phones.size());
-    m_rows.assign(size_t((count + PiecePhones - 1) / PiecePhones), QByteArray());
+    std::vector<QByteArray> rows(size_t((count + PiecePhones - 1) / PiecePhones));
     m_photoFailures.assign(m_phones.size(), std::nullopt);
     m_photoWritten.assign(m_phones.size(), 0);
-    const auto pieces = qsizetype(m_rows.size());
     std::atomic<bool> failed = false;
-    parallelFor(pieces + count, m_options.threads, [&](qsizetype task) {
-        if (task < pieces) {
-            m_rows[size_t(task)] =
-                rowsText(columns, task * PiecePhones, std::min(count, (task + 1) * PiecePhones));
-            return;
-        }
-        const auto i = size_t(task - pieces);
+    const auto writePhoto = [&](qsizetype index) {
+        const auto i = size_t(index);
         if (m_photoNames[i].isEmpty() || failed.load())
             return;
         m_photoFailures[i] = files::replaceFile(
@@ -302,7 +307,22 @@ void Exporter::writePhotosAndRows(const CsvColumns &columns)
         m_photoWritten[i] = !m_photoFailures[i];
         if (m_photoFailures[i])
             failed = true;
-    });
+    };
+    const auto makeRows = [&](qsizetype piece) {
+        rows[size_t(piece)] =
+            rowsText(columns, piece * PiecePhones, std::min(count, (piece + 1) * PiecePhones));
+    };
+    const int threads = m_options.threads > 0 ? m_options.threads : QThread::idealThreadCount();
+    if (threads <= 1 || m_options.photos.isEmpty()) {
+        parallelFor(count, 1, writePhoto);
+        parallelFor(qsizetype(rows.size()), threads, makeRows);
+        writeCsv(columns, rows);
+        return;
+    }
+    std::thread photos([&] { parallelFor(count, std::min(threads, FolderWriters), writePhoto); });
+    parallelFor(qsizetype(rows.size()), std::max(1, threads - FolderWriters), makeRows);
+    writeCsv(columns, rows);
+    photos.join();
 }
 
 // Counts the photos written; false, with the first failure reported, when one failed.
@@ -388,13 +408,19 @@ QByteArray Exporter::rowsText(const CsvColumns &columns, qsizetype first, qsizet
 }
 
 // The CSV written piece by piece, without joining its rows first.
-void Exporter::writeCsv(const CsvColumns &columns)
+// The CSV's text, written piece by piece without joining its rows first; a failure is kept for
+// the commit.
+void Exporter::writeCsv(const CsvColumns &columns, const std::vector<QByteArray> &rows)
 {
-    files::FileReplacement csv(m_options.out);
-    csv.write(headerText(columns));
-    for (const QByteArray &rows : m_rows)
-        csv.write(rows);
-    if (const auto failure = csv.commit()) {
+    m_csv = std::make_unique<files::FileReplacement>(m_options.out);
+    m_csv->write(headerText(columns));
+    for (const QByteArray &piece : rows)
+        m_csv->write(piece);
+}
+
+void Exporter::commitCsv()
+{
+    if (const auto failure = m_csv->commit()) {
         problem(QStringLiteral("cannot write %1 (%2): the export stops")
                     .arg(quoted(m_options.out), failure->reason));
         m_stopped = true;
@@ -423,9 +449,9 @@ ExportSummary Exporter::run()
         namePhotos();
         if (makePhotosFolder()) {
             const CsvColumns columns = csvColumns(m_phones, m_options.threads);
-            writePhotosAndRows(columns);
+            writePhotosAndCsv(columns);
             if (reportPhotos())
-                writeCsv(columns);
+                commitCsv();
         }
         if (m_stopped && !m_summary.written.isEmpty()) {
             m_out(QStringLiteral("written before the export stopped: %1 file(s)")
