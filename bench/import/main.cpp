@@ -11,9 +11,10 @@
 // threads for their photos and data files), with every file it reads in the page cache: the load
 // reads the files the import has just written, the import the CSV and photos the export has just
 // written. A load is timed to the moment its phones are ready; freeing them afterwards is not
-// counted. Beside them it times the plainest writing of the import's data files: the same bytes
-// written to a temporary file and renamed into place, file after file on every core, a cost of what
-// the import must leave behind that the load, reading, does not pay. DIR (default: the system's
+// counted. Beside them it times the plainest writing of the import's data files and of the
+// export's photos into a new folder: the same bytes, already in memory, each written into a file
+// without a name and linked at its name once whole, a cost of what the tools must leave behind
+// that the load, reading, does not pay. DIR (default: the system's
 // temporary folder) is where it all happens: a disk or a memory file system. --only leaves the
 // other tool out, for profiling one.
 
@@ -59,34 +60,49 @@ std::size_t timeLoad(const QString &appDir, benchtime::Samples &samples)
 
 void ignore(const QString &) {}
 
-// Writes every data file of from into to as the import does at the least: a temporary file
-// beside it, written whole, closed and renamed, on every core.
-void writePlainly(const QString &from, const QString &to)
-{
-    const QStringList names = QDir(from).entryList({u"*.txt"_s}, QDir::Files);
+// The files of a folder whose names end with a suffix, read into memory.
+struct FolderFiles {
+    QStringList names;
     std::vector<QByteArray> contents;
-    for (const QString &name : names) {
+};
+
+FolderFiles readFolder(const QString &from, const QString &suffix)
+{
+    FolderFiles files;
+    files.names = QDir(from).entryList({u"*"_s + suffix}, QDir::Files);
+    for (const QString &name : files.names) {
         QFile file(from + name);
-        file.open(QIODevice::ReadOnly);
-        contents.push_back(file.readAll());
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(u"cannot read %1"_s.arg(from + name));
+        files.contents.push_back(file.readAll());
     }
+    return files;
+}
+
+// Writes the files into the folder to as an atomic replace of a new file does at the least: a
+// file without a name made in the folder, written whole, then linked at its name and closed,
+// on four threads (more are no faster: each link waits for the folder).
+void writePlainly(const FolderFiles &files, const QString &to)
+{
     QDir().mkpath(to);
+    const QByteArray folder = QFile::encodeName(to);
     std::atomic<qsizetype> next = 0;
     const auto work = [&] {
-        for (qsizetype i = next++; i < names.size(); i = next++) {
-            const QByteArray target = QFile::encodeName(to + names.at(i));
-            const QByteArray temporary = target + ".tmp";
-            const int fd =
-                ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            const QByteArray &content = contents[size_t(i)];
+        for (qsizetype i = next++; i < files.names.size(); i = next++) {
+            const QByteArray target = QFile::encodeName(to + files.names.at(i));
+            const QByteArray &content = files.contents[size_t(i)];
+            const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+            const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
             if (fd < 0 ||
                 ::write(fd, content.constData(), size_t(content.size())) != content.size() ||
-                ::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0)
+                ::linkat(AT_FDCWD, opened.constData(), AT_FDCWD, target.constData(),
+                         AT_SYMLINK_FOLLOW) != 0 ||
+                ::close(fd) != 0)
                 throw AppError(u"the plain write failed"_s);
         }
     };
     std::vector<std::thread> workers;
-    for (int t = 1; t < QThread::idealThreadCount(); ++t)
+    for (int t = 1; t < 4; ++t)
         workers.emplace_back(work);
     work();
     for (std::thread &worker : workers)
@@ -128,8 +144,9 @@ int main(int argc, char *argv[])
         const QString only = parser.value(u"only"_s);
         const bool exports = only != u"import"_s;
         const bool imports = only != u"export"_s;
+        const FolderFiles photoFiles = readFolder(photos + u"/"_s, u".jpg"_s);
         benchtime::Samples exportNew, exportOver, exportBare, importTimes, loadOriginal,
-            loadImported, plainWrite;
+            loadImported, plainWrite, plainPhotos;
         std::size_t imported = 0;
         for (int run = 0; run < runs; ++run) {
             const QString target = dir.filePath(u"imported-%1/"_s.arg(run));
@@ -168,7 +185,13 @@ int main(int argc, char *argv[])
             if (imports) {
                 imported = timeLoad(target, loadImported);
                 const QString plain = dir.filePath(u"plain-%1/"_s.arg(run));
-                plainWrite.measure([&] { writePlainly(target + u"data/"_s, plain); });
+                const FolderFiles dataFiles = readFolder(target + u"data/"_s, u".txt"_s);
+                plainWrite.measure([&] { writePlainly(dataFiles, plain); });
+                QDir(plain).removeRecursively();
+            }
+            if (exports) {
+                const QString plain = dir.filePath(u"plain-photos-%1/"_s.arg(run));
+                plainPhotos.measure([&] { writePlainly(photoFiles, plain); });
                 QDir(plain).removeRecursively();
             }
             QDir(fresh).removeRecursively();
@@ -202,12 +225,14 @@ int main(int argc, char *argv[])
         line("import", importTimes);
         line("load of the imported (one thread)", loadImported);
         line("plain write of its data files", plainWrite);
+        line("plain write of the photos", plainPhotos);
         ratio("export into a new folder / load", exportNew, loadOriginal, "<= 1");
         ratio("export over the last export / load", exportOver, loadOriginal, "<= 1");
         ratio("export without photos / load", exportBare, loadOriginal, "none");
         ratio("import / load", importTimes, loadImported, "<= 2");
         ratio("import / plain write", importTimes, plainWrite, "none");
         ratio("plain write / load", plainWrite, loadImported, "none");
+        ratio("plain write of the photos / load", plainPhotos, loadOriginal, "none");
         return 0;
     } catch (const AppError &error) {
         std::fprintf(stderr, "bench_import: %s\n", qPrintable(error.message()));

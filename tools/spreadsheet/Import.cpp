@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSet>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
@@ -30,6 +31,11 @@ constexpr qsizetype MaxFileNameBytes = 100;
 constexpr qsizetype BatchRows = 512;
 constexpr qsizetype BatchBytes = qsizetype(32) << 20;
 constexpr int JpegQuality = 90;
+// The threads that make and write the data files when one per core is asked for. Every data
+// file goes into the one data folder, whose changes wait for each other; beyond this many the
+// others mostly spin on its lock (5,000 phones: 8 threads as fast as 15, with a third less
+// processor time).
+constexpr int DataFileWriters = 8;
 
 // A text in quotes for a report line, shortened when long; line breaks and other control
 // characters are written as escapes, so that a problem stays one line.
@@ -572,7 +578,10 @@ void Importer::launchBatch()
     m_runningColumns = m_header.columns;
     const auto work = [this] {
         std::atomic<bool> failed = false;
-        parallelFor(qsizetype(m_running.size()), m_options.threads, [&](qsizetype index) {
+        const int threads = m_options.threads > 0
+                                ? m_options.threads
+                                : std::min(QThread::idealThreadCount(), DataFileWriters);
+        parallelFor(qsizetype(m_running.size()), threads, [&](qsizetype index) {
             Job &job = m_running[size_t(index)];
             if (!job.work || failed.load())
                 return;

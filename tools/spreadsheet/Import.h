@@ -34,7 +34,7 @@ struct ImportOptions {
     bool check = false;   // write nothing; report what would be written
     char separator = 0;   // 0: found from the header line
     std::optional<Encoding> encoding; // none: detected
-    int threads = 0;                  // 0: one per core
+    int threads = 0;                  // 0: one per core, at most 8
 };
 
 struct ImportSummary {
