@@ -6,6 +6,11 @@
 // can be laid. Every list window reads the one catalogue of the data module, which it asks its
 // host for.
 //
+// The window keeps the names its design gives it: its components, actions, handlers and fields.
+// Two parts with a job of their own are classes beside it, which its handlers hand their work
+// to: the model list with its search (ModelList.h) and the drawing of the table and the photo
+// view with the differences (ComparisonDrawing.h).
+//
 // The comparison table: row 0 the model names, column 0 the shown field names, column 1 the
 // model selected in the model list, columns 2 onward the chosen models. Printing sees the window
 // through PrintableList alone: it takes the table apart and puts it back with ChosenModelsText,

@@ -5,15 +5,15 @@
 //                 --only import|export]
 //
 // The catalogue is generated and exported once with its photos; then each run exports it into
-// a new folder and again over the files of the first export, imports the CSV and the photos into
-// an empty folder, and loads both catalogues on one thread. Every step runs in this process, on
-// every core where it can (the loader's pool for the export's load, the tools' threads for their
-// photos and data files), with every file it reads in the page cache: the load reads the files
-// the import has just written, the import the CSV and photos the export has just written. A load
-// is timed to the moment its phones are ready; freeing them afterwards is not counted. Beside
-// them it times the plainest writing of the import's data files: the same bytes written to a
-// temporary file and renamed into place, file after file on every core, a cost of what the
-// import must leave behind that the load, reading, does not pay. DIR (default: the system's
+// a new folder, again over the files of the first export and once without photos, imports the CSV
+// and the photos into an empty folder, and loads both catalogues on one thread. Every step runs in
+// this process, on every core where it can (the loader's pool for the export's load, the tools'
+// threads for their photos and data files), with every file it reads in the page cache: the load
+// reads the files the import has just written, the import the CSV and photos the export has just
+// written. A load is timed to the moment its phones are ready; freeing them afterwards is not
+// counted. Beside them it times the plainest writing of the import's data files: the same bytes
+// written to a temporary file and renamed into place, file after file on every core, a cost of what
+// the import must leave behind that the load, reading, does not pay. DIR (default: the system's
 // temporary folder) is where it all happens: a disk or a memory file system. --only leaves the
 // other tool out, for profiling one.
 
@@ -128,8 +128,8 @@ int main(int argc, char *argv[])
         const QString only = parser.value(u"only"_s);
         const bool exports = only != u"import"_s;
         const bool imports = only != u"export"_s;
-        benchtime::Samples exportNew, exportOver, importTimes, loadOriginal, loadImported,
-            plainWrite;
+        benchtime::Samples exportNew, exportOver, exportBare, importTimes, loadOriginal,
+            loadImported, plainWrite;
         std::size_t imported = 0;
         for (int run = 0; run < runs; ++run) {
             const QString target = dir.filePath(u"imported-%1/"_s.arg(run));
@@ -145,6 +145,10 @@ int main(int argc, char *argv[])
                 malloc_trim(0);
                 exportOver.measure([&] {
                     sheet::exportCatalogue({original, csv, photos, 0}, ignore);
+                });
+                malloc_trim(0);
+                exportBare.measure([&] {
+                    sheet::exportCatalogue({original, fresh + u"bare.csv"_s, QString(), 0}, ignore);
                 });
                 malloc_trim(0);
             }
@@ -193,12 +197,14 @@ int main(int argc, char *argv[])
                     double(QFileInfo(csv).size()) / (1024 * 1024));
         line("export into a new folder", exportNew);
         line("export over the last export", exportOver);
+        line("export without photos", exportBare);
         line("load of the original (one thread)", loadOriginal);
         line("import", importTimes);
         line("load of the imported (one thread)", loadImported);
         line("plain write of its data files", plainWrite);
         ratio("export into a new folder / load", exportNew, loadOriginal, "<= 1");
         ratio("export over the last export / load", exportOver, loadOriginal, "<= 1");
+        ratio("export without photos / load", exportBare, loadOriginal, "none");
         ratio("import / load", importTimes, loadImported, "<= 2");
         ratio("import / plain write", importTimes, plainWrite, "none");
         ratio("plain write / load", plainWrite, loadImported, "none");

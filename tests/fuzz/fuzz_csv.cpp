@@ -1,6 +1,8 @@
 // The spreadsheet reader: the encoding and separator detection, the streamed records and the
-// text rules. Every record read quotes back to a text that reads as the same record, and every
-// cell's program text is Windows-1251 without line breaks that converts to itself again.
+// text rules. The separator found from a device is the one found from its text, and the device
+// is left where it stood; every record read, and its copy, quotes back to a text that reads as
+// the same record, and every cell's program text is Windows-1251 without line breaks that
+// converts to itself again.
 
 #include "FuzzSupport.h"
 #include "toolkit/text/Text.h"
@@ -55,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QBuffer device(&text);
     device.open(QIODevice::ReadOnly);
+    FUZZ_EXPECT(sheet::detectSeparator(device) == sheet::detectSeparator(text) &&
+                device.pos() == 0);
     sheet::CsvRecords records(device, separator, 4096);
     qint64 number = 0;
     for (auto status = records.next(); status != sheet::CsvRecords::Status::End;
@@ -63,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_EXPECT(records.number() == ++number);
         if (status != sheet::CsvRecords::Status::Record)
             continue;
-        const QList<QByteArray> &fields = records.fields();
+        const QList<QByteArray> fields = records.fields();
+        FUZZ_EXPECT(records.takeRecord().toList() == fields);
         const QByteArray quoted = sheet::recordText(fields, separator) + "\r\n";
         FUZZ_EXPECT(sheet::splitRecords(quoted, separator) == QList<QList<QByteArray>>{fields});
         for (const QByteArray &cell : fields)

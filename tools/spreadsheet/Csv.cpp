@@ -103,7 +103,8 @@ CsvRecord CsvRecords::takeRecord() const
 {
     CsvRecord copy;
     copy.m_bytes = QByteArray(m_record.m_bytes.constData(), m_record.m_bytes.size());
-    copy.m_ends = m_record.m_ends;
+    // A list of its own, so that the reader's list keeps its memory for the next record.
+    copy.m_ends = QList<qsizetype>(m_record.m_ends.cbegin(), m_record.m_ends.cend());
     return copy;
 }
 

@@ -82,23 +82,28 @@ QString refusal(const ExportOptions &options, const QString &appDir)
     return {};
 }
 
-// The field names of the phones in the order first met, without "Название" (the first column)
-// and without lines that have no name.
-QList<QByteArray> fieldNames(const TPhoneList &phones)
+// The name of a characteristic line, trimmed; empty for a line without '='.
+QByteArrayView nameOf(QByteArrayView line)
 {
-    const QByteArray model = text::cp("Название");
-    QList<QByteArray> names;
-    QSet<QByteArray> seen{text::upperLatin(model)};
-    for (const auto &phone : phones) {
-        for (const QByteArrayView line : phone->Params) {
-            const qsizetype eq = line.indexOf('=');
-            const QByteArray name =
-                text::trimmedView(eq < 0 ? QByteArrayView() : line.first(eq)).toByteArray();
-            if (name.isEmpty())
-                continue;
-            const QByteArray key = text::upperLatin(name);
-            if (!seen.contains(key)) {
-                seen.insert(key);
+    const qsizetype eq = line.indexOf('=');
+    return eq < 0 ? QByteArrayView() : text::trimmedView(line.first(eq));
+}
+
+// The phones are looked through, and the CSV's rows made, in pieces of this many phones on the
+// pool, joined in order.
+constexpr qsizetype PiecePhones = 256;
+
+// The names as written of the lines of the phones from first to before end, each once, in the
+// order first met: the phones of a catalogue mostly share their names.
+QList<QByteArrayView> writtenNames(const TPhoneList &phones, qsizetype first, qsizetype end)
+{
+    QList<QByteArrayView> names;
+    QSet<QByteArrayView> met; // views into the phones' lines
+    for (qsizetype i = first; i < end; ++i) {
+        for (const QByteArrayView line : phones[size_t(i)]->Params) {
+            const QByteArrayView name = nameOf(line);
+            if (!name.isEmpty() && !met.contains(name)) {
+                met.insert(name);
                 names.append(name);
             }
         }
@@ -106,31 +111,89 @@ QList<QByteArray> fieldNames(const TPhoneList &phones)
     return names;
 }
 
+// The field names of the phones in the order first met, without "Название" (the first column)
+// and without lines that have no name; names that differ only in Latin letter case count once.
+QList<QByteArray> fieldNames(const TPhoneList &phones, int threads)
+{
+    const auto count = qsizetype(phones.size());
+    std::vector<QList<QByteArrayView>> pieces(size_t((count + PiecePhones - 1) / PiecePhones));
+    parallelFor(qsizetype(pieces.size()), threads, [&](qsizetype piece) {
+        pieces[size_t(piece)] =
+            writtenNames(phones, piece * PiecePhones, std::min(count, (piece + 1) * PiecePhones));
+    });
+    QList<QByteArray> names;
+    QSet<QByteArray> seen{text::upperLatin(text::cp("Название"))};
+    for (const QList<QByteArrayView> &piece : pieces) {
+        for (const QByteArrayView name : piece) {
+            QByteArray key = text::upperLatin(name.toByteArray());
+            if (!seen.contains(key)) {
+                seen.insert(std::move(key));
+                names.append(name.toByteArray());
+            }
+        }
+    }
+    return names;
+}
+
+// The UTF-8 bytes of each Windows-1251 byte, at most three, and how many.
+struct Utf8Bytes {
+    std::array<char, 3> bytes{};
+    qsizetype size = 0;
+};
+
+const std::array<Utf8Bytes, 256> &utf8Table()
+{
+    static const std::array<Utf8Bytes, 256> table = [] {
+        std::array<Utf8Bytes, 256> t;
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray utf8 = text::toScreen(QByteArray(1, char(b))).toUtf8();
+            Utf8Bytes &entry = t[size_t(b)];
+            entry.size = std::min<qsizetype>(utf8.size(), qsizetype(entry.bytes.size()));
+            std::copy_n(utf8.constData(), entry.size, entry.bytes.begin());
+        }
+        return t;
+    }();
+    return table;
+}
+
 // Windows-1251 text appended as UTF-8, byte by byte through a table: the export converts every
 // value of the catalogue.
 void appendUtf8(QByteArray &out, QByteArrayView cp1251)
 {
-    static const std::array<QByteArray, 256> table = [] {
-        std::array<QByteArray, 256> t;
-        for (int b = 0; b < 256; ++b)
-            t[size_t(b)] = text::toScreen(QByteArray(1, char(b))).toUtf8();
-        return t;
-    }();
+    const auto &table = utf8Table();
+    const qsizetype at = out.size();
+    out.resize(at + 3 * cp1251.size());
+    char *to = out.data() + at;
     for (const char c : cp1251) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out += c;
-        else
-            out += table[b];
+        const Utf8Bytes &utf8 = table[static_cast<unsigned char>(c)];
+        to = std::copy_n(utf8.bytes.begin(), utf8.size, to);
     }
+    out.truncate(to - out.constData());
 }
 
 QByteArray utf8(QByteArrayView cp1251)
 {
     QByteArray out;
-    out.reserve(cp1251.size() * 2);
     appendUtf8(out, cp1251);
     return out;
+}
+
+// The CSV's columns after "Название": the field names in their order, and the column of each
+// name as the comparison table compares names (Latin a-z raised).
+struct CsvColumns {
+    QList<QByteArray> names;
+    QHash<QByteArray, qsizetype> byKey;
+    qsizetype photo = -1; // the column of "Фото", or -1
+};
+
+CsvColumns csvColumns(const TPhoneList &phones, int threads)
+{
+    CsvColumns columns;
+    columns.names = fieldNames(phones, threads);
+    for (qsizetype c = 0; c < columns.names.size(); ++c)
+        columns.byKey.insert(text::upperLatin(columns.names.at(c)), c);
+    columns.photo = columns.byKey.value(text::upperLatin(text::cp("Фото")), -1);
+    return columns;
 }
 
 class Exporter {
@@ -149,8 +212,11 @@ private:
     }
     bool load();
     void namePhotos();
-    bool writePhotos();
-    QByteArray csvText(const QList<QByteArray> &names) const;
+    bool makePhotosFolder();
+    void writePhotosAndRows(const CsvColumns &columns);
+    bool reportPhotos();
+    QByteArray rowsText(const CsvColumns &columns, qsizetype first, qsizetype end) const;
+    void writeCsv(const CsvColumns &columns);
     int exitCode() const;
 
     const ExportOptions &m_options;
@@ -161,7 +227,10 @@ private:
     bool m_loadFailed = false;
     bool m_stopped = false;
     QString m_photosDir;
-    std::vector<QString> m_photoNames; // per phone; empty without a photo
+    std::vector<QString> m_photoNames;                          // per phone; empty without a photo
+    std::vector<std::optional<files::Failure>> m_photoFailures; // per phone
+    std::vector<char> m_photoWritten;                           // per phone
+    std::vector<QByteArray> m_rows; // the CSV's rows, a piece of PiecePhones phones each
 };
 
 bool Exporter::load()
@@ -200,37 +269,55 @@ void Exporter::namePhotos()
     }
 }
 
-bool Exporter::writePhotos()
+bool Exporter::makePhotosFolder()
 {
-    if (m_options.photos.isEmpty())
+    if (m_options.photos.isEmpty() || QDir().mkpath(m_photosDir))
         return true;
-    if (!QDir().mkpath(m_photosDir)) {
-        problem(QStringLiteral("cannot make the photos folder %1").arg(quoted(m_photosDir)));
-        m_stopped = true;
-        return false;
-    }
-    std::vector<std::optional<files::Failure>> failures(m_phones.size());
+    problem(QStringLiteral("cannot make the photos folder %1").arg(quoted(m_photosDir)));
+    m_stopped = true;
+    return false;
+}
+
+// The photos written and the CSV's rows made, side by side on the pool: the pieces of rows
+// first, each a task, then a photo a task. A failed photo stops the photos after it.
+void Exporter::writePhotosAndRows(const CsvColumns &columns)
+{
+    const qsizetype count = qsizetype(m_phones.size());
+    m_rows.assign(size_t((count + PiecePhones - 1) / PiecePhones), QByteArray());
+    m_photoFailures.assign(m_phones.size(), std::nullopt);
+    m_photoWritten.assign(m_phones.size(), 0);
+    const auto pieces = qsizetype(m_rows.size());
     std::atomic<bool> failed = false;
-    std::vector<char> written(m_phones.size(), 0);
-    parallelFor(qsizetype(m_phones.size()), m_options.threads, [&](qsizetype i) {
-        if (m_photoNames[size_t(i)].isEmpty() || failed.load())
+    parallelFor(pieces + count, m_options.threads, [&](qsizetype task) {
+        if (task < pieces) {
+            m_rows[size_t(task)] =
+                rowsText(columns, task * PiecePhones, std::min(count, (task + 1) * PiecePhones));
             return;
-        failures[size_t(i)] =
-            files::replaceFile(m_photosDir + m_photoNames[size_t(i)],
-                               m_phones[size_t(i)]->Photo->bytes(), files::Durability::Scratch);
-        failed = failed || failures[size_t(i)].has_value();
-        written[size_t(i)] = !failures[size_t(i)];
+        }
+        const auto i = size_t(task - pieces);
+        if (m_photoNames[i].isEmpty() || failed.load())
+            return;
+        m_photoFailures[i] = files::replaceFile(
+            m_photosDir + m_photoNames[i], m_phones[i]->Photo->bytes(), files::Durability::Scratch);
+        m_photoWritten[i] = !m_photoFailures[i];
+        if (m_photoFailures[i])
+            failed = true;
     });
+}
+
+// Counts the photos written; false, with the first failure reported, when one failed.
+bool Exporter::reportPhotos()
+{
     for (std::size_t i = 0; i < m_phones.size(); ++i) {
-        if (written[i]) {
+        if (m_photoWritten[i]) {
             m_summary.written.append(m_photosDir + m_photoNames[i]);
             ++m_summary.photos;
         }
     }
     for (std::size_t i = 0; i < m_phones.size(); ++i) {
-        if (failures[i]) {
+        if (m_photoFailures[i]) {
             problem(QStringLiteral("cannot write %1 (%2): the export stops")
-                        .arg(quoted(m_photosDir + m_photoNames[i]), failures[i]->reason));
+                        .arg(quoted(m_photosDir + m_photoNames[i]), m_photoFailures[i]->reason));
             m_stopped = true;
             return false;
         }
@@ -251,57 +338,70 @@ void appendField(QByteArray &out, QByteArrayView cp1251)
     out += quoteField(utf8(cp1251), ';');
 }
 
-QByteArray Exporter::csvText(const QList<QByteArray> &names) const
+QByteArray headerText(const CsvColumns &columns)
 {
-    const QByteArray photoField = text::cp("Фото");
     QByteArray out("\xEF\xBB\xBF");
     appendField(out, text::cp("Название"));
-    QHash<QByteArray, qsizetype> columns; // the upper-cased name of each field -> its column
-    for (qsizetype c = 0; c < names.size(); ++c) {
+    for (const QByteArray &name : columns.names) {
         out += ';';
-        appendField(out, names.at(c));
-        columns.insert(text::upperLatin(names.at(c)), c);
+        appendField(out, name);
     }
     out += "\r\n";
-    const qsizetype photoColumn = columns.value(text::upperLatin(photoField), -1);
-    const QDir csvFolder(QFileInfo(m_options.out).absolutePath());
-
-    // Rows in pieces of phones, each piece on a thread of its own, joined in order.
-    constexpr qsizetype PiecePhones = 256;
-    const qsizetype count = qsizetype(m_phones.size());
-    std::vector<QByteArray> pieces(size_t((count + PiecePhones - 1) / PiecePhones));
-    parallelFor(qsizetype(pieces.size()), m_options.threads, [&](qsizetype piece) {
-        QByteArray &text = pieces[size_t(piece)];
-        std::vector<QByteArrayView> values(size_t(names.size()));
-        for (qsizetype i = piece * PiecePhones; i < std::min(count, (piece + 1) * PiecePhones);
-             ++i) {
-            const TPhone &phone = *m_phones[size_t(i)];
-            std::fill(values.begin(), values.end(), QByteArrayView());
-            for (const QByteArrayView line : phone.Params) {
-                const qsizetype eq = line.indexOf('=');
-                if (eq < 0)
-                    continue;
-                const auto column = columns.constFind(
-                    text::upperLatin(text::trimmedView(line.first(eq)).toByteArray()));
-                if (column != columns.cend())
-                    values[size_t(*column)] = text::trimmedView(line.sliced(eq + 1));
-            }
-            appendField(text, phone.ModelName);
-            for (qsizetype c = 0; c < names.size(); ++c) {
-                text += ';';
-                if (c == photoColumn && !m_photoNames[size_t(i)].isEmpty())
-                    text += quoteField(
-                        csvFolder.relativeFilePath(m_photosDir + m_photoNames[size_t(i)]).toUtf8(),
-                        ';');
-                else
-                    appendField(text, values[size_t(c)]);
-            }
-            text += "\r\n";
-        }
-    });
-    for (const QByteArray &piece : pieces)
-        out += piece;
     return out;
+}
+
+// The rows of the phones from first to before end.
+QByteArray Exporter::rowsText(const CsvColumns &columns, qsizetype first, qsizetype end) const
+{
+    const QDir csvFolder(QFileInfo(m_options.out).absolutePath());
+    QByteArray text;
+    std::vector<QByteArrayView> values(size_t(columns.names.size()));
+    QHash<QByteArrayView, qsizetype> known; // a name as written -> its column, or -1
+    for (qsizetype i = first; i < end; ++i) {
+        const TPhone &phone = *m_phones[size_t(i)];
+        std::fill(values.begin(), values.end(), QByteArrayView());
+        for (const QByteArrayView line : phone.Params) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq < 0)
+                continue;
+            const QByteArrayView name = text::trimmedView(line.first(eq));
+            auto column = known.constFind(name);
+            if (column == known.cend())
+                column = known.insert(
+                    name, columns.byKey.value(text::upperLatin(name.toByteArray()), -1));
+            if (*column >= 0)
+                values[size_t(*column)] = text::trimmedView(line.sliced(eq + 1));
+        }
+        appendField(text, phone.ModelName);
+        for (qsizetype c = 0; c < columns.names.size(); ++c) {
+            text += ';';
+            if (c == columns.photo && !m_photoNames[size_t(i)].isEmpty())
+                text += quoteField(
+                    csvFolder.relativeFilePath(m_photosDir + m_photoNames[size_t(i)]).toUtf8(),
+                    ';');
+            else
+                appendField(text, values[size_t(c)]);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+// The CSV written piece by piece, without joining its rows first.
+void Exporter::writeCsv(const CsvColumns &columns)
+{
+    files::FileReplacement csv(m_options.out);
+    csv.write(headerText(columns));
+    for (const QByteArray &rows : m_rows)
+        csv.write(rows);
+    if (const auto failure = csv.commit()) {
+        problem(QStringLiteral("cannot write %1 (%2): the export stops")
+                    .arg(quoted(m_options.out), failure->reason));
+        m_stopped = true;
+        return;
+    }
+    m_summary.written.append(m_options.out);
+    m_summary.exported = int(m_phones.size());
 }
 
 int Exporter::exitCode() const
@@ -321,16 +421,11 @@ ExportSummary Exporter::run()
         m_summary.exitCode = 2;
     } else {
         namePhotos();
-        if (writePhotos()) {
-            const QByteArray csv = csvText(fieldNames(m_phones));
-            if (const auto failure = files::replaceFile(m_options.out, csv)) {
-                problem(QStringLiteral("cannot write %1 (%2): the export stops")
-                            .arg(quoted(m_options.out), failure->reason));
-                m_stopped = true;
-            } else {
-                m_summary.written.append(m_options.out);
-                m_summary.exported = int(m_phones.size());
-            }
+        if (makePhotosFolder()) {
+            const CsvColumns columns = csvColumns(m_phones, m_options.threads);
+            writePhotosAndRows(columns);
+            if (reportPhotos())
+                writeCsv(columns);
         }
         if (m_stopped && !m_summary.written.isEmpty()) {
             m_out(QStringLiteral("written before the export stopped: %1 file(s)")

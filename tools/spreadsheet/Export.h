@@ -12,8 +12,8 @@
 //
 // Nothing is written over a file the program reads (the data files, the price list, the field
 // catalogue and the settings files), nor into the data folder. The photos are written first,
-// then the CSV once they are on the disk; a failed write stops there, with the files written
-// before it named.
+// on a pool of threads that makes the CSV's rows meanwhile, then the CSV once they are on the
+// disk; a failed write stops there, with the files written before it named.
 
 #include <QString>
 #include <QStringList>
