@@ -29,8 +29,16 @@ const TPhone *FindPhone(const QByteArray &modelName, const TPhoneList &list)
 
 QByteArray GetParamValue(const TPhone &phone, const QByteArray &fieldName)
 {
+    // A line that begins with another byte than the name is passed over before its '=' is
+    // looked for: its name, if it has one, begins with that byte. Filling the comparison table
+    // looks up every shown field of every phone, and most lines differ at once.
+    const bool byFirstByte = !fieldName.isEmpty() && !text::isBlank(fieldName.front());
+    const char first = byFirstByte ? upperLatin(fieldName.front()) : 0;
     QByteArrayView result;
     for (const QByteArrayView line : phone.Params) {
+        if (byFirstByte && !line.isEmpty() && !text::isBlank(line.front()) &&
+            upperLatin(line.front()) != first)
+            continue;
         const qsizetype equals = line.indexOf('=');
         const QByteArrayView name =
             equals < 0 ? QByteArrayView() : text::trimmedView(line.first(equals));

@@ -167,14 +167,28 @@ report::PackedDocument PackedSheet(const report::RecordedRun &run)
     return report::layOut(run).packed();
 }
 
+// What a bar shows of a value: its percentage and the width it fills.
+std::pair<qint64, qint64> ShownOf(const QProgressBar &bar, int value)
+{
+    const qint64 span = qint64(bar.maximum()) - bar.minimum();
+    if (span <= 0)
+        return {value, 0};
+    const qint64 done = qint64(value) - bar.minimum();
+    return {done * 100 / span, done * bar.width() / span};
+}
+
 // A bar whose text counts repaints itself at once on every change: thousands of models would
 // spend more time painting it than reading their values. Here it is only marked for the next
-// paint, which the events handled between the report's rows bring.
+// paint, which the events handled between the report's rows bring, and only when what it shows
+// changes; until then its updates stay off, and the picture it last painted stays. The last
+// value, its maximum, always shows as a change.
 void SetPosition(QProgressBar &bar, int value)
 {
+    const bool showsOther = ShownOf(bar, bar.value()) != ShownOf(bar, value);
     bar.setUpdatesEnabled(false);
     bar.setValue(value);
-    bar.setUpdatesEnabled(true);
+    if (showsOther)
+        bar.setUpdatesEnabled(true);
 }
 
 // What DeleteColumn of the first phone column, repeated while there is one, leaves behind, in

@@ -236,6 +236,7 @@ private Q_SLOTS:
         QTest::newRow("value trimmed") << params << u"Цена б/у"_qs << u"80"_qs;
         QTest::newRow("last of equal names") << params << u"Вес"_qs << u"133 г"_qs;
         QTest::newRow("latin case") << params << u"WEIGHT"_qs << u"1"_qs;
+        QTest::newRow("latin case of the first letter") << params << u"weight"_qs << u"1"_qs;
         QTest::newRow("cyrillic case differs") << params << u"ВЕС"_qs << QString();
         QTest::newRow("line name trimmed") << params << u"Цвет"_qs << u"синий"_qs;
         QTest::newRow("field name not trimmed") << params << u" Вес"_qs << QString();
