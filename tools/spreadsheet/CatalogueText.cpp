@@ -100,9 +100,16 @@ QByteArray dataFileText(const QByteArray &modelName, const QList<QByteArray> &li
     return dataFileText(modelName, joined, photo);
 }
 
-QByteArray PriceLine::text() const
+QByteArray PriceLine::text(QByteArrayView end) const
 {
-    return model + ';' + purchase + ';' + used + ';' + fresh + ';';
+    QByteArray out;
+    out.reserve(model.size() + purchase.size() + used.size() + fresh.size() + 4 + end.size());
+    for (const QByteArray *column : {&model, &purchase, &used, &fresh}) {
+        out += *column;
+        out += ';';
+    }
+    out += end;
+    return out;
 }
 
 MergedPrices mergePrices(const QByteArray &existing, const std::vector<PriceLine> &lines)
@@ -117,7 +124,7 @@ MergedPrices mergePrices(const QByteArray &existing, const std::vector<PriceLine
         if (model == wanted.cend() || placed[size_t(*model)] >= 0)
             continue;
         placed[size_t(*model)] = at;
-        layout.lines[at] = lines[size_t(*model)].text() + '\r';
+        layout.lines[at] = lines[size_t(*model)].text("\r");
     }
     if (!layout.endsWithLf && !layout.lines.isEmpty()) {
         layout.lines.last() += '\r';
@@ -126,7 +133,7 @@ MergedPrices mergePrices(const QByteArray &existing, const std::vector<PriceLine
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (placed[i] < 0) {
             placed[i] = layout.lines.size();
-            layout.lines.append(lines[i].text() + '\r');
+            layout.lines.append(lines[i].text("\r"));
         }
     }
 

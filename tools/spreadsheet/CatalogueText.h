@@ -25,7 +25,8 @@ struct PriceLine {
     QByteArray purchase;
     QByteArray used;
     QByteArray fresh;
-    QByteArray text() const;
+    // The line, followed by end.
+    QByteArray text(QByteArrayView end = {}) const;
 };
 
 struct MergedPrices {
