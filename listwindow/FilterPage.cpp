@@ -94,6 +94,7 @@ TCheckListBox *TfmList::ValueList(int index)
         return values;
     values = new TCheckListBox(Panel9);
     values->setObjectName(QStringLiteral("clbValues%1").arg(index));
+    values->setAccessibleName(QStringLiteral("Значения поля «%1»").arg(clb2->item(index)->text()));
     for (const QByteArray &value : std::exchange(m_pendingValues[size_t(index)], {}))
         values->addText(value);
     values->hide();

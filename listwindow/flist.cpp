@@ -62,14 +62,15 @@ QWidget *newStrip(QWidget *parent, int height)
     return strip;
 }
 
-// An editable drop-down box that keeps its items as the program sets them.
-// An editable drop-down box; spokenName is what a screen reader calls it and its edit line.
+// An editable drop-down box that keeps its items as the program sets them; spokenName is what a
+// screen reader calls it, its edit line and its drop-down list.
 QComboBox *newEditableBox(QWidget *parent, const QString &objectName, const QString &spokenName)
 {
     auto *box = named<QComboBox>(objectName, parent);
     box->setAccessibleName(spokenName);
     box->setEditable(true);
     box->lineEdit()->setAccessibleName(spokenName);
+    box->view()->setAccessibleName(spokenName);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
     return box;
@@ -221,6 +222,7 @@ QWidget *TfmList::CreateFilterPage()
     auto *split = named<QSplitter>(QStringLiteral("Splitter3"), TabSheet2, Qt::Vertical);
     split->setChildrenCollapsible(false);
     clb2 = named<TCheckListBox>(QStringLiteral("clb2"), split);
+    clb2->setAccessibleName(QStringLiteral("Поля фильтра"));
     Panel9 = named<QWidget>(QStringLiteral("Panel9"), split);
     RangeStrip1 = new RangeStrip(Panel9);
     newColumn(Panel9)->addWidget(RangeStrip1);
@@ -247,6 +249,7 @@ QWidget *TfmList::CreateFieldPage()
     column->addWidget(strip);
 
     clb1 = named<TCheckListBox>(QStringLiteral("clb1"), TabSheet3);
+    clb1->setAccessibleName(QStringLiteral("Поля таблицы"));
     column->addWidget(clb1, 1);
     Memo2 = named<QPlainTextEdit>(QStringLiteral("Memo2"), TabSheet3);
     Memo2->setAccessibleName(QStringLiteral("Поля набора"));

@@ -8,8 +8,8 @@ import sys
 import tempfile
 import time
 
-NAMED_ROLES = {"table", "push button", "toggle button", "check box", "image", "combo box",
-               "text", "password text", "menu button"}
+NAMED_ROLES = {"table", "list", "push button", "toggle button", "check box", "image",
+               "combo box", "text", "password text", "menu button"}
 TABLES = {"Список моделей", "Таблица сравнения", "Фотографии"}
 
 

@@ -309,10 +309,11 @@ void TestListFields::filterValueTicksWaitForTheNextBuild()
     TfmList &window = program.start();
     QTest::mouseClick(window.CheckBox2, Qt::LeftButton);
 
-    // Selecting a field shows its value list alone.
+    // Selecting a field shows its value list alone, which a screen reader names by its field.
     window.clb2->setCurrentRow(1);
     QVERIFY(!window.ValueList(1)->isHidden());
     QVERIFY(window.ValueList(0)->isHidden());
+    QCOMPARE(window.ValueList(1)->accessibleName(), u"Значения поля «Цвет»"_s);
     toggle(*window.clb2, 1);
     QCOMPARE(listNames(window), QStringList{u""_s});
     toggle(*window.ValueList(1), u"синий"_s);
