@@ -531,8 +531,6 @@ std::optional<Failure> FileReplacement::commit()
     return m_failure;
 }
 
-namespace {} // namespace
-
 Failure failureOf(int code)
 {
     if (code == NotRegularFile)

@@ -407,7 +407,6 @@ QByteArray Exporter::rowsText(const CsvColumns &columns, qsizetype first, qsizet
     return text;
 }
 
-// The CSV written piece by piece, without joining its rows first.
 // The CSV's text, written piece by piece without joining its rows first; a failure is kept for
 // the commit.
 void Exporter::writeCsv(const CsvColumns &columns, const std::vector<QByteArray> &rows)
